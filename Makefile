@@ -1,0 +1,4 @@
+format:
+	scripts/format
+
+.PHONY: format

@@ -1,0 +1,49 @@
+// Reading and writing one key of a settings file the size of a real one.
+// The views read settings on every redisplay, with no cache.
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <fstream>
+
+#include "foundation/modConfig.h"
+#include "platform/ProgramInfo.h"
+
+namespace {
+
+std::string makeSettings(const QTemporaryDir& dir)
+{
+    const std::string file = dir.path().toStdString() + "/daybrook.ini";
+    std::ofstream out(file, std::ios::binary);
+    for (int s = 0; s < 20; ++s) {
+        out << "[Section" << s << "]\r\n";
+        for (int k = 0; k < 14; ++k)
+            out << "Key" << k << "=value of key " << k << " in section " << s << "\r\n";
+    }
+    // 300 lines in all; the key read lives near the end.
+    out << "[colour]\r\nbackground=16777215\r\n";
+    return file;
+}
+
+void BM_ReadINI(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    daybrook::setProgramFolder(dir.path().toStdString());
+    const std::string file = makeSettings(dir);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(daybrook::ReadINI(file, "Colour", "Background"));
+}
+BENCHMARK(BM_ReadINI);
+
+void BM_WriteINI(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    daybrook::setProgramFolder(dir.path().toStdString());
+    const std::string file = makeSettings(dir);
+    int i = 0;
+    for (auto _ : state)
+        daybrook::WriteINI("Section10", "Key7", std::to_string(++i), file);
+}
+BENCHMARK(BM_WriteINI);
+
+}  // namespace
+
+BENCHMARK_MAIN();

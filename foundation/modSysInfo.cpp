@@ -1,0 +1,29 @@
+#include "foundation/modSysInfo.h"
+
+#include "platform/ProgramInfo.h"
+
+namespace daybrook {
+
+std::string glbUserName;
+std::string glbComputerName;
+
+// Asked of the system once; a failure holds nothing, so the next call asks again.
+std::string GetCurrentUserName()
+{
+    if (!glbUserName.empty())
+        return glbUserName;
+    if (auto name = systemUserName())
+        glbUserName = *name;
+    return glbUserName;
+}
+
+std::string GetCurrentComputerName()
+{
+    if (!glbComputerName.empty())
+        return glbComputerName;
+    if (auto name = systemComputerName())
+        glbComputerName = *name;
+    return glbComputerName;
+}
+
+}  // namespace daybrook

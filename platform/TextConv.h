@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace daybrook {
+
+// The text and number conversions of the original language, in one place.
+
+// The leading number of a text (blanks skipped, an optional sign, digits, a
+// decimal point, an exponent); 0 when there is none.
+double Val(const std::string& text);
+
+// Whole-number rounding with halves to even, as the original language did.
+std::int64_t roundHalfEven(double value);
+// The same into 16 bits; nothing when the value does not fit, so that the
+// step reading it can fail as it did.
+std::optional<std::int16_t> toInt16(double value);
+// The leading number of a text rounded half-to-even into 16 bits.
+std::optional<std::int16_t> valInt16(const std::string& text);
+
+// A number as text with one leading blank standing for the sign of a
+// non-negative number ("Str(5)" is " 5", "Str(-5)" is "-5").
+std::string Str(double value);
+std::string Str(std::int64_t value);
+inline std::string Str(int value) { return Str(static_cast<std::int64_t>(value)); }
+
+// Number patterns in use: "###,###" (empty for 0), "0##,###", "##0 %", "0",
+// "00", "000", "0000", "#,##0", "0.00" and the like built of 0 # , . % and
+// literal text.
+std::string Format(double value, const std::string& pattern);
+
+// Date and time patterns: d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss
+// ampm/AM/PM; "mm" right after an hour or right before seconds means minutes,
+// otherwise the month. Names are English whatever the locale.
+std::string FormatDate(const QDateTime& moment, const std::string& pattern);
+std::string FormatDate(const QDate& date, const std::string& pattern);
+
+// English day and month names; day 1 is Monday as in QDate, month 1 January.
+std::string englishDayName(int dayOfWeek);
+std::string englishDayAbbrev(int dayOfWeek);
+std::string englishMonthName(int month);
+std::string englishMonthAbbrev(int month);
+
+// Texts are bytes. Windows show them decoded as UTF-8, falling back to
+// Latin-1 when the bytes are not valid UTF-8; what the user types is stored as
+// UTF-8.
+QString toDisplay(const std::string& bytes);
+std::string fromTyped(const QString& text);
+
+// Blanks removed at both ends, like the original Trim (spaces only).
+std::string trim(const std::string& text);
+std::string toUpper(const std::string& text);
+std::string toLower(const std::string& text);
+bool equalsNoCase(const std::string& a, const std::string& b);
+
+}  // namespace daybrook

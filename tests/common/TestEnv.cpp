@@ -1,0 +1,67 @@
+#include "common/TestEnv.h"
+
+#include <QDir>
+#include <fstream>
+#include <sstream>
+
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "foundation/modSysInfo.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+
+namespace daybrook::test {
+
+void TestEnv::SetUp()
+{
+    tmp = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(tmp->isValid());
+    setProgramFolder(tmp->path().toStdString());
+    setProgramName("testprog");
+    prompt = std::make_shared<ScriptedPrompt>();
+    setPrompt(prompt);
+    clock = std::make_shared<FixedClock>(
+        QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7)));
+    setClock(clock);
+    glbLogLevel = 0;
+    glbUserName = "jsmith";
+    glbComputerName = "DESK1";
+    glbIniFile = path("daybrook.ini");
+    injectWriteFailure(0);
+    injectRenameFailure(0);
+}
+
+void TestEnv::TearDown()
+{
+    injectWriteFailure(0);
+    injectRenameFailure(0);
+    setPrompt(nullptr);
+    setClock(nullptr);
+    tmp.reset();
+}
+
+std::string TestEnv::folder() const
+{
+    return tmp->path().toStdString();
+}
+
+std::string TestEnv::path(const std::string& name) const
+{
+    return joinPath(folder(), name);
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+}  // namespace daybrook::test

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Prompt.h"
+
+namespace daybrook::test {
+
+// Every test gets its own program folder (so logs never mix), a scripted
+// prompt and a clock standing still at 2000-01-01 09:05:07, and the log level
+// back at 0. Derive a fixture from it, or use it as it is.
+class TestEnv : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The temporary program folder, without a trailing '/'.
+    std::string folder() const;
+    std::string path(const std::string& name) const;
+
+    void setNow(const QDateTime& moment) { clock->set(moment); }
+
+    std::unique_ptr<QTemporaryDir> tmp;
+    std::shared_ptr<ScriptedPrompt> prompt;
+    std::shared_ptr<FixedClock> clock;
+};
+
+// Small file helpers for tests.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+
+}  // namespace daybrook::test

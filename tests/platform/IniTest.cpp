@@ -1,0 +1,135 @@
+#include <QProcess>
+
+#include "common/TestEnv.h"
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+#include "platform/Ini.h"
+
+namespace daybrook::test {
+namespace {
+
+class IniTest : public TestEnv {};
+
+const char* const Sample =
+    "; settings for the diary\r\n"
+    "[Network]\r\n"
+    "dataPath =  \\\\server\\diary\\jsmith\\  \r\n"
+    "Quoted=\"  spaced out  \"\r\n"
+    "Empty=\r\n"
+    "Formula=a=b;c\r\n"
+    "\r\n"
+    "[diary]\r\n"
+    "dataPath=C:\\data\\\r\n"
+    "[Network]\r\n"
+    "dataPath=second section loses\r\n"
+    "Late=only in the second\r\n";
+
+TEST_F(IniTest, ReadsByNameWithoutCaseAndTrimsValues)
+{
+    writeFile(glbIniFile, Sample);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"Network", "dataPath", "\\\\server\\diary\\jsmith\\"},
+        {"network", "DATAPATH", "\\\\server\\diary\\jsmith\\"},  // names in any case
+        {"Network", "Quoted", "spaced out"},  // one pair of quotes goes, then the blanks
+        {"Network", "Formula", "a=b;c"},                          // '=' and ';' in a value
+        {"DIARY", "datapath", "C:\\data\\"},
+        {"Network", "Late", ""},       // the first of two sections wins
+        {"Network", "Empty", ""},      // empty value
+        {"Network", "Missing", ""},    // missing key
+        {"Nowhere", "dataPath", ""},   // missing section
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadINI(glbIniFile, c.section, c.key), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(ReadINI(path("missing.ini"), "Network", "dataPath"), "");
+    EXPECT_EQ(profileRead(glbIniFile, "Network", "Quoted"), "  spaced out  ");
+}
+
+TEST_F(IniTest, EmptyValueWarnsOnlyFromLogLevelThree)
+{
+    writeFile(glbIniFile, Sample);
+    EXPECT_EQ(ReadINI(glbIniFile, "Network", "Empty"), "");
+    EXPECT_FALSE(fileExists(programLogPath()));
+
+    glbLogLevel = 3;
+    EXPECT_EQ(ReadINI(glbIniFile, "Network", "Empty"), "");
+    EXPECT_EQ(readFile(programLogPath()),
+              "20000101,09:05:07,testprog,jsmith,DESK1,Warning - failed to read INI :file=" +
+                  glbIniFile + "    sect=Network   key=Empty\r\n");
+}
+
+TEST_F(IniTest, WriteCreatesWhatIsMissingAndKeepsEveryOtherLine)
+{
+    WriteINI("Network", "dataPath", "X:\\diary\\", glbIniFile);
+    EXPECT_EQ(readFile(glbIniFile), "[Network]\r\ndataPath=X:\\diary\\\r\n");
+
+    writeFile(glbIniFile, Sample);
+    WriteINI("network", "DATAPATH", "new", glbIniFile);   // replaced in place
+    WriteINI("Network", "Added", "", glbIniFile);         // empty value keeps the key
+    WriteINI("Colour", "grid", "255", glbIniFile);        // new section at the end
+    std::string expected = Sample;
+    expected.replace(expected.find("dataPath =  \\\\server\\diary\\jsmith\\  "),
+                     std::string("dataPath =  \\\\server\\diary\\jsmith\\  ").size(),
+                     "dataPath=new");
+    expected.replace(expected.find("Formula=a=b;c\r\n"), std::string("Formula=a=b;c\r\n").size(),
+                     "Formula=a=b;c\r\nAdded=\r\n");
+    expected += "[Colour]\r\ngrid=255\r\n";
+    EXPECT_EQ(readFile(glbIniFile), expected);
+    EXPECT_EQ(ReadINI(glbIniFile, "Network", "Added"), "");
+    EXPECT_EQ(ReadINI(glbIniFile, "colour", "GRID"), "255");
+}
+
+TEST_F(IniTest, ValueWithLineBreakIsRefusedAndFileKept)
+{
+    writeFile(glbIniFile, Sample);
+    WriteINI("Network", "dataPath", "x\r\n[Evil]\r\nk=v", glbIniFile);
+    WriteINI("Network", "dataPath", "x\ny", glbIniFile);
+    EXPECT_EQ(readFile(glbIniFile), Sample);
+}
+
+TEST_F(IniTest, FileWithoutFinalLineEndGetsOneBeforeNewLines)
+{
+    writeFile(glbIniFile, "[A]\nk=1");
+    WriteINI("A", "j", "2", glbIniFile);
+    EXPECT_EQ(readFile(glbIniFile), "[A]\nk=1\r\nj=2\r\n");
+}
+
+TEST_F(IniTest, FoundWithoutRegardToTheFileNameCase)
+{
+    writeFile(path("DAYBROOK.INI"), "[diary]\r\ndataPath=/d/\r\n");
+    EXPECT_EQ(ReadINI(path("daybrook.ini"), "diary", "dataPath"), "/d/");
+    WriteINI("diary", "dataPath", "/e/", path("daybrook.ini"));
+    EXPECT_EQ(readFile(path("DAYBROOK.INI")), "[diary]\r\ndataPath=/e/\r\n");
+    EXPECT_FALSE(fileExists(path("daybrook.ini")));
+}
+
+TEST_F(IniTest, FourWritersAtOnceLoseNoKey)
+{
+    const QString writer = QStringLiteral(DAYBROOK_TEST_HELPER_DIR "/iniwriter");
+    writeFile(glbIniFile, "[Shared]\r\n");
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (int p = 0; p < 4; ++p) {
+        auto proc = std::make_unique<QProcess>();
+        proc->start(writer, {QString::fromStdString(glbIniFile), QStringLiteral("w%1_").arg(p),
+                             QStringLiteral("250")});
+        procs.push_back(std::move(proc));
+    }
+    for (auto& proc : procs) {
+        ASSERT_TRUE(proc->waitForFinished(120000));
+        EXPECT_EQ(proc->exitCode(), 0);
+    }
+    int found = 0;
+    for (int p = 0; p < 4; ++p)
+        for (int i = 0; i < 250; ++i)
+            found += profileRead(glbIniFile, "Shared",
+                                 "w" + std::to_string(p) + "_" + std::to_string(i)) ==
+                     "value" + std::to_string(i);
+    EXPECT_EQ(found, 1000);
+}
+
+}  // namespace
+}  // namespace daybrook::test

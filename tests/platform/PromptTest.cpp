@@ -1,0 +1,47 @@
+#include "common/TestEnv.h"
+#include "platform/Prompt.h"
+
+namespace daybrook::test {
+namespace {
+
+class PromptTest : public TestEnv {};
+
+TEST_F(PromptTest, ScriptedAnswersThenDefaultsAndTranscript)
+{
+    ScriptedPrompt p({"No", "typed", "<cancel>", "Maybe"}, path("transcript.txt"));
+    EXPECT_EQ(p.messageBox("Save?\r\nNow", PromptButtons::YesNo, PromptIcon::Question, "Diary"),
+              PromptAnswer::No);
+    EXPECT_EQ(p.inputBox("Name", "T", "proposed"), std::optional<std::string>("typed"));
+    EXPECT_EQ(p.inputBox("Name", "T", "proposed"), std::nullopt);
+    // Not one of the buttons: the default is taken and the record says so.
+    EXPECT_EQ(p.messageBox("x", PromptButtons::AbortRetryIgnore, PromptIcon::Critical, "", 1),
+              PromptAnswer::Retry);
+    // Nothing left: default button, proposed text, cancelled dialog.
+    EXPECT_EQ(p.messageBox("x", PromptButtons::YesNoCancel, PromptIcon::None, "", 2),
+              PromptAnswer::Cancel);
+    EXPECT_EQ(p.inputBox("Name", "T", "proposed"), std::optional<std::string>("proposed"));
+    EXPECT_EQ(p.browseForFolder("Pick", "/"), std::nullopt);
+
+    ASSERT_EQ(p.records().size(), 7u);
+    EXPECT_FALSE(p.records()[0].tookDefault);
+    EXPECT_TRUE(p.records()[3].tookDefault);
+    EXPECT_TRUE(p.records()[4].tookDefault);
+    EXPECT_EQ(readFile(path("transcript.txt")).substr(0, 48),
+              "msgbox|Diary|Save?\\r\\nNow|YesNo|question|No\nin");
+}
+
+TEST_F(PromptTest, EndingTheProgramIsASeam)
+{
+    struct Recorder : ProgramEnder {
+        int code = -1;
+        void endProgram(int c) override { code = c; }
+    };
+    auto r = std::make_shared<Recorder>();
+    setProgramEnder(r);
+    endProgram(3);
+    EXPECT_EQ(r->code, 3);
+    setProgramEnder(nullptr);
+}
+
+}  // namespace
+}  // namespace daybrook::test
