@@ -26,8 +26,8 @@ TEST_F(PromptTest, ScriptedAnswersThenDefaultsAndTranscript)
     EXPECT_FALSE(p.records()[0].tookDefault);
     EXPECT_TRUE(p.records()[3].tookDefault);
     EXPECT_TRUE(p.records()[4].tookDefault);
-    EXPECT_EQ(readFile(path("transcript.txt")).substr(0, 48),
-              "msgbox|Diary|Save?\\r\\nNow|YesNo|question|No\nin");
+    EXPECT_EQ(readFile(path("transcript.txt")).substr(0, 50),
+              "msgbox|Diary|Save?\\r\\nNow|YesNo|question|No\ninpu");
 }
 
 TEST_F(PromptTest, EndingTheProgramIsASeam)
