@@ -26,8 +26,9 @@ TEST_F(PromptTest, ScriptedAnswersThenDefaultsAndTranscript)
     EXPECT_FALSE(p.records()[0].tookDefault);
     EXPECT_TRUE(p.records()[3].tookDefault);
     EXPECT_TRUE(p.records()[4].tookDefault);
-    EXPECT_EQ(readFile(path("transcript.txt")).substr(0, 50),
-              "msgbox|Diary|Save?\\r\\nNow|YesNo|question|No\ninpu");
+    const std::string transcript = readFile(path("transcript.txt"));
+    EXPECT_EQ(transcript.substr(0, transcript.find('\n')),
+              "msgbox|Diary|Save?\\r\\nNow|YesNo|question|No");
 }
 
 TEST_F(PromptTest, EndingTheProgramIsASeam)
