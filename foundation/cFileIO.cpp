@@ -1,0 +1,431 @@
+#include "foundation/cFileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+namespace {
+
+const std::string CRLF = "\r\n";
+constexpr std::size_t ReadChunk = 65536;
+// How long the wait for a file lets the window system run between tries.
+constexpr int WaitPollMs = 50;
+
+std::string errorText(int error)
+{
+    return std::strerror(error);
+}
+
+// The hourglass during a wait; only where a window system runs.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    ~BusyCursor()
+    {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool active_ = false;
+};
+
+// Lets the program's windows work for a moment without spinning a core.
+void processEventsFor(int ms)
+{
+    if (QCoreApplication::instance()) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+int openForReading(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+// A rewrite replaces what the name points to, so a link keeps being a link.
+std::string rewriteTarget(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (::realpath(path.c_str(), resolved)) return resolved;
+    }
+    return path;
+}
+
+// The temporary file of a rewrite, hidden beside the file it replaces and
+// with that file's permissions. Returns its descriptor, or -1 with errno set.
+int openRewrite(const std::string& target, std::string& tempPath)
+{
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        return -1;
+    }
+    const auto slash = target.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    const std::string prefix = (slash == std::string::npos ? "" : folder) + "." + name + ".tmp-";
+    // Write-only, as the file being rewritten is not for reading.
+    static std::mt19937 generator{std::random_device{}()};
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = prefix;
+        for (int i = 0; i < 6; ++i) candidate += letters[pick(generator)];
+        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
+            tempPath = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+cFileIO::~cFileIO()
+{
+    closeFile();
+}
+
+void cFileIO::init(const std::string& fileName)
+{
+    fileName_ = fileName;
+}
+
+bool cFileIO::waitUntilFileCanBeOpened(std::int16_t maxSeconds)
+{
+    // The deadline is the second of the call plus maxSeconds, on a clock read
+    // to the whole second: the wait gives up between maxSeconds and
+    // maxSeconds + 1 seconds after the call. The system time only places the
+    // call within its second; the waiting itself is measured on a monotonic
+    // timer, so a clock that stands still or jumps cannot stretch it.
+    const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+    const qint64 windowMs = (static_cast<qint64>(maxSeconds) + 1) * 1000 - intoSecond;
+    QElapsedTimer elapsed;
+    elapsed.start();
+
+    closeFile();
+    BusyCursor busy;
+    const std::string path = nativePath(fileName_);
+    std::int64_t attempts = 0;
+    // On Linux a file can be opened for reading while another program is
+    // still writing it, so this tells only that the file is there and
+    // readable. That a file from the server is complete is told by its ".OK"
+    // companion, never by this wait.
+    for (;;) {
+        const int fd = openForReading(path);
+        if (fd >= 0) {
+            ::close(fd);
+            WriteLog("SUCCESS - waitUntilFileCanOpened took " + Str(attempts) + " attempts for " +
+                         fileName_,
+                     3);
+            return true;
+        }
+        const qint64 left = windowMs - elapsed.elapsed();
+        if (left <= 0) break;
+        processEventsFor(static_cast<int>(std::min<qint64>(WaitPollMs, left)));
+        ++attempts;
+    }
+    WriteLog("FAIL - waitUntilFileCanOpened Timed out waiting for file to be opened after " +
+                 Str(attempts) + " attempts for file " + fileName_,
+             0);
+    return false;
+}
+
+void cFileIO::openFile(const std::string& mode)
+{
+    const std::string m = toUpper(mode);
+    Mode wanted;
+    if (m == "APPEND")
+        wanted = Mode::Append;
+    else if (m == "OUTPUT")
+        wanted = Mode::Output;
+    else if (m == "INPUT")
+        wanted = Mode::Input;
+    else {
+        thePrompt().messageBox("Invalid method of opening file", PromptButtons::OK,
+                               PromptIcon::None, {});
+        return;
+    }
+
+    // The object holds one file at a time: one still open is closed first.
+    closeFile();
+    const std::string path = nativePath(fileName_);
+    int fd = -1;
+    switch (wanted) {
+        case Mode::Append:
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            break;
+        case Mode::Output:
+            target_ = rewriteTarget(path);
+            fd = openRewrite(target_, rewritePath_);
+            break;
+        case Mode::Input:
+        case Mode::None:
+            fd = openForReading(path);
+            break;
+    }
+    if (fd < 0) {
+        lastError_ = errorText(errno);
+        WriteLog("cFileIO - An error occurred opening the file " + fileName_ + CRLF +
+                     "Err = " + lastError_,
+                 0);
+        return;
+    }
+    fileNumber_ = fd;
+    mode_ = wanted;
+    rewriteFailed_ = false;
+    buffer_.clear();
+    bufferPos_ = 0;
+    open_ = true;
+    moreData_ = true;
+}
+
+bool cFileIO::writeLine(const std::string& text)
+{
+    if (!open_) {
+        lastError_ = errorText(EBADF);
+        return false;
+    }
+    // An append that fails half way is cut back, so no broken line is left
+    // for the next reader.
+    struct stat st {};
+    const bool sized = mode_ == Mode::Append && ::fstat(fileNumber_, &st) == 0;
+    if (writeAll(fileNumber_, text + CRLF)) return true;
+    lastError_ = errorText(errno);
+    if (sized && ::ftruncate(fileNumber_, st.st_size) != 0)
+        WriteLog("cFileIO - " + fileName_ + " could not be cut back after a failed append", 0);
+    if (mode_ == Mode::Output) rewriteFailed_ = true;
+    return false;
+}
+
+void cFileIO::printLine(const std::string& text, bool silent)
+{
+    if (!writeLine(text) && !silent)
+        thePrompt().messageBox(
+            "An error occurred printing to file " + fileName_ + CRLF + "Err = " + lastError_,
+            PromptButtons::OK, PromptIcon::None, {});
+}
+
+void cFileIO::appendLine(const std::string& text, bool silent)
+{
+    bool ok;
+    if (open_) {
+        ok = writeLine(text);
+    } else {
+        openFile("APPEND");
+        ok = open_ && writeLine(text);
+        closeFile();
+    }
+    if (!ok && !silent)
+        thePrompt().messageBox(
+            "An error occurred appending to file " + fileName_ + CRLF + "Err = " + lastError_,
+            PromptButtons::OK, PromptIcon::None, {});
+}
+
+// 1 when bytes are ready to read, 0 at the end of the file, -1 on a failure.
+int cFileIO::fill()
+{
+    if (bufferPos_ < buffer_.size()) return 1;
+    buffer_.clear();
+    bufferPos_ = 0;
+    if (!open_) {
+        lastError_ = errorText(EBADF);
+        return -1;
+    }
+    buffer_.resize(ReadChunk);
+    ssize_t n;
+    do {
+        n = ::read(fileNumber_, buffer_.data(), ReadChunk);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+        lastError_ = errorText(errno);
+        buffer_.clear();
+        return -1;
+    }
+    buffer_.resize(static_cast<std::size_t>(n));
+    return n > 0 ? 1 : 0;
+}
+
+// Asks what to do about a failed read. True: try the step again; false: the
+// caller returns an empty text (Ignore, or Abort once the program was told to
+// end).
+bool cFileIO::retryAfterReadError()
+{
+    const PromptAnswer answer = thePrompt().messageBox(
+        "An error occurred reading from the file " + fileName_ + CRLF + "Err = " + lastError_ +
+            "Click OK to resume",
+        PromptButtons::AbortRetryIgnore, PromptIcon::None, "Error reading from File");
+    if (answer == PromptAnswer::Retry) return true;
+    if (answer == PromptAnswer::Abort) {
+        // Nothing may be left half written: an unfinished rewrite of this
+        // object is dropped (the old file stays), and every other rewrite is
+        // still in its temporary file.
+        discardRewrite();
+        closeFile();
+        moreData_ = false;
+        endProgram(1);
+    }
+    return false;
+}
+
+std::string cFileIO::getLine()
+{
+    for (;;) {
+        const int ready = fill();
+        if (ready == 0) {
+            moreData_ = false;
+            return {};
+        }
+        if (ready > 0) break;
+        if (!retryAfterReadError()) return {};
+    }
+    std::string line;
+    for (;;) {
+        const auto end = buffer_.find_first_of("\r\n", bufferPos_);
+        if (end != std::string::npos) {
+            line.append(buffer_, bufferPos_, end - bufferPos_);
+            bufferPos_ = end + 1;
+            if (buffer_[end] == '\r' && fill() > 0 && buffer_[bufferPos_] == '\n') ++bufferPos_;
+            return line;
+        }
+        line.append(buffer_, bufferPos_, std::string::npos);
+        bufferPos_ = buffer_.size();
+        const int ready = fill();
+        if (ready == 0) return line;
+        if (ready < 0 && !retryAfterReadError()) return {};
+    }
+}
+
+void cFileIO::discardRewrite()
+{
+    if (!open_ || mode_ != Mode::Output) return;
+    ::close(fileNumber_);
+    ::unlink(rewritePath_.c_str());
+    fileNumber_ = -1;
+    open_ = false;
+    mode_ = Mode::None;
+}
+
+bool cFileIO::commitRewrite()
+{
+    if (rewriteFailed_) {
+        ::close(fileNumber_);
+        ::unlink(rewritePath_.c_str());
+        WriteLog("cFileIO - " + fileName_ + " keeps its old content: a line could not be written",
+                 0);
+        return false;
+    }
+    bool ok = ::fsync(fileNumber_) == 0;
+    int error = errno;
+    if (::close(fileNumber_) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(rewritePath_.c_str(), target_.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(rewritePath_.c_str());
+        WriteLog("cFileIO - An error occurred saving the file " + fileName_ + CRLF +
+                     "Err = " + errorText(error),
+                 0);
+    }
+    return ok;
+}
+
+void cFileIO::closeFile()
+{
+    if (!open_) return;
+    if (mode_ == Mode::Output)
+        commitRewrite();
+    else
+        ::close(fileNumber_);
+    fileNumber_ = -1;
+    open_ = false;
+    mode_ = Mode::None;
+    buffer_.clear();
+    bufferPos_ = 0;
+}
+
+void cFileIO::Clear()
+{
+    ::unlink(nativePath(fileName_).c_str());
+}
+
+std::string cFileIO::LoadFileToString(const std::string& separator)
+{
+    closeFile();
+    openFile("INPUT");
+    std::string result;
+    // Only while the file is open: a failed open keeps the flag of an earlier
+    // read, which must not start reading from no file at all.
+    while (open_ && moreData_) result += getLine() + separator;
+    return result;
+}
+
+}  // namespace daybrook

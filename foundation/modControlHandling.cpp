@@ -1,0 +1,229 @@
+#include "foundation/modControlHandling.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <vector>
+
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+#include "platform/Printer.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+static_assert(ListItemTagRole == Qt::UserRole);
+
+namespace {
+
+std::vector<std::string> fileLines(const std::string& bytes)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t nl = bytes.find('\n', start);
+        std::string line = bytes.substr(start, nl == std::string::npos ? nl : nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(std::move(line));
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+// Where each character starts. Text typed by the user is UTF-8, and a line
+// must never be cut inside a character; bytes that are not valid UTF-8 count
+// one each.
+std::vector<std::size_t> characterStarts(const std::string& text)
+{
+    std::vector<std::size_t> starts;
+    const bool utf8 = QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8() ==
+                      QByteArray(text.data(), qsizetype(text.size()));
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!utf8 || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) starts.push_back(i);
+    return starts;
+}
+
+std::string cellText(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = grid->item(row, column);
+    return item ? fromTyped(item->text()) : std::string();
+}
+
+std::string itemText(const QTreeWidgetItem* item, int column)
+{
+    return fromTyped(item->text(column));
+}
+
+// The entries of one day column: "time:label<tab>entry" for every row whose
+// cell is not empty, each followed by the given ending.
+bool printDayEntries(Printer& p, const QTableWidget* grid, int column, int width,
+                     const std::string& ending)
+{
+    for (int r = 1; r < grid->rowCount(); ++r) {
+        const std::string cell = cellText(grid, r, column);
+        if (cell.empty()) continue;
+        const std::string line =
+            cellText(grid, r, 0) + ":" + trim(cellText(grid, r, 1)) + "\t" + cell + ending;
+        if (!PrintLineWithWordWrap(p, line, width)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int GetGridRowFromY(QTableWidget* grid, int y)
+{
+    if (!grid) return -1;
+    const int rows = grid->rowCount();
+    if (rows <= 1) return grid->currentRow();
+    // y counts from the grid's own top edge; rows are placed in its viewport.
+    const int inViewport = twipsToPixels(y) - grid->viewport()->y();
+    if (inViewport < 0) return 1;
+    const int row = grid->rowAt(inViewport);
+    if (row < 0) return rows - 1;
+    return row < 1 ? 1 : row;
+}
+
+void LoadFileToListBox(QWidget* ctl, const std::string& path, std::int16_t mode)
+{
+    if (path.empty() || !ctl) return;
+    const std::string file = resolveFileNoCase(nativePath(path));
+    if (!fileExists(file)) {
+        WriteLog("LoadFileToListBox : cant find " + path, 3);
+        return;
+    }
+    // Read before touching the control: an unreadable file leaves it as it was.
+    const auto bytes = readFileBytes(file);
+    if (!bytes) return;
+    const std::vector<std::string> lines = fileLines(*bytes);
+
+    if (auto* list = qobject_cast<QListWidget*>(ctl)) {
+        if (mode != 1) list->clear();
+        for (const std::string& line : lines)
+            if (!line.empty()) list->addItem(toDisplay(line));
+    } else if (auto* combo = qobject_cast<QComboBox*>(ctl)) {
+        if (mode != 1) combo->clear();
+        for (const std::string& line : lines)
+            if (!line.empty()) combo->addItem(toDisplay(line));
+    } else if (auto* view = qobject_cast<QTreeWidget*>(ctl)) {
+        if (mode != 1) view->clear();
+        for (std::string line : lines) {
+            if (line.empty()) continue;
+            if (line.back() == ',') line.pop_back();
+            auto* item = new QTreeWidgetItem(view);
+            item->setText(0, toDisplay(line));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+        }
+    }
+}
+
+void CopyListView(QTreeWidget* source, QTreeWidget* destination)
+{
+    if (!source || !destination) return;
+    destination->clear();
+    const int columns = source->columnCount();
+    const QTreeWidgetItem* first = source->topLevelItem(0);
+    bool withSubItems = false;
+    for (int c = 1; first && c < columns && !withSubItems; ++c)
+        withSubItems = !first->text(c).isEmpty();
+    if (withSubItems) {
+        QStringList headers;
+        for (int c = 0; c < columns; ++c) headers << source->headerItem()->text(c);
+        destination->setColumnCount(columns);
+        destination->setHeaderLabels(headers);
+    }
+    for (int i = 0; i < source->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* from = source->topLevelItem(i);
+        auto* to = new QTreeWidgetItem(destination);
+        to->setText(0, from->text(0));
+        to->setData(0, ListItemTagRole, from->data(0, ListItemTagRole));
+        const QVariant check = from->data(0, Qt::CheckStateRole);
+        if (check.isValid()) {
+            to->setFlags(to->flags() | Qt::ItemIsUserCheckable);
+            to->setCheckState(0, from->checkState(0));
+        }
+        if (withSubItems)
+            for (int c = 1; c < columns; ++c)
+                if (!from->text(c).isEmpty()) to->setText(c, from->text(c));
+    }
+}
+
+std::string GetListViewRowText(QTreeWidget* lv, const std::string& sep)
+{
+    QTreeWidgetItem* item = lv ? lv->currentItem() : nullptr;
+    if (!item) {
+        WriteLog("GetListViewRowText : no item selected", 0);
+        return {};
+    }
+    std::string text = itemText(item, 0);
+    if (lv->columnCount() > 1)
+        for (int c = 1; c < lv->columnCount(); ++c) text += itemText(item, c) + sep;
+    return text;
+}
+
+bool PrintLineWithWordWrap(Printer& target, const std::string& text, int width)
+{
+    // A width under 1 would never end; it prints one character a line.
+    const std::size_t w = width < 1 ? 1 : static_cast<std::size_t>(width);
+    const std::vector<std::size_t> starts = characterStarts(text);
+    const std::size_t n = starts.size();
+    bool ok = true;
+    if (n < w) {
+        ok = target.printLine(" " + text);
+    } else {
+        for (std::size_t first = 0; ok && first < n; first += w) {
+            const std::size_t from = starts[first];
+            const std::size_t to = first + w < n ? starts[first + w] : text.size();
+            ok = target.printLine((first == 0 ? " " : "\t  ") + text.substr(from, to - from));
+        }
+    }
+    if (!ok) {
+        const Printer::Error e = target.lastError();
+        thePrompt().messageBox(
+            " PrintLineWithWordWrap: Err#" + std::to_string(e.number) + " = " + e.description,
+            PromptButtons::OK, PromptIcon::None, "");
+    }
+    return ok;
+}
+
+bool PrintListView(QTreeWidget* lv, int width)
+{
+    if (!lv) return false;
+    Printer& p = thePrinter();
+    if (!p.printLine("") || !p.setFontSize(8)) return false;
+    const int columns = lv->columnCount();
+    for (int i = 0; i < lv->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lv->topLevelItem(i);
+        std::string line = itemText(item, 0);
+        for (int c = 1; c < columns; ++c) line += itemText(item, c) + "\t";
+        if (!PrintLineWithWordWrap(p, line, width)) return false;
+    }
+    return p.printLine("");
+}
+
+bool PrintAppointmentGrid(QTableWidget* grid, int width)
+{
+    if (!grid) return false;
+    Printer& p = thePrinter();
+    for (int c = 2; c < grid->columnCount(); ++c) {
+        const std::string heading = cellText(grid, 0, c);
+        if (!p.printLine("") || !p.setFontSize(11) || !PrintLineWithWordWrap(p, heading, width) ||
+            !p.setFontSize(8) || !printDayEntries(p, grid, c, width, ""))
+            return false;
+    }
+    return true;
+}
+
+bool PrintTodayColumn(QTableWidget* grid, int width)
+{
+    if (!grid) return false;
+    if (grid->columnCount() <= 2) return true;
+    return printDayEntries(thePrinter(), grid, 2, width, "\r\n");
+}
+
+}  // namespace daybrook

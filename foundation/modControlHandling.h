@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+class QTableWidget;
+class QTreeWidget;
+
+namespace daybrook {
+
+class Printer;
+
+// Control helpers: filling lists from text files, copying list views, the
+// text of a list-view row, printing lists and the timed grid with a simple
+// word wrap, and the grid row under a vertical position.
+//
+// A list view is a QTreeWidget in report mode: column 0 is the item, columns
+// 1 and up its sub-items, and an item's tag is the Qt::UserRole data of
+// column 0. The timed grid is a QTableWidget whose row 0 holds the day
+// headings and columns 0 and 1 the time labels.
+
+// The tag of a list-view item.
+constexpr int ListItemTagRole = 0x0100;  // Qt::UserRole
+
+// The row under a vertical position in twips from the grid's top edge; never
+// the heading row. Leaves the grid's current row alone.
+int GetGridRowFromY(QTableWidget* grid, int y);
+
+// Fills a QListWidget or QComboBox with the file's lines that are not empty,
+// or a list view with one ticked item per such line (one trailing comma
+// dropped). mode 1 keeps the items already there; any other value empties
+// the control first. A missing file leaves the control as it was.
+void LoadFileToListBox(QWidget* ctl, const std::string& path, std::int16_t mode);
+
+void CopyListView(QTreeWidget* source, QTreeWidget* destination);
+
+// The selected item's text, then (with more than one column) each sub-item
+// followed by sep. An empty text when no item is selected.
+std::string GetListViewRowText(QTreeWidget* lv, const std::string& sep);
+
+// Prints text as lines of at most width characters: one line " text" when it
+// is shorter than width, else pieces of width characters, the first after one
+// blank, the others after a tab and two blanks. A refusal of the printer is
+// shown in a message box and returns false.
+bool PrintLineWithWordWrap(Printer& target, const std::string& text, int width);
+
+// These print on thePrinter() and return false when it refused; they stop at
+// the first refusal.
+bool PrintListView(QTreeWidget* lv, int width);
+bool PrintAppointmentGrid(QTableWidget* grid, int width);
+bool PrintTodayColumn(QTableWidget* grid, int width);
+
+}  // namespace daybrook

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace daybrook {
+
+// The system printer as the print procedures use it: a font size, one line of
+// text at a time, and the end of the document. The document starts with the
+// first thing printed. Tests put a recording sink in its place.
+class Printer {
+public:
+    virtual ~Printer() = default;
+
+    // Each returns false when the printer refused; lastError() then says why.
+    virtual bool setFontSize(int points) = 0;
+    // Prints the text as one line and moves to the next one; an empty text is
+    // an empty line. A CR LF or LF inside the text starts a further line.
+    virtual bool printLine(const std::string& text) = 0;
+    virtual bool endDoc() = 0;
+
+    struct Error {
+        int number = 0;
+        std::string description;
+    };
+    virtual Error lastError() const = 0;
+};
+
+// The real printer: the default printer of the desktop, or, when there is
+// none, a PDF file the user chooses through the prompt seam. A cancelled
+// choice fails this document and every later call until endDoc().
+class QtPrinter : public Printer {
+public:
+    enum class Output { DefaultPrinter, PdfOnly };
+    explicit QtPrinter(Output output = Output::DefaultPrinter);
+    ~QtPrinter() override;
+
+    bool setFontSize(int points) override;
+    bool printLine(const std::string& text) override;
+    bool endDoc() override;
+    Error lastError() const override { return error_; }
+
+private:
+    struct State;
+    bool begin();
+    bool fail(const std::string& description);
+
+    Output output_;
+    std::unique_ptr<State> state_;
+    int fontSize_ = 10;
+    bool failed_ = false;
+    Error error_;
+};
+
+// What a recording sink saw, one entry per call.
+struct PrintRecord {
+    enum class Kind { FontSize, Line, EndDoc } kind;
+    std::string text;  // the line as given
+    int fontSize = 0;  // for FontSize
+};
+
+class RecordingPrinter : public Printer {
+public:
+    bool setFontSize(int points) override;
+    bool printLine(const std::string& text) override;
+    bool endDoc() override;
+    Error lastError() const override { return error_; }
+
+    // Makes the n-th call from now on fail (0 turns it off).
+    void failAt(int nthCall) { failAt_ = nthCall; }
+
+    const std::vector<PrintRecord>& records() const { return records_; }
+    // Only the lines, in order.
+    std::vector<std::string> lines() const;
+
+private:
+    bool refused();
+
+    std::vector<PrintRecord> records_;
+    int failAt_ = 0;
+    Error error_;
+};
+
+// The program's printer; setPrinter(nullptr) goes back to the real one.
+Printer& thePrinter();
+void setPrinter(std::shared_ptr<Printer> printer);
+
+}  // namespace daybrook

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+
+namespace daybrook {
+
+// The toolbar's file, folder and disk helpers.
+
+// Copies source over target, keeping the old target as target + ".BAK" unless
+// noBackup. The copy goes to a temporary file renamed over the target, so a
+// copy that fails leaves the old target whole. A missing source or a failed
+// copy is written to "err.log" in the program folder; showError adds a box.
+void SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
+                  bool showError);
+
+// The path up to and including its last '/'; empty when it has none.
+std::string GetFolderOfPath(const std::string& path);
+
+// The free bytes of a drive ("C:", or a folder on the disk) for this user; the
+// label, when there is one, shows the whole megabytes after one blank. 0 when
+// the disk cannot be asked.
+std::int64_t ShowFreeDiskSpace(const std::string& drive, QLabel* label);
+
+// Fills names[1] to names[99] with the screen savers installed (names[0] is
+// not used) and returns the first slot left empty, or 99 when all are filled.
+std::int16_t GetScreenSaverList(std::vector<std::string>& names);
+
+// The folder the screen-saver programs are taken from, empty when this
+// desktop has none; tests put their own folder in its place ("" goes back).
+std::string screenSaverFolder();
+void setScreenSaverFolder(const std::string& folder);
+
+// folder + '/' (when missing) + subFolder + '/' (when missing); subFolder
+// itself keeps the '/' it was given.
+std::string JoinFolders(const std::string& folder, std::string& subFolder);
+
+}  // namespace daybrook

@@ -1,0 +1,202 @@
+#include <sys/resource.h>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include "common/TestEnv.h"
+#include "foundation/modConfigLauncher.h"
+#include "foundation/modLog.h"
+#include "platform/DesktopOpen.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+
+using namespace daybrook;
+using namespace daybrook::test;
+
+namespace {
+
+const std::string Sleeper = std::string(DAYBROOK_TEST_HELPER_DIR) + "/sleeper";
+
+double cpuSeconds()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+           double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+class LauncherTest : public TestEnv {
+protected:
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        opener = std::make_shared<RecordingDesktopOpen>();
+        setDesktopOpen(opener);
+        marker = path("started.txt");
+        qputenv("DAYBROOK_SLEEPER_MARKER", QByteArray::fromStdString(marker));
+    }
+    void TearDown() override
+    {
+        qunsetenv("DAYBROOK_SLEEPER_MARKER");
+        setDesktopOpen(nullptr);
+        TestEnv::TearDown();
+    }
+
+    // What the started helpers wrote, once some line has come (or 5 s).
+    std::string waitForMarker()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!fileExists(marker) && t.elapsed() < 5000) QThread::msleep(20);
+        QThread::msleep(50);
+        return readFile(marker);
+    }
+
+    std::string log() { return readFile(programLogPath()); }
+
+    std::shared_ptr<RecordingDesktopOpen> opener;
+    std::string marker;
+};
+
+TEST_F(LauncherTest, EmptyCommandDoesNothingAndLogsNothing)
+{
+    glbLogLevel = 3;
+    StartProgram("", 0);
+    RunAndWait("");
+    EXPECT_FALSE(fileExists(programLogPath()));
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(opener->opened().empty());
+}
+
+TEST_F(LauncherTest, OwnProgramFileStartsLowerCaseExecutableInProgramFolder)
+{
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(Sleeper), QString::fromStdString(path("helper"))));
+    glbLogLevel = 3;
+    StartProgram(folder() + "/helper.EXE", 0);
+    EXPECT_EQ(waitForMarker(), path("helper") + "\n");
+    EXPECT_NE(log().find(",Started Program '" + folder() + "/helper.EXE'\r\n"), std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(opener->opened().empty());
+}
+
+TEST_F(LauncherTest, ResolvesProgramFilesByFolder)
+{
+    const std::string pf = programFolder();
+    const struct {
+        std::string file;
+        std::string expected;
+    } cases[] = {
+        {pf + "/Dialcraft.exe", pf + "/dialcraft"},
+        {pf + "\\Verscope.EXE", pf + "/verscope"},
+        {"Jotwell.exe", pf + "/jotwell"},
+        {"/opt/other/Tool.exe", "/opt/other/Tool.exe"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolveProgramFile(c.file), c.expected) << c.file;
+}
+
+TEST_F(LauncherTest, FailedStartsAreLoggedAndShown)
+{
+    writeFile(path("notrunnable"), "text");  // no execute permission
+
+    const struct {
+        std::string command;
+        std::string logLine;
+        std::string message;
+    } cases[] = {
+        {path("missing.doc"), "Failed to ShellExecute '" + path("missing.doc") + "'",
+         "File not found\r\n" + path("missing.doc")},
+        {path("nofolder/x.doc"), "Failed to ShellExecute '" + path("nofolder/x.doc") + "'",
+         "Path not found"},
+        // A program followed by arguments goes the "Open" way and is no file.
+        {path("notrunnable.exe") + " -s",
+         "Failed to ShellExecute '" + path("notrunnable.exe") + " -s'",
+         "File not found\r\n" + path("notrunnable.exe") + " -s"},
+        {path("absent.exe"), "Failed to start Program '" + path("absent.exe") + "'",
+         "File not found\r\n" + path("absent.exe")},
+        {path("NotRunnable.Exe"), "Failed to start Program '" + path("NotRunnable.Exe") + "'",
+         "Access denied"},
+    };
+    for (const auto& c : cases) {
+        prompt->clearRecords();
+        StartProgram(c.command, 0);
+        EXPECT_NE(log().find(",DESK1," + c.logLine + "\r\n"), std::string::npos) << c.command;
+        ASSERT_EQ(prompt->records().size(), 1u) << c.command;
+        EXPECT_EQ(prompt->records()[0].text, c.message);
+        EXPECT_EQ(prompt->records()[0].icon, PromptIcon::None);
+        EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::OK);
+    }
+    EXPECT_TRUE(opener->opened().empty());
+}
+
+TEST_F(LauncherTest, DocumentsAndUrlsGoToTheOpenAction)
+{
+    writeFile(path("Notes.TXT"), "text");
+    glbLogLevel = 3;
+    StartProgram(path("notes.txt"), 0);  // found without regard to case
+    StartProgram("https://example.org/help", 0);
+    ASSERT_EQ(opener->opened().size(), 2u);
+    EXPECT_EQ(opener->opened()[0], path("Notes.TXT"));
+    EXPECT_EQ(opener->opened()[1], "https://example.org/help");
+    EXPECT_NE(log().find(",Successfully ShellExecute '" + path("notes.txt") + "'\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
+
+    setDesktopOpen(std::make_shared<RecordingDesktopOpen>(false));
+    StartProgram(path("notes.txt"), 0);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "No association for file extension");
+}
+
+TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)
+{
+    int ticks = 0;
+    int skipped = 0;
+    bool busy = false;
+    // One handler serves two timers, as the toolbar's timers share their
+    // work. It waits for a program of its own on its first call; the calls
+    // that come meanwhile find it busy.
+    auto handler = [&] {
+        BusyGuard guard(busy);
+        if (guard.busy()) {
+            ++skipped;
+            return;
+        }
+        if (++ticks == 1) RunAndWait(Sleeper + " 300 inner");
+    };
+    QTimer poll;
+    QTimer other;
+    for (QTimer* t : {&poll, &other}) {
+        t->setInterval(50);
+        QObject::connect(t, &QTimer::timeout, handler);
+        t->start();
+    }
+
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    RunAndWait(Sleeper + " 1000 outer");
+    const qint64 ms = elapsed.elapsed();
+    const double cpu = cpuSeconds() - cpuBefore;
+
+    EXPECT_GE(ms, 1000 - 20);
+    EXPECT_NE(readFile(marker).find(Sleeper + " 1000 outer\n"), std::string::npos);
+    EXPECT_NE(readFile(marker).find(Sleeper + " 300 inner\n"), std::string::npos);
+    EXPECT_GE(ticks, 5);
+    EXPECT_GE(skipped, 1);
+    EXPECT_LT(cpu, 0.3) << "the wait must not spin";
+}
+
+TEST_F(LauncherTest, RunAndWaitOfMissingProgramReturnsAtOnce)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    RunAndWait(path("nothere") + " arg");
+    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_NE(log().find(",Failed to start Program '" + path("nothere") + " arg'\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+}  // namespace
