@@ -21,6 +21,7 @@
 
 #include "foundation/modLog.h"
 #include "platform/Files.h"
+#include "platform/Wait.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 
@@ -36,53 +37,6 @@ constexpr int WaitPollMs = 50;
 std::string errorText(int error)
 {
     return std::strerror(error);
-}
-
-// The hourglass during a wait; only where a window system runs.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-        if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    }
-    ~BusyCursor()
-    {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool active_ = false;
-};
-
-// Lets the program's windows work for a moment without spinning a core.
-void processEventsFor(int ms)
-{
-    if (QCoreApplication::instance()) {
-        QEventLoop loop;
-        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-        loop.exec();
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-}
-
-bool writeAll(int fd, const std::string& bytes)
-{
-    const char* data = bytes.data();
-    std::size_t size = bytes.size();
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 int openForReading(const std::string& path)
@@ -254,7 +208,7 @@ bool cFileIO::writeLine(const std::string& text)
     // for the next reader.
     struct stat st {};
     const bool sized = mode_ == Mode::Append && ::fstat(fileNumber_, &st) == 0;
-    if (writeAll(fileNumber_, text + CRLF)) return true;
+    if (writeAllTo(fileNumber_, text + CRLF)) return true;
     lastError_ = errorText(errno);
     if (sized && ::ftruncate(fileNumber_, st.st_size) != 0)
         WriteLog("cFileIO - " + fileName_ + " could not be cut back after a failed append", 0);

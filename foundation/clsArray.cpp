@@ -1,6 +1,6 @@
 #include "foundation/clsArray.h"
 
-#include "foundation/modConfigHelpers.h"
+#include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"

@@ -1,10 +1,25 @@
 #include "foundation/modConfig.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "foundation/modLog.h"
+#include "foundation/modString.h"
+#include "foundation/modSysInfo.h"
+#include "platform/DesktopOpen.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
 #include "platform/ProgramInfo.h"
@@ -86,6 +101,476 @@ bool CheckDatapathWritable(std::string& folder)
                            " is in use by another application.",
                            PromptButtons::OK, PromptIcon::Critical, "Problem writing to Directory");
     return false;
+}
+
+}  // namespace daybrook
+
+namespace daybrook {
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
+
+// The special-folder numbers callers pass that have a meaning here.
+constexpr int SpecialDesktop = 0x00;
+constexpr int SpecialDocuments = 0x05;
+constexpr int SpecialDrives = 0x11;
+constexpr int SpecialWindows = 0x24;
+
+std::string specialFolder(int number)
+{
+    switch (number) {
+        case SpecialDocuments:
+            return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                .toStdString();
+        case SpecialDrives:
+            return "/";
+        case SpecialWindows:
+            if (std::string windows = GetWindowsFolder(); !windows.empty()) return windows;
+            break;
+        case SpecialDesktop:
+        default:
+            break;
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
+}
+
+// A part of a time text converts when, without its blanks, it is a whole
+// number with an optional sign.
+bool convertPart(const std::string& part, int& value)
+{
+    const std::string t = trim(part);
+    std::size_t i = (!t.empty() && (t[0] == '+' || t[0] == '-')) ? 1 : 0;
+    if (i >= t.size()) return false;
+    for (std::size_t k = i; k < t.size(); ++k)
+        if (t[k] < '0' || t[k] > '9') return false;
+    value = static_cast<int>(Val(t));
+    return true;
+}
+
+std::string partOf(const std::string& text, std::size_t from, std::size_t length)
+{
+    return from < text.size() ? text.substr(from, length) : std::string();
+}
+
+}  // namespace
+
+std::string BrowseForFolder(QWidget* owner, const std::string& title, int flags,
+                            int rootSpecialFolder)
+{
+    auto chosen = thePrompt().browseForFolder(title, specialFolder(rootSpecialFolder));
+    if (!chosen) return {};
+    return TrimAtNull(*chosen);
+}
+
+std::string ExtractFileName(const std::string& path)
+{
+    for (std::size_t i = path.size(); i > 0; --i)
+        if (isSeparator(path[i - 1])) return path.substr(i);
+    return {};
+}
+
+QDate ParseDateText(const std::string& text)
+{
+    const int year = static_cast<int>(Val(partOf(text, 0, 4)));
+    const int month = static_cast<int>(Val(partOf(text, 4, 2)));
+    const int day = static_cast<int>(Val(text.size() >= 2 ? text.substr(text.size() - 2) : text));
+    const QDate first(year, 1, 1);
+    if (!first.isValid()) return {};
+    return first.addMonths(month - 1).addDays(day - 1);
+}
+
+std::string FormatTimeHHMM(std::int16_t hour, std::int16_t minute)
+{
+    auto two = [](std::int16_t v) {
+        std::string s = std::to_string(v);
+        return s.size() == 1 ? "0" + s : s;
+    };
+    return two(hour) + two(minute);
+}
+
+std::string FormatDuration(std::int16_t minutes)
+{
+    if (minutes < 61) return std::to_string(minutes) + " min  ";
+    const int hours = minutes / 60;
+    return std::to_string(hours) + " hr " + std::to_string(minutes - 60 * hours) + " min  ";
+}
+
+std::int16_t ConvertTimeToMinutes(const std::string& text)
+{
+    int hours = 0;
+    int minutes = 0;
+    bool failed = !convertPart(partOf(text, 0, 2), hours);
+    failed = !convertPart(partOf(text, 3, 2), minutes) || failed;
+    const std::string seconds = partOf(text, 6, 2);
+
+    // A 12-hour time: 12 AM is the first hour of the day, 1 to 11 PM the
+    // afternoon; 12 PM is noon and stays as it is.
+    const std::string tail = toUpper(trim(text));
+    const bool am = tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "AM") == 0;
+    const bool pm = tail.size() >= 2 && tail.compare(tail.size() - 2, 2, "PM") == 0;
+    if (am && hours == 12)
+        hours = 0;
+    else if (pm && hours >= 1 && hours <= 11)
+        hours += 12;
+
+    int result = 0;
+    if (hours > 0) result = hours * 60;
+    result += minutes;
+    if (seconds > "29") ++result;
+
+    if (failed) {
+        const std::string message =
+            "Cant convert " + text + " into a single digit for the diary record. ";
+        thePrompt().messageBox(message, PromptButtons::OK, PromptIcon::None, {});
+        WriteLog(message, 0);
+    }
+    // Two digits of hours and of minutes always fit in 16 bits.
+    return static_cast<std::int16_t>(result);
+}
+
+void splitTextIntoFields(std::vector<std::string>& fields, const std::string& text,
+                         std::int16_t count, char delimiter)
+{
+    for (auto& f : fields) f.clear();
+    if (fields.empty()) {
+        WriteLog("Error in splitTextIntoFields", 3);
+        return;
+    }
+    auto current = text.find(delimiter);
+    if (current == std::string::npos) {
+        fields[0] = text;
+        return;
+    }
+    fields[0] = text.substr(0, current);
+    for (int j = 1; count == 0 || j <= count; ++j) {
+        if (static_cast<std::size_t>(j) >= fields.size()) {
+            WriteLog("Error in splitTextIntoFields", 3);
+            return;
+        }
+        const auto next = text.find(delimiter, current + 1);
+        if (next == std::string::npos) {
+            fields[j] = text.substr(current + 1);
+            return;
+        }
+        fields[j] = text.substr(current + 1, next - current - 1);
+        current = next;
+    }
+}
+
+}  // namespace daybrook
+
+namespace daybrook {
+
+namespace {
+
+// The codes of the original "Open" call that the message table knows.
+constexpr int FileNotFound = 2;
+constexpr int PathNotFound = 3;
+constexpr int AccessDenied = 5;
+constexpr int BadExeImage = 11;
+constexpr int NoAssociation = 31;
+
+std::string folderPart(const std::string& path)
+{
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool sameFolder(const std::string& a, const std::string& b)
+{
+    const QString qa = QDir::cleanPath(toDisplay(a));
+    const QString qb = QDir::cleanPath(toDisplay(b));
+    if (qa == qb) return true;
+    const QString ca = QFileInfo(qa).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(qb).canonicalFilePath();
+}
+
+// A URL names its scheme before the colon; a single letter there is a drive.
+bool looksLikeUrl(const std::string& command)
+{
+    auto colon = command.find(':');
+    if (colon == std::string::npos || colon < 2) return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(command[i]);
+        const bool ok =
+            std::isalpha(c) || (i > 0 && (std::isdigit(c) || c == '+' || c == '-' || c == '.'));
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// Why a file cannot be run or opened, in the codes of the message table; 0
+// when nothing stands in the way.
+int missingOrDenied(const std::string& path, int accessMode)
+{
+    if (!fileExists(path) && !folderExists(path)) {
+        const std::string folder = folderPart(path);
+        return folder.empty() || folderExists(folder) ? FileNotFound : PathNotFound;
+    }
+    return ::access(path.c_str(), accessMode) == 0 ? 0 : AccessDenied;
+}
+
+void reportFailure(const std::string& logText, int code, const std::string& command)
+{
+    WriteLog(logText, 0);
+    thePrompt().messageBox(shellExecuteMessage(code, command), PromptButtons::OK, PromptIcon::None,
+                           "");
+}
+
+void startProgramFile(const std::string& command)
+{
+    WriteLog("Started Program '" + command + "'", 3);
+    const std::string program = resolveProgramFile(command);
+    int code = missingOrDenied(program, X_OK);
+    if (code == 0 && !QProcess::startDetached(toDisplay(program), {})) code = BadExeImage;
+    if (code != 0) reportFailure("Failed to start Program '" + command + "'", code, command);
+}
+
+void openWithDesktop(const std::string& command)
+{
+    std::string target = command;
+    int code = 0;
+    if (!looksLikeUrl(command)) {
+        // A relative name is taken from the working folder of the "Open",
+        // which is the user's home.
+        target = nativePath(command);
+        if (target.front() != '/') target = joinPath(homeFolder(), target);
+        target = resolveFileNoCase(target);
+        code = missingOrDenied(target, R_OK);
+    }
+    if (code == 0 && !theDesktopOpen().open(target)) code = NoAssociation;
+    if (code == 0)
+        WriteLog("Successfully ShellExecute '" + command + "'", 3);
+    else
+        reportFailure("Failed to ShellExecute '" + command + "'", code, command);
+}
+
+}  // namespace
+
+bool isProgramFile(const std::string& command)
+{
+    if (command.size() < 3) return false;
+    const std::string last = toUpper(command.substr(command.size() - 3));
+    return last == "EXE" || last == "COM" || last == "BAT";
+}
+
+std::string resolveProgramFile(const std::string& file)
+{
+    const std::string path = nativePath(file);
+    const std::string folder = folderPart(path);
+    const std::string name = path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+    const bool bare = path.find('/') == std::string::npos;
+    if (!bare && !sameFolder(folder, programFolder())) return path;
+    if (name.size() <= 4 || name[name.size() - 4] != '.')
+        return bare ? path : joinPath(programFolder(), name);
+    const std::string own = joinPath(programFolder(), toLower(name.substr(0, name.size() - 4)));
+    const std::string asNamed = joinPath(programFolder(), name);
+    // A file that really carries the extended name is run when no program of
+    // the suite stands under the short one.
+    if (!fileExists(own) && fileExists(asNamed)) return asNamed;
+    return own;
+}
+
+std::string shellExecuteMessage(int code, const std::string& command)
+{
+    switch (code) {
+        case 2:
+            return "File not found\r\n" + command;
+        case 3:
+            return "Path not found";
+        case 5:
+            return "Access denied";
+        case 8:
+            return "Out of memory";
+        case 11:
+            return "Invalid EXE file or error in EXE image";
+        case 26:
+            return "A sharing violation occurred";
+        case 27:
+            return "Incomplete or invalid file association";
+        case 28:
+            return "DDE Time out";
+        case 29:
+            return "DDE transaction failed";
+        case 30:
+            return "DDE busy";
+        case 31:
+            return "No association for file extension";
+        case 32:
+            return "DLL not found";
+        default:
+            return "Unknown error";
+    }
+}
+
+void StartProgram(const std::string& command, std::int16_t minimized)
+{
+    if (command.empty()) return;
+    // A program followed by arguments does not end in its extension and
+    // goes the "Open" way, as it always did.
+    if (isProgramFile(command))
+        startProgramFile(command);
+    else
+        openWithDesktop(command);
+}
+
+void RunAndWait(const std::string& commandLine)
+{
+    ExecuteAndWait(commandLine);
+}
+
+void ExecuteAndWait(const std::string& commandLine)
+{
+    QStringList parts = QProcess::splitCommand(toDisplay(commandLine));
+    if (parts.isEmpty()) return;
+    const std::string first = fromTyped(parts.takeFirst());
+    const std::string program =
+        isProgramFile(first) ? resolveProgramFile(first) : nativePath(first);
+
+    QProcess process;
+    process.setProgram(toDisplay(program));
+    process.setArguments(parts);
+    // The child shares our standard handles and environment, as before.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.setInputChannelMode(QProcess::ForwardedInputChannel);
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        WriteLog("Failed to start Program '" + commandLine + "'", 0);
+        return;
+    }
+
+    if (!QCoreApplication::instance()) {
+        process.waitForFinished(-1);
+        return;
+    }
+    // A local event loop keeps the caller's windows and timers alive; the
+    // short timer only makes sure an end reported before exec() is seen.
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer check;
+    check.setInterval(100);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (process.state() == QProcess::NotRunning) loop.quit();
+    });
+    check.start();
+    // The loop also ends when the application is told to quit; the process
+    // is still waited for, since leaving here would kill it.
+    while (process.state() != QProcess::NotRunning) loop.exec();
+}
+
+}  // namespace daybrook
+
+namespace daybrook {
+
+namespace {
+
+// A stored value is its leading number rounded to a whole twip. It is held
+// wider than 16 bits: a screen over 2184 pixels wide or high has places past
+// 32767 twips, which must come back as saved.
+int readTwips(const std::string& file, const std::string& section, const char* key)
+{
+    const double v = Val(ReadINI(file, section, key));
+    if (!std::isfinite(v) || std::fabs(v) >= 2147483647.0) return 0;
+    return static_cast<int>(roundHalfEven(v));
+}
+
+int share(int screen, double fraction)
+{
+    return static_cast<int>(roundHalfEven(screen * fraction));
+}
+
+QRect screenPixels(const QWidget* window)
+{
+    const QScreen* screen = window->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+}  // namespace
+
+WindowPlace placeFromSettings(const WindowPlace& stored, int presentWidth, int presentHeight,
+                              int screenWidth, int screenHeight, bool big)
+{
+    WindowPlace p = stored;
+    if (p.height == 0) p.height = big ? share(screenHeight, 0.75) : presentHeight;
+    if (p.width == 0) p.width = big ? share(screenWidth, 0.75) : presentWidth;
+    if (p.left < 0) p.left = 0;
+    if (p.top < 0) p.top = 0;
+    if (p.left > screenWidth) p.left = share(screenWidth, 0.25);
+    if (p.top > screenHeight) p.top = share(screenHeight, 0.25);
+    if (p.height > screenHeight || p.height < 100) p.height = share(screenHeight, 0.75);
+    if (p.width > screenWidth || p.width < 100) p.width = share(screenWidth, 0.75);
+    return p;
+}
+
+std::string placementSection(const QWidget* window)
+{
+    QString name = window->objectName();
+    if (name.isEmpty()) {
+        name = QString::fromLatin1(window->metaObject()->className());
+        name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    }
+    return name.toStdString();
+}
+
+void LoadFormPosition(QWidget* window, const std::string& file, bool big)
+{
+    if (!window) return;
+    const std::string section = placementSection(window);
+    WindowPlace stored;
+    stored.height = readTwips(file, section, "Height");
+    stored.width = readTwips(file, section, "Width");
+    stored.left = readTwips(file, section, "Left");
+    stored.top = readTwips(file, section, "Top");
+
+    const QRect screen = screenPixels(window);
+    const QRect outer = window->frameGeometry();
+    const WindowPlace p =
+        placeFromSettings(stored, pixelsToTwips(outer.width()), pixelsToTwips(outer.height()),
+                          pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), big);
+
+    // The stored size is the outer one; Qt sizes the inside of the frame.
+    const QSize frame = outer.size() - window->size();
+    window->move(screen.left() + twipsToPixels(p.left), screen.top() + twipsToPixels(p.top));
+    window->resize(twipsToPixels(p.width) - frame.width(),
+                   twipsToPixels(p.height) - frame.height());
+}
+
+void SaveFormPosition(QWidget* window, const std::string& file)
+{
+    if (!window) return;
+    const std::string section = placementSection(window);
+    const Qt::WindowStates state = window->windowState();
+    const bool minimized = state & Qt::WindowMinimized;
+    const bool maximized = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (!minimized && !maximized) {
+        const QRect screen = screenPixels(window);
+        const QRect outer = window->frameGeometry();
+        WriteINI(section, "Height", std::to_string(pixelsToTwips(outer.height())), file);
+        WriteINI(section, "Width", std::to_string(pixelsToTwips(outer.width())), file);
+        WriteINI(section, "Left", std::to_string(pixelsToTwips(outer.left() - screen.left())),
+                 file);
+        WriteINI(section, "Top", std::to_string(pixelsToTwips(outer.top() - screen.top())), file);
+    }
+    WriteINI(section, "WindowState", minimized ? "1" : maximized ? "2" : "0", file);
+}
+
+void SetAlwaysOnTop(QWidget* window, bool onTop)
+{
+    if (!window) return;
+    // Changing the flags hides the window; it comes back where it was,
+    // without taking the focus from the window that has it.
+    const QRect place = window->geometry();
+    const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+    window->setGeometry(place);
+    window->show();
+    window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
 }  // namespace daybrook

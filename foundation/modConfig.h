@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QDate>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace daybrook {
 
@@ -13,5 +16,133 @@ void WriteINI(const std::string& section, const std::string& key, const std::str
 // Writes a small test file into the folder; appends the separator to the
 // caller's text when it is missing.
 bool CheckDatapathWritable(std::string& folder);
+
+}  // namespace daybrook
+
+class QWidget;
+
+namespace daybrook {
+
+// The small helpers that belong with the configuration module: folder picker,
+// file name, date text, time texts and the field splitter. None keeps state.
+
+// The folder picker, through the prompt seam. rootSpecialFolder is the
+// special-folder number the suite's callers use (0 desktop, 5 documents,
+// 17 the drives, 36 the system folder); one that means nothing here starts
+// the picker at the desktop. Owner and flags have no counterpart in the
+// picker. An empty text when the user cancels.
+std::string BrowseForFolder(QWidget* owner, const std::string& title, int flags,
+                            int rootSpecialFolder);
+// The text after the last separator; empty when there is none or the path
+// ends with one.
+std::string ExtractFileName(const std::string& path);
+// yyyymmdd: year characters 1-4, month 5-6, day the last two, each read as a
+// number (0 when not numeric). A month or day out of range rolls over into the
+// next or previous one; a year the calendar cannot hold gives an invalid date.
+QDate ParseDateText(const std::string& text);
+// Hour and minute as two digits each: 9 and 5 give "0905".
+std::string FormatTimeHHMM(std::int16_t hour, std::int16_t minute);
+// "60 min  ", "1 hr 1 min  ": two blanks always end the text.
+std::string FormatDuration(std::int16_t minutes);
+// Minutes since midnight of "hh:mm:ss", one more from 30 seconds on. A text
+// ending in AM or PM is read as a 12-hour clock.
+std::int16_t ConvertTimeToMinutes(const std::string& text);
+// Splits text at every delimiter into the caller's list (its size is its
+// capacity): entry 0 is the text before the first delimiter. count 0 takes
+// every field, otherwise fields 0 to count. More fields than the list holds
+// are logged at level 3 and dropped.
+void splitTextIntoFields(std::vector<std::string>& fields, const std::string& text,
+                         std::int16_t count, char delimiter);
+
+}  // namespace daybrook
+
+namespace daybrook {
+
+// The program launcher of modConfig. The suite's programs start each other,
+// outside programs and documents by file name: a command ending in EXE, COM
+// or BAT (any case) is a program file and runs as a new process, anything
+// else goes to the desktop's "Open" action.
+
+// Starts a program file, or opens any other command (a document, a folder, a
+// URL, a program followed by arguments) with the desktop's "Open" action. A
+// failure is logged at level 0 and shown in a message box; the caller carries
+// on. minimized is kept for the callers: the desktop decides where a new
+// window of another process goes.
+void StartProgram(const std::string& command, std::int16_t minimized);
+
+// Runs a command line (program and arguments, never through a shell) and
+// returns only when the process has ended. Meanwhile the caller's windows and
+// timers keep running; the wait takes no processor time.
+void RunAndWait(const std::string& commandLine);
+void ExecuteAndWait(const std::string& commandLine);
+
+// True when the last three characters, upper-cased, are EXE, COM or BAT.
+bool isProgramFile(const std::string& command);
+
+// Where a program file runs from: one of the suite's own programs, named
+// "<program folder>/Name.exe" (or just "Name.exe"), is the executable "name"
+// in the program folder; any other program file runs as named.
+std::string resolveProgramFile(const std::string& file);
+
+// The message shown for a failed "Open", by the failure's code (2 file not
+// found, 3 path not found, 5 access denied, 31 no association, ...).
+std::string shellExecuteMessage(int code, const std::string& command);
+
+// A handler that can run again while a wait inside it keeps processing
+// window events (a timer firing during RunAndWait) starts with one of these
+// on its own flag and returns at once when busy() says it is still running.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& flag) : flag_(flag), busy_(flag) { flag_ = true; }
+    ~BusyGuard()
+    {
+        if (!busy_) flag_ = false;
+    }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+    bool busy() const { return busy_; }
+
+private:
+    bool& flag_;
+    bool busy_;
+};
+
+}  // namespace daybrook
+
+class QWidget;
+
+namespace daybrook {
+
+// Window placement of modConfig: a window keeps its place and size in its own
+// section of the settings file (named after the window), in twips.
+
+// A window's place in twips: left and top edges, outer width and height.
+struct WindowPlace {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+// Where a window opens from what its section holds (0 for a value that is
+// missing or unreadable), its present size and the screen's size: no size
+// means three quarters of the screen when big, else the present size; a
+// negative edge becomes 0, an edge past the screen a quarter of it; a size
+// past the screen or under 100 becomes three quarters of the screen. Only the
+// left and top edges are held to the screen.
+WindowPlace placeFromSettings(const WindowPlace& stored, int presentWidth, int presentHeight,
+                              int screenWidth, int screenHeight, bool big);
+
+void LoadFormPosition(QWidget* window, const std::string& file, bool big);
+// Height, Width, Left and Top only while the window is in its normal state;
+// WindowState (0 normal, 1 minimized, 2 maximized) always.
+void SaveFormPosition(QWidget* window, const std::string& file);
+// Above all other windows, or back among them; shown without activating it.
+void SetAlwaysOnTop(QWidget* window, bool onTop);
+
+// The section a window keeps its place in: its object name, or its class
+// name without the namespace when it has none.
+std::string placementSection(const QWidget* window);
 
 }  // namespace daybrook

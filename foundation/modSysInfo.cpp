@@ -1,5 +1,8 @@
 #include "foundation/modSysInfo.h"
 
+
+
+#include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook {
@@ -24,6 +27,16 @@ std::string GetCurrentComputerName()
     if (auto name = systemComputerName())
         glbComputerName = *name;
     return glbComputerName;
+}
+
+}  // namespace daybrook
+
+namespace daybrook {
+
+std::string GetWindowsFolder()
+{
+    const std::string folder = "/usr/";
+    return folderExists(folder) ? folder : std::string();
 }
 
 }  // namespace daybrook

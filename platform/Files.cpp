@@ -69,6 +69,11 @@ std::string nameOf(const std::string& path)
 
 }  // namespace
 
+bool writeAllTo(int fd, const std::string& bytes)
+{
+    return writeAll(fd, bytes.data(), bytes.size());
+}
+
 std::string driveFolder(char letter)
 {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));

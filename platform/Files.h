@@ -42,6 +42,10 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes);
 // length, so a failed append leaves the file as it was.
 bool appendToFile(const std::string& path, const std::string& bytes);
 
+// Writes every byte to an open file descriptor, going on after interrupted
+// writes; false on any other error.
+bool writeAllTo(int fd, const std::string& bytes);
+
 // Test seam for the file layer: fail the n-th write or rename from now on
 // (0 turns it off). Counts only writes made through this module.
 void injectWriteFailure(int nthWrite);

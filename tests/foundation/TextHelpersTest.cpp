@@ -4,7 +4,7 @@
 
 #include "common/TestEnv.h"
 #include "foundation/SortArrays.h"
-#include "foundation/modConfigHelpers.h"
+#include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/Files.h"

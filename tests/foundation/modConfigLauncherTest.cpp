@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "common/TestEnv.h"
-#include "foundation/modConfigLauncher.h"
+#include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Files.h"

@@ -2,7 +2,7 @@
 
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
-#include "foundation/modConfigPlacement.h"
+#include "foundation/modConfig.h"
 
 using namespace daybrook;
 using namespace daybrook::test;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QDate>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace daybrook {
+
+// The field separator of every stored or sent record line (unit separator).
+constexpr char RecordSeparator = '\x1f';
+
+// One diary event or task in memory. Fields stand in memory order; the line
+// order is different (details come last in a line).
+struct EventRecord {
+    std::string id;
+    std::string DateEvent;
+    std::string Reference;
+    std::string TimeEvent;
+    std::string details;
+    std::string length;
+    std::string Action;
+    std::string ContactID;
+    std::string url;
+    std::string JobToDoID;
+    std::string DateRemind;
+    std::string TimeRemind;
+    std::string Priority;
+    std::string status;
+    std::string ActionToPerform;
+
+    bool operator==(const EventRecord&) const = default;
+};
+
+// ---- Record line -----------------------------------------------------------
+
+// The record as one line (no line end). A blank record (id, Reference,
+// TimeEvent and details all empty after trimming) has no line: the result is
+// empty and a trace line is logged.
+std::string FormatRecordLine(const EventRecord& record, const std::string& separator,
+                             const std::string& suffix);
+// Fills every field of the record from a line without its line end. Never
+// fails: missing fields come back empty, a bad length is repaired.
+void ParseRecordLine(std::string_view line, EventRecord& record);
+bool IsPCFile(const EventRecord& record);
+bool IsMeeting(const EventRecord& record);
+
+bool isBlankRecord(const EventRecord& record);
+// Appends one field and the separator to a line being built. Character 31,
+// CR, LF and NUL inside the field become blanks, so text from outside can
+// never add a field or a line.
+void appendRecordField(std::string& line, const std::string& field, const std::string& separator);
+
+// Calls f(line) for every line of a text file's bytes: lines end with LF, a
+// CR before it is dropped; a last line without a line end counts too.
+template <class F>
+void forEachLine(std::string_view bytes, F&& f)
+{
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        std::size_t end = bytes.find('\n', pos);
+        std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = bytes.size();
+        std::size_t stop = end;
+        if (stop > pos && bytes[stop - 1] == '\r') --stop;
+        f(bytes.substr(pos, stop - pos));
+        pos = next;
+    }
+}
+
+// ---- Event identifiers -----------------------------------------------------
+
+// The next identifier of the date in the file (full path), or the empty text
+// when the file cannot be read or the date has no identifier left. Takes no
+// lock: callers that append hold the month file's FileLock around it.
+std::string GetUniqueID(const std::string& file, const QDate& date, const std::string& separator);
+// The same worked out from the file's bytes already in memory, for callers
+// that read the file once for several identifiers.
+std::string uniqueIDInText(std::string_view content, const std::string& file, const QDate& date);
+std::string createNextID(const QDate& date, const std::string& previous);
+std::int32_t GetKeyFromID(const std::string& id);
+std::string BuildIDFromKey(const QDate& date, std::int32_t key);
+
+// ---- Data folder and month files -------------------------------------------
+
+extern std::string glbDiaryDatapath;     // ends with '/' after InitDiaryPaths
+extern std::string glbCurrentDiaryFile;  // the month file being worked on
+extern std::string glbTaskFile;
+
+void InitDiaryPaths(const std::string& settingsFile);
+void ValidateDataPath(std::string& path);
+std::string FindOldDiaryDataPath();
+// The month file of the date; created holding one empty line when missing.
+std::string GetDiaryFileNameForDate(const QDate& date);
+// Full paths of the existing month files of the range (or every D*.DAT file)
+// at list[1..n]; returns n. Creates no file.
+std::int32_t CreateDiaryDataFileList(const QDate& fromDate, const QDate& toDate,
+                                     std::vector<std::string>& list, bool allFiles);
+
+// ---- Loading months and finding records ------------------------------------
+
+extern std::vector<EventRecord> glbDiaryEvents;
+extern std::int32_t glbDiaryEventCount;
+extern std::string glbMainDiaryFile;
+extern std::string glbExtraDiaryFile;
+extern bool gBoolExtraDiaryDataLoaded;
+extern QDate glbDiaryDate;
+// The loaded file's stamp (see fileStamp); "garbage" while a load runs.
+extern std::string glbDiaryFileTime;
+// Days the diary view shows (1, 7 or 31); set by the display settings.
+extern std::int16_t glbNumDaysToDisplay;
+
+void LoadDiaryData(const QDate& date);
+void LoadExtraDiaryData(const QDate& date);
+std::int32_t FindRecordIndexByID(const std::string& id);
+std::int32_t FindEvent(const QDate& date, const std::string& timeText, const std::string& details);
+
+// Modification time to the nanosecond and size of a file as one text, so that
+// two writes within one second still change it; empty when the file is
+// missing.
+std::string fileStamp(const std::string& path);
+
+}  // namespace daybrook
