@@ -106,7 +106,11 @@ cFileIO::~cFileIO()
 
 void cFileIO::init(const std::string& fileName)
 {
+    // A new name starts afresh: a file still open under the old name is let
+    // go, so no later read or write can reach it under the new one.
+    closeFile();
     fileName_ = fileName;
+    moreData_ = false;
 }
 
 bool cFileIO::waitUntilFileCanBeOpened(std::int16_t maxSeconds)

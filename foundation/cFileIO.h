@@ -22,6 +22,7 @@ public:
     cFileIO(const cFileIO&) = delete;
     cFileIO& operator=(const cFileIO&) = delete;
 
+    // Sets the file name and clears both flags; a file still open is closed.
     void init(const std::string& fileName);
     // True as soon as the file can be opened for reading; False when it could
     // not be within maxSeconds to maxSeconds + 1 seconds.

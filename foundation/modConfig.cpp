@@ -10,9 +10,11 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -349,6 +351,36 @@ void openWithDesktop(const std::string& command)
         reportFailure("Failed to ShellExecute '" + command + "'", code, command);
 }
 
+// Where the program a command line names runs from.
+std::string programPathFor(const std::string& word)
+{
+    return isProgramFile(word) ? resolveProgramFile(word) : nativePath(word);
+}
+
+// The program and the arguments of a command line. A line that does not
+// start with a quote may name its program by a path holding blanks (a
+// program folder such as "/home/me/My Programs"): as command lines were
+// always read, the shortest run of its words that names an existing file is
+// the program. Otherwise the first word is.
+std::pair<std::string, QStringList> splitCommandLine(const std::string& commandLine)
+{
+    const std::string line = trim(commandLine);
+    if (!line.empty() && line.front() != '"') {
+        for (auto blank = line.find(' '); blank != std::string::npos;
+             blank = line.find(' ', blank + 1)) {
+            const std::string program = programPathFor(line.substr(0, blank));
+            if (fileExists(program))
+                return {program, QProcess::splitCommand(toDisplay(line.substr(blank + 1)))};
+        }
+        if (const std::string program = programPathFor(line); fileExists(program))
+            return {program, {}};
+    }
+    QStringList parts = QProcess::splitCommand(toDisplay(line));
+    if (parts.isEmpty()) return {};
+    const std::string first = fromTyped(parts.takeFirst());
+    return {programPathFor(first), parts};
+}
+
 }  // namespace
 
 bool isProgramFile(const std::string& command)
@@ -425,15 +457,12 @@ void RunAndWait(const std::string& commandLine)
 
 void ExecuteAndWait(const std::string& commandLine)
 {
-    QStringList parts = QProcess::splitCommand(toDisplay(commandLine));
-    if (parts.isEmpty()) return;
-    const std::string first = fromTyped(parts.takeFirst());
-    const std::string program =
-        isProgramFile(first) ? resolveProgramFile(first) : nativePath(first);
+    const auto [program, arguments] = splitCommandLine(commandLine);
+    if (program.empty()) return;
 
     QProcess process;
     process.setProgram(toDisplay(program));
-    process.setArguments(parts);
+    process.setArguments(arguments);
     // The child shares our standard handles and environment, as before.
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setInputChannelMode(QProcess::ForwardedInputChannel);

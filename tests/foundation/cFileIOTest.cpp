@@ -138,6 +138,24 @@ TEST_F(FileIOTest, LoadAfterTheFileWentAwayReadsNothing)
     EXPECT_TRUE(prompt->records().empty());
 }
 
+TEST_F(FileIOTest, InitStartsAfreshOnTheNewName)
+{
+    writeFile(path("old.txt"), "a\r\nb\r\n");
+    writeFile(path("new.txt"), "x\r\n");
+    cFileIO f;
+    f.init(path("old.txt"));
+    f.openFile("INPUT");
+    EXPECT_EQ(f.getLine(), "a");
+    f.init(path("new.txt"));
+    EXPECT_FALSE(f.moreData());
+    // Nothing of the old file can be read under the new name.
+    prompt->addAnswer("Ignore");
+    EXPECT_EQ(f.getLine(), "");
+    EXPECT_EQ(prompt->records().size(), 1u);
+    f.openFile("INPUT");
+    EXPECT_EQ(f.getLine(), "x");
+}
+
 TEST_F(FileIOTest, AppendLineOpensAndClosesByItself)
 {
     cFileIO f;

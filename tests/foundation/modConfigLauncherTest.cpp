@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -186,6 +187,20 @@ TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)
     EXPECT_GE(ticks, 5);
     EXPECT_GE(skipped, 1);
     EXPECT_LT(cpu, 0.3) << "the wait must not spin";
+}
+
+TEST_F(LauncherTest, RunAndWaitFindsAProgramWhosePathHoldsBlanks)
+{
+    // A program folder such as "My Programs", named in a command line
+    // without quotes, as the callers build it.
+    const std::string spaced = path("My Programs");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(spaced)));
+    ASSERT_TRUE(
+        QFile::copy(QString::fromStdString(Sleeper), QString::fromStdString(spaced + "/sleeper")));
+    RunAndWait(spaced + "/sleeper 50 with args");
+    RunAndWait(spaced + "/sleeper");
+    EXPECT_EQ(readFile(marker), spaced + "/sleeper 50 with args\n" + spaced + "/sleeper\n");
+    EXPECT_FALSE(fileExists(programLogPath()));
 }
 
 TEST_F(LauncherTest, RunAndWaitOfMissingProgramReturnsAtOnce)
