@@ -1,0 +1,6 @@
+#include "diary_server/DiaryServer.h"
+
+int main(int argc, char** argv)
+{
+    return daybrook::runDiaryServer(argc, argv);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "diary_store/modPIM_Interface.h"
+
+class QWidget;
+
+namespace daybrook {
+
+// What the server exchange uses of the toolbar program: the state it shares
+// with it and the procedures of the toolbar it calls back. The toolbar puts
+// its own implementation in place at start-up (setToolbar); until then, and in
+// programs without a toolbar, the calls do nothing but leave a trace line.
+
+// Shared state of the toolbar, read and written by the exchange.
+extern std::string glbSecurityLevel;   // [network] security, "1" when empty
+extern std::string glbPingEachMinute;  // [Network] PingEachMinute, upper case, "YES" when empty
+extern bool gBoolSkipChangeRequest;    // the toolbar is handing over a change request itself
+extern bool gBoolChatMode;             // the chat window is open
+extern bool gBoolNewMessage;           // a message or booking came in, not yet looked at
+extern bool gBoolDebugMode;            // trace lines go to the debug window
+extern std::string glbRawLogFile;      // the raw usage log "diary.raw" in the program folder
+
+class ToolbarServices {
+public:
+    virtual ~ToolbarServices() = default;
+
+    // Moves the form next to the toolbar window.
+    virtual void PlaceFormBesideToolbar(QWidget* form) = 0;
+    // Removes the record's event from its month file; may send a change
+    // request and resend the month file. Reports no error.
+    virtual void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+                                      bool resendFile) = 0;
+    // Adds a booked event (one record line) to the diary.
+    virtual void AddReceivedEvent(const std::string& line) = 0;
+    // Appends text to the chat window in a colour (0x00BBGGRR) and, unless
+    // fontSize is 0, a font size.
+    virtual void AppendChatText(const std::string& text, std::uint32_t colour,
+                                std::int16_t fontSize) = 0;
+    // Searches the local month files between two "yyyymmdd" dates.
+    virtual void SearchLocalEvents(const std::string& date, const std::string& text,
+                                   const std::string& dateStart, const std::string& dateEnd) = 0;
+    // Shows the hidden debug window without blocking.
+    virtual void ShowClientDebug() = 0;
+};
+
+ToolbarServices& theToolbar();
+// nullptr goes back to the toolbar that does nothing.
+void setToolbar(std::shared_ptr<ToolbarServices> toolbar);
+
+// A toolbar for tests: it records each call as one text ("AddReceivedEvent
+// <line>", ...) and does nothing else.
+class RecordingToolbar : public ToolbarServices {
+public:
+    void PlaceFormBesideToolbar(QWidget* form) override;
+    void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+                              bool resendFile) override;
+    void AddReceivedEvent(const std::string& line) override;
+    void AppendChatText(const std::string& text, std::uint32_t colour,
+                        std::int16_t fontSize) override;
+    void SearchLocalEvents(const std::string& date, const std::string& text,
+                           const std::string& dateStart, const std::string& dateEnd) override;
+    void ShowClientDebug() override;
+
+    std::vector<std::string> calls;
+    std::vector<QWidget*> placedForms;
+    std::vector<EventRecord> deletedRecords;
+};
+
+}  // namespace daybrook

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDir>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TestEnv.h"
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+#include "platform/Files.h"
+#include "platform/Ini.h"
+#include "platform/Prompt.h"
+#include "server_exchange/ToolbarServices.h"
+#include "server_exchange/modNetworkClient.h"
+
+namespace daybrook::test {
+
+class RecordingEnder : public ProgramEnder {
+public:
+    void endProgram(int exitCode) override { codes.push_back(exitCode); }
+    std::vector<int> codes;
+};
+
+// A program folder with a settings file, a local data folder "data/" and a
+// shared folder "share/" holding the users' folders; the client's state is
+// reset, the toolbar is a recording one and nothing is started or ended.
+class NetworkClientEnv : public TestEnv {
+protected:
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        share = path("share");
+        data = path("data") + "/";
+        QDir().mkpath(QString::fromStdString(data));
+        profileWrite(glbIniFile, "diary", "dataPath", data);
+        glbClientsNetworkDatapath.clear();
+        gBoolLocalModeOnly = false;
+        gBoolNetworkPathFound = false;
+        gBoolServerAlive = false;
+        gBoolNewMessage = false;
+        glbDiaryDatapath.clear();
+        toolbar = std::make_shared<RecordingToolbar>();
+        setToolbar(toolbar);
+        ender = std::make_shared<RecordingEnder>();
+        setProgramEnder(ender);
+        setProgramStarter([this](const std::string& command, std::int16_t minimized) {
+            started.push_back(command + " " + std::to_string(minimized));
+        });
+    }
+
+    void TearDown() override
+    {
+        setProgramStarter(nullptr);
+        setProgramEnder(nullptr);
+        setToolbar(nullptr);
+        glbClientsNetworkDatapath.clear();
+        gBoolServerAlive = false;
+        TestEnv::TearDown();
+    }
+
+    // Makes the user's folder on the share and points the settings at it.
+    std::string useFolder(const std::string& user)
+    {
+        const std::string folder = joinPath(share, user) + "/";
+        QDir().mkpath(QString::fromStdString(folder));
+        profileWrite(glbIniFile, "Network", "datapath", folder);
+        return folder;
+    }
+
+    std::string share;
+    std::string data;
+    std::shared_ptr<RecordingToolbar> toolbar;
+    std::shared_ptr<RecordingEnder> ender;
+    std::vector<std::string> started;
+};
+
+}  // namespace daybrook::test
