@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+class QWidget;
+
 namespace daybrook {
 
 // The field separator of every stored or sent record line (unit separator).
@@ -120,5 +122,40 @@ std::int32_t FindEvent(const QDate& date, const std::string& timeText, const std
 // two writes within one second still change it; empty when the file is
 // missing.
 std::string fileStamp(const std::string& path);
+
+// ---- Adding and saving records ---------------------------------------------
+
+// Appends the record to the month file of its DateEvent (a real yyyymmdd
+// date) under the file's lock, with a new identifier, unless that file
+// already holds its date, time and details. glbCurrentDiaryFile becomes that
+// file. True when the line was appended.
+bool AddDiaryRecord(EventRecord& record);
+// The same for many records with one read and one lock per month file;
+// files, identifiers and results are those of one AddDiaryRecord after the
+// other. Returns how many were appended; added (when given) tells which.
+std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added = nullptr);
+// True when glbCurrentDiaryFile holds a line with the three texts as fields.
+bool EventInFile(const std::string& dateText, const std::string& timeText,
+                 const std::string& details);
+// Removes the record at the index from the array and saves the month.
+bool DeleteDiaryRecord(std::int32_t index);
+// Writes the loaded month back to the loaded month's file: this program's
+// own additions and deletions are applied to the file as it is now, under its
+// lock, and the change marker gains a line. The window is accepted from the
+// main window and changes nothing. False when nothing was written.
+bool SaveDiaryArray(QWidget* window = nullptr);
+bool SaveMultipleMonthsDiaryDataToDisk();
+// The whole array to glbDiaryDatapath + "D000101.DAT" for re-indexing.
+void DumpDiaryArray();
+
+// ---- Change requests and pick lists ----------------------------------------
+
+// Appends one group (when, OLD line, NEW line) to _CHANGE_REQUEST.TXT in the
+// program folder. A cancellation is a new record without date and time.
+void WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newRecord);
+// Fill a list or combo box with the shared pick list, then replace it with
+// the user's own list when that exists.
+void LoadLocationLists(QWidget* control);
+void LoadReferenceLists(QWidget* control);
 
 }  // namespace daybrook
