@@ -23,6 +23,8 @@ void TestEnv::SetUp()
     clock = std::make_shared<FixedClock>(
         QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7)));
     setClock(clock);
+    ender = std::make_shared<RecordingEnder>();
+    setProgramEnder(ender);
     glbLogLevel = 0;
     glbUserName = "jsmith";
     glbComputerName = "DESK1";
@@ -37,6 +39,7 @@ void TestEnv::TearDown()
     injectRenameFailure(0);
     setPrompt(nullptr);
     setClock(nullptr);
+    setProgramEnder(nullptr);
     tmp.reset();
 }
 

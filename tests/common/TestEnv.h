@@ -4,15 +4,23 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 
 namespace daybrook::test {
 
+// Records a program end instead of ending the test program.
+class RecordingEnder : public ProgramEnder {
+public:
+    void endProgram(int exitCode) override { codes.push_back(exitCode); }
+    std::vector<int> codes;
+};
+
 // Every test gets its own program folder (so logs never mix), a scripted
-// prompt and a clock standing still at 2000-01-01 09:05:07, and the log level
-// back at 0. Derive a fixture from it, or use it as it is.
+// prompt, a clock standing still at 2000-01-01 09:05:07, a program end that
+// is only recorded, and the log level back at 0. Derive a fixture from it, or use it as it is.
 class TestEnv : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -27,6 +35,7 @@ protected:
     std::unique_ptr<QTemporaryDir> tmp;
     std::shared_ptr<ScriptedPrompt> prompt;
     std::shared_ptr<FixedClock> clock;
+    std::shared_ptr<RecordingEnder> ender;
 };
 
 // Small file helpers for tests.

@@ -16,12 +16,6 @@
 
 namespace daybrook::test {
 
-class RecordingEnder : public ProgramEnder {
-public:
-    void endProgram(int exitCode) override { codes.push_back(exitCode); }
-    std::vector<int> codes;
-};
-
 // A program folder with a settings file, a local data folder "data/" and a
 // shared folder "share/" holding the users' folders; the client's state is
 // reset, the toolbar is a recording one and nothing is started or ended.
@@ -42,8 +36,6 @@ protected:
         glbDiaryDatapath.clear();
         toolbar = std::make_shared<RecordingToolbar>();
         setToolbar(toolbar);
-        ender = std::make_shared<RecordingEnder>();
-        setProgramEnder(ender);
         setProgramStarter([this](const std::string& command, std::int16_t minimized) {
             started.push_back(command + " " + std::to_string(minimized));
         });
@@ -52,7 +44,6 @@ protected:
     void TearDown() override
     {
         setProgramStarter(nullptr);
-        setProgramEnder(nullptr);
         setToolbar(nullptr);
         glbClientsNetworkDatapath.clear();
         gBoolServerAlive = false;
@@ -71,7 +62,6 @@ protected:
     std::string share;
     std::string data;
     std::shared_ptr<RecordingToolbar> toolbar;
-    std::shared_ptr<RecordingEnder> ender;
     std::vector<std::string> started;
 };
 

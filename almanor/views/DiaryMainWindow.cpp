@@ -1,0 +1,76 @@
+#include "almanor/views/DiaryMainWindow.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QWidget>
+
+#include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+std::int32_t gintcur = -1;
+
+namespace {
+std::map<std::string, QIcon>& images()
+{
+    static std::map<std::string, QIcon> list;
+    return list;
+}
+}  // namespace
+
+void setImageList(std::map<std::string, QIcon> list)
+{
+    images() = std::move(list);
+}
+
+QIcon imageListIcon(const std::string& key)
+{
+    const auto it = images().find(key);
+    return it == images().end() ? QIcon() : it->second;
+}
+
+int controlLeft(const QWidget* control)
+{
+    return pixelsToTwips(control->x());
+}
+
+void setControlLeft(QWidget* control, int twips)
+{
+    control->move(twipsToPixels(twips), control->y());
+}
+
+int controlTop(const QWidget* control)
+{
+    return pixelsToTwips(control->y());
+}
+
+int controlWidth(const QWidget* control)
+{
+    return pixelsToTwips(control->width());
+}
+
+int controlHeight(const QWidget* control)
+{
+    return pixelsToTwips(control->height());
+}
+
+void setCaption(QLabel* label, const std::string& text)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setText(toDisplay(text));
+}
+
+std::string captionOf(const QLabel* label)
+{
+    return fromTyped(label->text());
+}
+
+void checkOnly(DiaryMainWindow& window, QAction* (DiaryMainWindow::*item)(int), int index,
+               int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (QAction* a = (window.*item)(i)) a->setChecked(i == index);
+}
+
+}  // namespace daybrook

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "diary_store/modPIM_Interface.h"
+
+class QTreeWidget;
+
+namespace daybrook {
+
+// A heading record holds, in each field of an EventRecord, the column heading
+// of that field, or "<hide>" (exactly) when the field gets no column.
+extern EventRecord glbListViewHeadings;  // the event list and the search results
+extern EventRecord glbTaskHeadings;      // the task list
+inline const std::string HideHeading = "<hide>";
+
+// Rows of the search results, next to glbTotalEventMinutes.
+extern std::int64_t glbResultCount;
+
+// The fields in column order, with the settings key of each heading and the
+// column's width in twips (0: the list's own default).
+struct ListColumn {
+    std::string EventRecord::*field;
+    const char* headingKey;
+    int width;
+};
+extern const std::array<ListColumn, 15> ListColumns;
+
+// Rebuilds the columns of a list view from a heading record: first the empty
+// zero-width reminder column, then one per shown field. Leaves the list view
+// hidden; the caller shows it when it has filled it.
+void SetupListColumns(const EventRecord& headings, QTreeWidget* listView);
+
+// A window that lists search results.
+class SearchResultsWindow {
+public:
+    virtual ~SearchResultsWindow() = default;
+    virtual QTreeWidget* lvResults() = 0;
+};
+
+// Adds one row for the record to the window's results by glbListViewHeadings,
+// and counts it with its minutes.
+void AddRecordToResultsList(const EventRecord& record, SearchResultsWindow& window);
+
+}  // namespace daybrook

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <cstdint>
+#include <string>
+
+class QListWidget;
+
+namespace daybrook {
+
+class DiaryMainWindow;
+class MonthView;
+class StatusPanelBar;
+
+// Counters of the period on display, zeroed before every redisplay and filled
+// by the grid and list displays.
+extern std::int64_t glbShownEventCount;
+extern std::int64_t glbTotalEventMinutes;
+extern std::int64_t glbShownUsageCount;
+extern std::int64_t glbTotalUsageMinutes;
+// Total length of the tasks in the task list, kept by the task list loader.
+extern std::int64_t gintTaskMinutes;
+
+// The minutes of an event's length text: its leading number, rounded with
+// halves to even (0 when there is none).
+std::int64_t lengthMinutes(const std::string& length);
+// The duration text of a total, as FormatDuration writes it, for totals of
+// any size.
+std::string durationText(std::int64_t minutes);
+
+// The PC-usage list's Tag names the layout of all its lines:
+// "TimeDetails"     "hhmm text"           (one day shown)
+// "DateTimeDetails" "yyyymmdd hhmm text"  (a week or a month)
+std::string listTag(const QListWidget* list);
+void setListTag(QListWidget* list, const std::string& tag);
+// Lines keep their bytes: what a line says is read back exactly as written.
+void addFileListLine(QListWidget* list, const std::string& line);
+std::string fileListLine(const QListWidget* list, int index);
+
+// The index in glbDiaryEvents of the event a line of the list stands for
+// (a one-day line takes the calendar's date), or -1.
+std::int32_t DecodeFileListLine(MonthView* calendar, QListWidget* list, int index);
+
+// Replaces the lines by one per distinct text with its total minutes and
+// sets the caption of the window's Label1.
+void SummarisePCUsage(QListWidget* list, DiaryMainWindow& window);
+
+// The status bar's period texts from the counters, and the captions of the
+// PC-usage and task labels.
+void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDate& date);
+
+}  // namespace daybrook
