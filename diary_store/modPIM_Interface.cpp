@@ -585,12 +585,18 @@ void LoadDiaryData(const QDate& date)
 
     std::string bytes;
     int error = 0;
-    const ReadResult result = readWholeFile(glbCurrentDiaryFile, bytes, error);
+    ReadResult result;
+    {
+        // Under the file's lock, so that no append is read half written.
+        FileLock lock(glbCurrentDiaryFile);
+        result = readWholeFile(glbCurrentDiaryFile, bytes, error);
+    }
     const std::string_view usable =
         result == ReadResult::Ok ? std::string_view(bytes) : completeLines(bytes);
     const std::size_t count = readRecordsAt(0, usable);
     knownLines().clear();
-    knownLines()[glbCurrentDiaryFile] = std::string(usable);
+    knownLines()[glbCurrentDiaryFile] =
+        result == ReadResult::Ok ? std::move(bytes) : std::string(usable);
     // Also after a failure the count, the spare record, the date and the
     // file describe what the array holds, so nothing indexes past it and a
     // later save cannot aim at the month loaded before.
@@ -633,7 +639,11 @@ void LoadExtraDiaryData(const QDate& date)
     const std::string file = GetDiaryFileNameForDate(date);
     std::string bytes;
     int error = 0;
-    const ReadResult result = readWholeFile(file, bytes, error);
+    ReadResult result;
+    {
+        FileLock lock(file);
+        result = readWholeFile(file, bytes, error);
+    }
     const auto mainCount = static_cast<std::size_t>(glbDiaryEventCount);
 
     if (result != ReadResult::Ok) {
@@ -716,6 +726,30 @@ bool lineHoldsEvent(std::string_view line, const std::string& dateField,
     return line.find(dateField, 4) != std::string_view::npos &&
            line.find(timeField, 8) != std::string_view::npos &&
            line.find(detailsField, 11) != std::string_view::npos;
+}
+
+// The same over a whole file's bytes. The details are looked for across the
+// whole text first: they are the rarest of the three, and no match can span
+// two lines, since none of the texts holds a line break.
+bool textHoldsEvent(std::string_view bytes, const std::string& dateField,
+                    const std::string& timeField, const std::string& detailsField)
+{
+    std::size_t from = 0;
+    while (from < bytes.size()) {
+        const void* hit = ::memmem(bytes.data() + from, bytes.size() - from, detailsField.data(),
+                                   detailsField.size());
+        if (!hit) return false;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
+        const std::size_t lineEnd = bytes.find('\n', at);
+        const std::size_t end = lineEnd == std::string_view::npos ? bytes.size() : lineEnd;
+        const std::size_t lf = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
+        const std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
+        std::string_view line = bytes.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (lineHoldsEvent(line, dateField, timeField, detailsField)) return true;
+        from = end + 1;
+    }
+    return false;
 }
 
 std::string monthDigitsOf(const std::string& path)
@@ -837,10 +871,9 @@ private:
             return std::any_of(it->second.begin(), it->second.end(),
                                [&](std::uint32_t i) { return holds(lines_[i]); });
         }
-        bool found = false;
-        forEachLine(original_, [&](std::string_view line) { found = found || holds(line); });
-        return found || std::any_of(added_.begin(), added_.end(),
-                                    [&](const std::string& line) { return holds(line); });
+        return textHoldsEvent(original_, dateField, timeField, detailsField) ||
+               std::any_of(added_.begin(), added_.end(),
+                           [&](const std::string& line) { return holds(line); });
     }
 
     // Indexes a line under every field that the details test could find:
@@ -1082,14 +1115,8 @@ bool EventInFile(const std::string& dateText, const std::string& timeText,
     std::string bytes;
     int error = 0;
     if (readWholeFile(glbCurrentDiaryFile, bytes, error) != ReadResult::Ok) return false;
-    const std::string dateField = storedField(dateText);
-    const std::string timeField = storedField(timeText);
-    const std::string detailsField = storedField(details);
-    bool found = false;
-    forEachLine(bytes, [&](std::string_view line) {
-        found = found || lineHoldsEvent(line, dateField, timeField, detailsField);
-    });
-    return found;
+    return textHoldsEvent(bytes, storedField(dateText), storedField(timeText),
+                          storedField(details));
 }
 
 bool AddDiaryRecord(EventRecord& record)
@@ -1133,7 +1160,9 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
         if (!appender || date.year() != fileMonth.year() || date.month() != fileMonth.month()) {
             flush();
             glbCurrentDiaryFile = GetDiaryFileNameForDate(date);
-            appender = std::make_unique<MonthAppender>(glbCurrentDiaryFile, records.size() > 1);
+            // An index of the file's fields pays for itself from a handful of
+            // records on; fewer search the file's text directly.
+            appender = std::make_unique<MonthAppender>(glbCurrentDiaryFile, records.size() >= 8);
             fileMonth = date;
         }
         if (appender->ready() && appender->add(record, date)) queued.push_back(i);
@@ -1324,7 +1353,7 @@ bool SaveMultipleMonthsDiaryDataToDisk()
     }
     if (!written) {
         WriteLog("An Error occurred while saving the diary database to one of the diary files : " +
-                     mainFile + " or  " + extraFile + " (" + std::strerror(error) + ")",
+                     mainFile + " or  " + extraFile,
                  0);
         if (thePrompt().messageBox(
                 "An Error occurred while saving the diary database to one of the diary files : " +
@@ -1351,7 +1380,7 @@ bool SaveMultipleMonthsDiaryDataToDisk()
 
 void DumpDiaryArray()
 {
-    const std::string path = glbDiaryDatapath + "D000101.DAT";
+    const std::string path = resolveFileNoCase(glbDiaryDatapath + "D000101.DAT");
     std::string bytes = "Dumped Diary Database from Memory on " +
                         FormatDate(clockNow(), "yyyy-mm-dd hh:mm:ss") + CRLF;
     std::int64_t count = 0;

@@ -1,0 +1,193 @@
+#include <QDir>
+
+#include "DiaryStoreEnv.h"
+#include "platform/Files.h"
+
+namespace daybrook::test {
+namespace {
+
+EventRecord record(const std::string& date, const std::string& time, const std::string& details)
+{
+    EventRecord r;
+    r.DateEvent = date;
+    r.TimeEvent = time;
+    r.Reference = "Appointment";
+    r.length = "30";
+    r.details = details;
+    return r;
+}
+
+// A stored line: identifier, its date, a start time, a reminder time, details.
+std::string stored(const std::string& id, const std::string& time, const std::string& details,
+                   const std::string& remindTime = "")
+{
+    return lineOf({id, id.substr(1, 8), "Appointment", time, "30", "", "", "", "", "",
+                   remindTime, "", "", "", details}) +
+           "\r\n";
+}
+
+using AddRecordTest = DiaryStoreEnv;
+
+TEST_F(AddRecordTest, AppendsToTheMonthOfTheRecordWithThatFilesNextIdentifier)
+{
+    writeFile(path("D200112.dat"), "\r\n" + stored("D200112050007", "0900", "seven"));
+    LoadDiaryData(QDate(2001, 12, 5));
+
+    EventRecord january = record("20020110", "1000", "new year");
+    ASSERT_TRUE(AddDiaryRecord(january));
+    EXPECT_EQ(january.id, "D200201100001");
+    EXPECT_EQ(glbCurrentDiaryFile, path("D200201.dat"));
+    EXPECT_EQ(readFile(path("D200201.dat")),
+              "\r\n" + FormatRecordLine(january, "\x1f", "") + "\r\n");
+    EXPECT_EQ(glbDiaryFileTime, fileStamp(path("D200201.dat")));
+
+    EventRecord december = record("20011205", "1100", "eight");
+    ASSERT_TRUE(AddDiaryRecord(december));
+    EXPECT_EQ(december.id, "D200112050008");
+    EXPECT_EQ(glbCurrentDiaryFile, path("D200112.dat"));
+    // An append leaves no change marker.
+    EXPECT_FALSE(fileExists(path("D200112.dat.dataChanged")));
+}
+
+TEST_F(AddRecordTest, AnEventWhoseTextsStandAsFieldsOfOneLineIsNotAddedAgain)
+{
+    struct Case {
+        std::string time, details;
+        bool added;
+    };
+    const std::vector<Case> cases = {
+        {"0900", "Team meeting", false},
+        {"1400", "Team meeting", false},  // the reminder time matches as well
+        {"1000", "Team meeting", true},
+        {"0900", "Team", true},           // a whole field, not part of one
+        {"0900", "Team meeting ", true},
+        {"0800", "Line one\r\ntwo", false},  // compared as the writer stored it
+    };
+    glbLogLevel = 3;
+    glbCurrentDiaryFile = path("D200112.dat");
+    const std::string content = "\r\n" + stored("D200112050001", "0900", "Team meeting", "1400") +
+                                stored("D200112050002", "0800", "Line one  two");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time + " " + c.details);
+        writeFile(path("D200112.dat"), content);
+        EventRecord r = record("20011205", c.time, c.details);
+        r.id = "kept";
+        EXPECT_EQ(AddDiaryRecord(r), c.added);
+        if (!c.added) {
+            EXPECT_EQ(readFile(path("D200112.dat")), content);
+            EXPECT_EQ(r.id, "kept");
+            EXPECT_NE(logText().find("AddDiaryRecord: Cant add " + c.details + "  - already exists"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(r.id, "D200112050003");
+        }
+    }
+}
+
+TEST_F(AddRecordTest, NothingIsWrittenWithoutARealDateOrAFreeIdentifier)
+{
+    glbCurrentDiaryFile = path("D200112.dat");
+    for (const std::string date : {"", "2001125", "20011305", "2001ab05", "20010230", " 2001120"}) {
+        SCOPED_TRACE(date);
+        const std::string before = logText();
+        EventRecord r = record(date, "0900", "no date");
+        EXPECT_FALSE(AddDiaryRecord(r));
+        EXPECT_EQ(r.id, "");
+        const std::string logged = logText().substr(before.size());
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+        EXPECT_NE(logged.find("'" + date + "' is not a date (yyyymmdd)"), std::string::npos);
+    }
+    EXPECT_EQ(QDir(QString::fromStdString(folder())).entryList({"D*"}).size(), 0);
+
+    const std::string full = "\r\n" + stored("D200112059999", "0900", "last one");
+    writeFile(path("D200112.dat"), full);
+    EventRecord r = record("20011205", "1000", "one too many");
+    EXPECT_FALSE(AddDiaryRecord(r));
+    EXPECT_EQ(readFile(path("D200112.dat")), full);
+}
+
+TEST_F(AddRecordTest, ALastLineWithoutItsLineEndKeepsItsOwnLine)
+{
+    const std::string line = stored("D200112050001", "0900", "no line end");
+    writeFile(path("D200112.dat"), "\r\n" + line.substr(0, line.size() - 2));
+    EventRecord r = record("20011205", "1000", "next");
+    ASSERT_TRUE(AddDiaryRecord(r));
+    EXPECT_EQ(readFile(path("D200112.dat")),
+              "\r\n" + line + FormatRecordLine(r, "\x1f", "") + "\r\n");
+    EXPECT_EQ(r.id, "D200112050002");
+}
+
+TEST_F(AddRecordTest, AFailedAppendIsCutBackAndTriedOnceMore)
+{
+    writeFile(path("D200112.dat"), "\r\n");
+    glbCurrentDiaryFile = path("D200112.dat");
+    injectWriteFailure(1);
+    EventRecord r = record("20011205", "0900", "retried");
+    ASSERT_TRUE(AddDiaryRecord(r));
+    EXPECT_EQ(readFile(path("D200112.dat")), "\r\n" + FormatRecordLine(r, "\x1f", "") + "\r\n");
+    EXPECT_NE(logText().find("AddDiaryRecord - force all files to close to allow saving of diary "
+                             "record"),
+              std::string::npos);
+}
+
+// The batch must leave files, identifiers and results exactly as adding the
+// same records one at a time does, also where the identifier scan has its
+// corners: a 0-byte file (the first line then decides the letter), a date
+// running out of identifiers, a duplicate inside the batch, a return to a
+// month after another one.
+TEST_F(AddRecordTest, ABatchDoesExactlyWhatSingleAddsDo)
+{
+    auto fixture = [](const std::string& dir) {
+        QDir().mkpath(QString::fromStdString(dir));
+        writeFile(dir + "/D200112.dat", "\r\n" + stored("D200112050004", "0900", "in file", "1500") +
+                                            stored("D200112079998", "0900", "nearly full"));
+        writeFile(dir + "/D200201.dat", "");
+    };
+    std::vector<EventRecord> records = {
+        record("20011205", "0900", "in file"),     // duplicate of the file
+        record("20011205", "1500", "in file"),     // its reminder time
+        record("20011205", "1000", "first"),
+        record("20011206", "1000", "other day"),
+        record("20011205", "1000", "first"),       // duplicate of the batch
+        record("2001120", "1000", "bad date"),
+        record("20011207", "1000", "last free"),
+        record("20011207", "1100", "none left"),
+        record("20020103", "0900", "empty file"),
+        record("20020103", "0900", "Empty file"),
+        record("20011205", "1100", "back to december"),
+        record("20020214", "0800", "new month"),
+        record("20011205", "1200", "line\rbreak"),
+        record("20011205", "1200", "line break"),  // stored as the one before
+    };
+
+    const std::string singles = folder() + "/singles", batch = folder() + "/batch";
+    fixture(singles);
+    fixture(batch);
+
+    glbDiaryDatapath = singles + "/";
+    glbCurrentDiaryFile = singles + "/D200112.dat";
+    std::vector<EventRecord> one = records;
+    std::vector<bool> addedOne;
+    for (EventRecord& r : one) addedOne.push_back(AddDiaryRecord(r));
+    const std::string lastFileOne = glbCurrentDiaryFile.substr(singles.size());
+
+    glbDiaryDatapath = batch + "/";
+    glbCurrentDiaryFile = batch + "/D200112.dat";
+    std::vector<EventRecord> many = records;
+    std::vector<bool> addedMany;
+    const std::int32_t count = AddDiaryRecords(many, &addedMany);
+
+    EXPECT_EQ(addedMany, addedOne);
+    EXPECT_EQ(count, std::count(addedOne.begin(), addedOne.end(), true));
+    EXPECT_EQ(count, 8);
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(many[i].id, one[i].id) << i;
+    EXPECT_EQ(glbCurrentDiaryFile.substr(batch.size()), lastFileOne);
+    for (const char* name : {"/D200112.dat", "/D200201.dat", "/D200202.dat"})
+        EXPECT_EQ(readFile(batch + name), readFile(singles + name)) << name;
+    EXPECT_EQ(one[6].id, "D200112079999");
+    EXPECT_EQ(one[8].id, "D200201030001");
+    EXPECT_EQ(one[9].id, "D200201030002");
+}
+
+}  // namespace
+}  // namespace daybrook::test
