@@ -806,12 +806,8 @@ public:
         }
         std::string id = nextId(date);
         if (!id.empty() && id.back() == RecordSeparator) id.pop_back();
-        if (id.empty()) {
-            WriteLog("AddDiaryRecord - no identifier left for " + record.DateEvent + " in " +
-                         file_ + " - not added: " + record.details,
-                     0);
-            return false;
-        }
+        // The date has used up its identifiers; createNextID has logged it.
+        if (id.empty()) return false;
         record.id = id;
         std::string line = FormatRecordLine(record, std::string(1, RecordSeparator), "");
         if (trim(line).empty()) {
@@ -1221,9 +1217,10 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
     // The loaded month's file, whatever file an add or another month's load
     // pointed glbCurrentDiaryFile at meanwhile: writing these records into
     // another month's file would replace that month's events.
+    auto monthOf = [](const std::string& file) { return roundHalfEven(Val(monthDigitsOf(file))); };
     std::string target = glbMainDiaryFile;
-    const bool wrongMonth = roundHalfEven(Val(monthDigitsOf(target))) != glbDiaryDate.month();
-    if (wrongMonth && glbDiaryDate.isValid()) target = GetDiaryFileNameForDate(glbDiaryDate);
+    if (monthOf(target) != glbDiaryDate.month() && glbDiaryDate.isValid())
+        target = GetDiaryFileNameForDate(glbDiaryDate);
     if (target.empty()) {
         WriteLog("SaveDiaryArray - no month is loaded - nothing saved", 0);
         return false;
@@ -1242,7 +1239,10 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
                                    "overwriting such a large file") == PromptAnswer::Cancel)
             return false;
     }
-    if (wrongMonth) WriteLog("Warning - may be saving to wrong spot", 0);
+    // The month file being worked on is not the loaded one (an add moved it):
+    // worth a line in the log, though the save keeps to the loaded month.
+    if (monthOf(glbCurrentDiaryFile) != glbDiaryDate.month())
+        WriteLog("Warning - may be saving to wrong spot", 0);
 
     const std::string saveLog = joinPath(programFolder(), "single-save.log");
     WriteLogToFile(saveLog, SaveLogHyphens + target, 2, 3);

@@ -102,8 +102,11 @@ TEST_F(AddRecordTest, NothingIsWrittenWithoutARealDateOrAFreeIdentifier)
     const std::string full = "\r\n" + stored("D200112059999", "0900", "last one");
     writeFile(path("D200112.dat"), full);
     EventRecord r = record("20011205", "1000", "one too many");
+    const std::string before = logText();
     EXPECT_FALSE(AddDiaryRecord(r));
     EXPECT_EQ(readFile(path("D200112.dat")), full);
+    const std::string logged = logText().substr(before.size());
+    EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
 }
 
 TEST_F(AddRecordTest, ALastLineWithoutItsLineEndKeepsItsOwnLine)

@@ -187,6 +187,7 @@ TEST_F(SaveTest, TheLoadedMonthIsSavedWhateverFileAnAddTouchedMeanwhile)
 
     glbDiaryEvents[1].details = "edited";
     ASSERT_TRUE(SaveDiaryArray());
+    EXPECT_NE(logText().find(",Warning - may be saving to wrong spot"), std::string::npos);
     EXPECT_EQ(readFile(dec()), ev("D200112050001", "edited"));
     EXPECT_EQ(readFile(path("D200201.dat")), januaryBefore);
     EXPECT_FALSE(fileExists(marker("D200201.dat")));
