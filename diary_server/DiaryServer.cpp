@@ -703,6 +703,19 @@ int runDiaryServer(int argc, char** argv)
     }
 
     DiaryServer server(argv[1]);
+    // End-to-end tests of the clients' time-outs need a server that answers
+    // late; the switch exists for them only.
+    if (const char* delay = std::getenv("DAYBROOK_TEST_ANSWER_DELAY_MS")) {
+        char* end = nullptr;
+        const long ms = std::strtol(delay, &end, 10);
+        if (end == delay || *end != '\0' || ms < 0 || ms > 600000) {
+            std::fputs("diary-server: DAYBROOK_TEST_ANSWER_DELAY_MS must be 0-600000\n", stderr);
+            return 2;
+        }
+        server.faults.answerDelayMs = static_cast<int>(ms);
+        std::fprintf(stderr, "%s diary-server: every answer held back %ld ms (test switch)\n",
+                     nowStamp().c_str(), ms);
+    }
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);

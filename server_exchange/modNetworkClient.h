@@ -9,6 +9,8 @@ class QTreeWidget;
 
 namespace daybrook {
 
+struct EventRecord;
+
 // The client's side of the exchange with the diary server, which runs through
 // files in the user's own folder on the shared drive.
 
@@ -65,5 +67,75 @@ void LoadUserList(QTreeWidget* list);
 void AddUserToList(QListWidget* list, const std::string& userLine);
 void AddUserToList(QTreeWidget* list, const std::string& userLine);
 std::string GetSelectedUsers(QTreeWidget* listView, bool includeMe);
+
+// ---- Sending data files and change requests ----------------------------------
+
+// True when Action or Reference is "PCUsage" or "Usage" (case-sensitive).
+bool IsUsageRecord(const EventRecord& record);
+// The record's line for the server at the user's security level
+// (glbSecurityLevel): empty when the record is withheld, otherwise its 15
+// fields with the ones the level does not share left empty, each followed by
+// fieldSep, then suffix.
+std::string FormatRecordForServer(const EventRecord& record, const std::string& fieldSep,
+                                  const std::string& suffix);
+// Writes the filtered copy fileName + "_NET" beside the data file and hands it
+// to the server, waiting for its receipt unless noWait. True when the copy
+// was handed over (and, when waited for, confirmed). A data file that cannot
+// be read sends nothing. A readable file that could not go now (server down
+// or silent, the previous copy not yet taken) keeps or gains its change
+// marker, so the once-a-second send takes it later.
+bool SendDataFileToServer(const std::string& fileName, bool noWait);
+// Hands one file to the network folder under its own name, then its ".OK".
+// A file of that name the server has not taken yet (its ".OK" still there)
+// is never overwritten: nothing is written and the result is false. True when
+// the file and its ".OK" were written and, unless noWait, the server's
+// receipt "SERVER.FIN" came; deleteSource removes fileName once both were
+// written.
+bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWait,
+                                          bool deleteSource);
+// The once-a-second send: the change requests, then the data file of one
+// change marker (in dataFolder, the local diary folder). A marker goes only
+// once the server confirmed its file.
+void UpdateServerWithChangedFiles(const std::string& dataFolder);
+
+// ---- Incoming changes, bookings and messages ---------------------------------
+
+// The poll for other users' changes, bookings and messages; sends the
+// keep-alive after a poll that found no message file.
+void CheckIncomingFiles();
+// Readers of one incoming file of the network folder, by its bare name. Each
+// validates what it reads, skips a bad group with a log line, and deletes the
+// file with its ".OK" afterwards; a file that cannot be read, or holds nothing
+// usable, is renamed with ".bad" appended instead.
+void EventChangedByOtherUser(const std::string& fileName);
+void ReadAddedEvents(const std::string& fileName);
+void ReadIncomingMessages(const std::string& fileName);
+
+// ---- Search request and answer -----------------------------------------------
+
+// Asks the server for the events of the users ("name, name, ") between two
+// "yyyymmdd" dates holding the text; the answer's lines each followed by CR
+// LF, or an empty text when there is none.
+std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
+                               const std::string& dateStart, const std::string& dateEnd);
+// Waits up to waitSeconds + 2 seconds for fileName + ".OK", then a little
+// more for fileName, and returns its lines each followed by CR LF, with one
+// CR LF more at the end. folder is not used.
+std::string WaitForServerData(const std::string& folder, const std::string& fileName,
+                              std::int16_t waitSeconds);
+// The user a result header line names: after its first "." up to the next
+// blank.
+std::string GetUserFromResultsHeader(const std::string& headerLine);
+
+// How long the exchange waits for the server, in seconds: its receipt of a
+// hand-over, a search (ClientDiaryRequest's waitSeconds; the marker is waited
+// for two seconds more) and the answer file after its marker. Tests shorten
+// them.
+struct ExchangeWaits {
+    std::int16_t receiptSeconds = 3;
+    std::int16_t searchSeconds = 19;
+    std::int16_t answerSeconds = 3;
+};
+ExchangeWaits& exchangeWaits();
 
 }  // namespace daybrook

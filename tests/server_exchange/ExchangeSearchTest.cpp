@@ -1,0 +1,81 @@
+#include <QElapsedTimer>
+
+#include "platform/Files.h"
+#include "server_exchange/ExchangeEnv.h"
+
+namespace daybrook::test {
+namespace {
+
+class ExchangeSearchTest : public ExchangeEnv {};
+
+TEST_F(ExchangeSearchTest, RequestIsWrittenWholeAndTheAnswerReturned)
+{
+    FakeServer server(alice);
+    const std::string hit = lineOf(
+        {"D200001050001", "20000105", "", "0930", "60", "", "", "", "", "", "", "", "", "", ""});
+    server.answer = [&](const std::string&, const std::string&) {
+        writeFile(alice + "RESULTS.TXT", ";Results for user.bob (1 events)\r\n" + hit + "\r\n");
+        writeFile(alice + "RESULTS.TXT.OK", "done\r\n");
+    };
+    writeFile(alice + "RESULTS.TXT.OK", "left from an earlier search");
+
+    const std::string answer = ClientDiaryRequest("a\r\nb", "", "20000101", "20001231");
+    EXPECT_EQ(answer, ";Results for user.bob (1 events)\r\n" + hit + "\r\n\r\n");
+    ASSERT_EQ(server.taken, std::vector<std::string>{"REQUEST.TXT"});
+    EXPECT_EQ(server.contents[0],
+              "[search]\r\ndetail=a  b\r\ndateStart=20000101\r\ndateEnd=20001231\r\nusers=\r\n"
+              "\r\n\r\n");
+    for (const char* gone : {"REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
+        EXPECT_FALSE(fileExists(alice + gone)) << gone;
+    EXPECT_TRUE(fileExists(alice + "RESULTS.TXT"));
+
+    gBoolServerAlive = false;
+    EXPECT_EQ(ClientDiaryRequest("x", "bob, ", "20000101", "20001231"), "");
+    EXPECT_NE(logText().find("Server not alive - not trying to do ClientDiaryRequest"),
+              std::string::npos);
+}
+
+TEST_F(ExchangeSearchTest, NoAnswerEndsAfterTheWaitAndIsLogged)
+{
+    glbLogLevel = 1;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(ClientDiaryRequest("x", "bob, ", "20000101", "20001231"), "");
+    // Two seconds for the marker (search wait 0 + 2), to one more.
+    EXPECT_GE(t.elapsed(), 1900);
+    EXPECT_LE(t.elapsed(), 3600);
+    EXPECT_NE(logText().find("WaitForServerData waited, but confirm file not found after  2 "
+                             "seconds " +
+                             alice + "RESULTS.TXT.OK"),
+              std::string::npos);
+    EXPECT_NE(readFile(path("svr_req.log"))
+                  .find("Failed to get valid response from server in ClientDiaryRequest"),
+              std::string::npos);
+
+    // A marker without its answer.
+    writeFile(alice + "RESULTS.TXT.OK", "done\r\n");
+    EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), "");
+    EXPECT_NE(readFile(path("svr_err.log"))
+                  .find("WaitForServerData found confirm file but no real file " + alice +
+                        "RESULTS.TXT.OK"),
+              std::string::npos);
+    // An answer with no lines.
+    writeFile(alice + "RESULTS.TXT", "");
+    EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), "\r\n");
+}
+
+TEST_F(ExchangeSearchTest, UserFromResultsHeader)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {";Results for user.bob (3 events)", "bob"},
+        {";Results for user.bob", "bob"},
+        {";x.bob ", "bob"},
+        {";x. bob", ""},
+        {";Results for bob", ";Results"},
+        {";a.b.c d", "b.c"},
+    };
+    for (const auto& [line, user] : cases) EXPECT_EQ(GetUserFromResultsHeader(line), user) << line;
+}
+
+}  // namespace
+}  // namespace daybrook::test

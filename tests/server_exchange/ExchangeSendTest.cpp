@@ -1,0 +1,207 @@
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include "platform/Files.h"
+#include "platform/Wait.h"
+#include "server_exchange/ExchangeEnv.h"
+
+namespace daybrook::test {
+namespace {
+
+class ExchangeSendTest : public ExchangeEnv {
+protected:
+    std::string marker(const std::string& dataName) const
+    {
+        return path(dataName + ".dataChanged");
+    }
+    void mark(const std::string& dataName) { writeFile(marker(dataName), "changed\r\n"); }
+};
+
+EventRecord recordOf(const std::string& line)
+{
+    EventRecord r;
+    ParseRecordLine(line, r);
+    return r;
+}
+
+TEST_F(ExchangeSendTest, FilterByLevelKeepsAllFifteenSeparators)
+{
+    const std::string full = lineOf({"D200001050001", "20000105", "Meeting", "0930", "60",
+                                     "Meeting request for bob, ", "alice", "http://x", "J1",
+                                     "20000105", "0915", "2", "Open", "Lunch Room", "Budget"});
+    const std::string level1 = lineOf(
+        {"D200001050001", "20000105", "", "0930", "60", "", "", "", "", "", "", "", "", "", ""});
+    const std::string level2 =
+        lineOf({"D200001050001", "20000105", "Meeting", "0930", "60", "Meeting request for bob, ",
+                "alice", "http://x", "", "20000105", "0915", "", "", "Lunch Room", ""});
+    const std::string usage = lineOf({"D200001050002", "20000105", "PCUsage", "1000", "5", "", "",
+                                      "", "", "", "", "", "", "", "editor"});
+    const std::string file = lineOf({"D200001050003", "20000105", "", "1010", "1", "PCFile", "", "",
+                                     "", "", "", "", "", "", "a.txt"});
+    const std::string privateOne = lineOf({"D200001050004", "20000105", "", "1100", "30", "", "",
+                                           "", "", "", "", "", " private ", "", "Doctor"});
+    const std::string blank =
+        lineOf({"", "20000105", "", "", "30", "", "", "", "", "", "", "", "", "", ""});
+
+    const struct {
+        const char* level;
+        std::string full, usage, file;
+    } cases[] = {
+        {"0", "", "", ""},     {"", "", "", ""},    {"1", level1, "", ""},
+        {"2", level2, "", ""}, {"3", full, "", ""}, {" 4 ", full, usage, file},
+        {"5", "", "", ""},
+    };
+    const std::string sep(1, '\x1f');
+    for (const auto& c : cases) {
+        glbSecurityLevel = c.level;
+        EXPECT_EQ(FormatRecordForServer(recordOf(full), sep, ""), c.full) << c.level;
+        EXPECT_EQ(FormatRecordForServer(recordOf(usage), sep, ""), c.usage) << c.level;
+        EXPECT_EQ(FormatRecordForServer(recordOf(file), sep, ""), c.file) << c.level;
+        // Private in any spelling, and a record without id, time, reference
+        // and details, never leave the diary.
+        EXPECT_EQ(FormatRecordForServer(recordOf(privateOne), sep, ""), "") << c.level;
+        EXPECT_EQ(FormatRecordForServer(recordOf(blank), sep, ""), "") << c.level;
+    }
+    glbSecurityLevel = "1";
+    EXPECT_EQ(std::count(level1.begin(), level1.end(), '\x1f'), 15);
+    EXPECT_EQ(FormatRecordForServer(recordOf(full), "|", "END"),
+              "D200001050001|20000105||0930|60|||||||||||END");
+}
+
+TEST_F(ExchangeSendTest, WhileTheServerIsDownMarkersWaitAndTheLineIsLoggedOnce)
+{
+    gBoolServerAlive = false;
+    writeFile(data + "D200001.dat", "\r\n");
+    mark("D200001.dat");
+    for (int second = 0; second < 3; ++second) UpdateServerWithChangedFiles(data);
+    EXPECT_TRUE(fileExists(marker("D200001.dat")));
+    EXPECT_FALSE(fileExists(alice + "D200001.dat_NET"));
+    EXPECT_EQ(count(logText(), "Server not alive - not SaveFileToMyNetworkDatapathForServer"), 1u);
+
+    // A resend of a file without a marker leaves one, so the file goes later.
+    writeFile(data + "D200002.dat", "\r\n");
+    EXPECT_FALSE(SendDataFileToServer(data + "D200002.dat", true));
+    EXPECT_TRUE(fileExists(marker("D200002.dat")));
+}
+
+TEST_F(ExchangeSendTest, OneMarkerPerCallAndOnlyDiaryFilesAreSent)
+{
+    FakeServer server(alice);
+    glbSecurityLevel = "1";
+    const std::string event = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
+                                      "", "", "", "", "", "", "", "Call Tavo"});
+    writeFile(data + "D200001.dat", "\r\n" + event + "\r\n");
+    writeFile(data + "tasks.dat", event + "\r\n");
+    writeFile(data + "secret.txt", "do not send\r\n");
+    for (const char* name :
+         {"D200001.dat", "D200002.dat", "tasks.dat", "secret.txt", "D000101.DAT"})
+        mark(name);
+
+    // January goes first and alone; its filtered copy stays beside it.
+    UpdateServerWithChangedFiles(data);
+    EXPECT_FALSE(fileExists(marker("D200001.dat")));
+    EXPECT_TRUE(fileExists(marker("tasks.dat")));
+    const std::string sent = lineOf({"D200001050001", "20000105", "", "0930", "15", "", "", "", "",
+                                     "", "", "", "", "", ""}) +
+                             "\r\n";
+    EXPECT_EQ(readFile(data + "D200001.dat_NET"), sent);
+    ASSERT_EQ(server.taken, std::vector<std::string>{"D200001.dat_NET"});
+    EXPECT_EQ(server.contents[0], sent);
+    EXPECT_NE(readFile(data + "messages.log")
+                  .find(";SV;alice;saved file modified by diary to "
+                        "server;"),
+              std::string::npos);
+
+    // February has no file: its marker stays, logged once, and does not hold
+    // up the task file behind it.
+    for (int second = 0; second < 4; ++second) UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(server.taken, (std::vector<std::string>{"D200001.dat_NET", "tasks.dat_NET"}));
+    EXPECT_TRUE(fileExists(marker("D200002.dat")));
+    EXPECT_FALSE(fileExists(data + "D200002.dat_NET"));
+    const std::string log = logText();
+    EXPECT_EQ(count(log, "testprogERROR saving to server.  file: " + data +
+                             "D200002.dat (UpdateServerWithChangedFiles)"),
+              1u);
+    // Markers naming other files are left alone.
+    EXPECT_TRUE(fileExists(marker("secret.txt")));
+    EXPECT_TRUE(fileExists(marker("D000101.DAT")));
+    EXPECT_FALSE(fileExists(alice + "secret.txt_NET"));
+    EXPECT_EQ(count(log, "The change marker secret.txt.dataChanged names no diary file"), 1u);
+}
+
+TEST_F(ExchangeSendTest, ChangeRequestWaitsBehindOneNotTakenAndGoesWhole)
+{
+    const std::string request = path("_CHANGE_REQUEST.TXT");
+    const std::string group = "; 20000101 09:05:07 by PC User alice\r\nOLD x\r\nNEW y\r\n";
+    writeFile(request, group);
+    writeFile(alice + "_CHANGE_REQUEST.TXT", "earlier");
+    writeFile(alice + "_CHANGE_REQUEST.TXT.OK", "earlier");
+
+    UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(readFile(alice + "_CHANGE_REQUEST.TXT"), "earlier");
+    EXPECT_EQ(readFile(request), group);
+
+    // Taken by the server; while the toolbar hands over one of its own the
+    // file is left alone.
+    std::remove((alice + "_CHANGE_REQUEST.TXT.OK").c_str());
+    gBoolSkipChangeRequest = true;
+    UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(readFile(alice + "_CHANGE_REQUEST.TXT"), "earlier");
+    gBoolSkipChangeRequest = false;
+
+    // A failed copy keeps the file and says so once.
+    injectWriteFailure(1);
+    UpdateServerWithChangedFiles(data);
+    injectWriteFailure(1);
+    UpdateServerWithChangedFiles(data);
+    injectWriteFailure(0);
+    EXPECT_EQ(readFile(request), group);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "Error occurred in SaveFileToMyNetworkDatapathForServer\r\ncopying " + request +
+                  "\r\nto " + alice + "_CHANGE_REQUEST.TXT");
+
+    UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(readFile(alice + "_CHANGE_REQUEST.TXT"), group);
+    EXPECT_EQ(readFile(alice + "_CHANGE_REQUEST.TXT.OK"),
+              "this was saved by the client on 2000-01-01 09:05:07\r\n");
+    EXPECT_FALSE(fileExists(request));
+}
+
+TEST_F(ExchangeSendTest, NoReceiptKeepsTheMarkerAndAStaleReceiptNeverCounts)
+{
+    writeFile(data + "D200001.dat", "\r\n");
+    mark("D200001.dat");
+    writeFile(alice + "SERVER.FIN", "from an earlier send");
+    // Waiting for the receipt lets timers run: a poll tick meanwhile must not
+    // start another exchange.
+    writeFile(alice + "_4CLIENT.MESSAGE", "20000101 09:00:00\r\nbob\r\nhi\r\n");
+    bool ticked = false;
+    QTimer::singleShot(200, [&] {
+        CheckIncomingFiles();
+        UpdateServerWithChangedFiles(data);
+        ticked = true;
+    });
+
+    QElapsedTimer t;
+    t.start();
+    UpdateServerWithChangedFiles(data);
+    const qint64 waited = t.elapsed();
+    EXPECT_TRUE(ticked);
+    EXPECT_GE(waited, 900);
+    EXPECT_LE(waited, 2600);
+    EXPECT_TRUE(fileExists(alice + "_4CLIENT.MESSAGE"));
+
+    EXPECT_TRUE(fileExists(marker("D200001.dat")));
+    EXPECT_FALSE(gBoolServerAlive);
+    EXPECT_EQ(notices(), std::vector<std::string>{"alice : Server Did not respond"});
+    const std::string log = logText();
+    EXPECT_NE(log.find("ERROR - File was not confirmed saved by the server (server may not be "
+                       "running)"),
+              std::string::npos);
+    EXPECT_EQ(log.find("File was confirmed saved by the server"), std::string::npos);
+    EXPECT_FALSE(fileExists(data + "messages.log"));
+}
+
+}  // namespace
+}  // namespace daybrook::test
