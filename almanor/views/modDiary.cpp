@@ -5,8 +5,18 @@
 #include <cstdlib>
 #include <limits>
 
+#include <algorithm>
+
+#include "almanor/views/DiaryMainWindow.h"
+#include "almanor/views/TimeSlotTable.h"
 #include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "foundation/modSysInfo.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -66,6 +76,372 @@ std::optional<std::int32_t> colourFromText(const std::string& raw)
 void WriteDefaultColours()
 {
     for (const FactoryColour& f : FactoryColours) WriteINI("colour", f.key, f.text, glbIniFile);
+}
+
+// ---- Event operations --------------------------------------------------------
+
+namespace {
+
+const std::string CRLF = "\r\n";
+const std::string Separator(1, RecordSeparator);
+const std::string NotifyTitle = "Mult-User Event - Notify Others?";
+// What a failed load leaves in glbDiaryFileTime.
+const std::string LoadFailedStamp = "garbage";
+
+bool currentIsValid()
+{
+    return gintcur >= 0 && static_cast<std::size_t>(gintcur) < glbDiaryEvents.size();
+}
+
+// "yyyymm" of a "yyyymmdd" date text.
+std::string yearMonth(const std::string& dateText)
+{
+    return dateText.substr(0, 6);
+}
+
+// "yyyymm" of a month file's name "Dyyyymm.dat".
+std::string monthOfFile(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.size() < 7 || (name[0] != 'D' && name[0] != 'd')) return {};
+    return name.substr(1, 6);
+}
+
+// The reschedule and delete questions look at the reference alone, and at
+// its exact spelling.
+bool referenceIsMeeting(const EventRecord& record)
+{
+    return record.Reference.compare(0, 7, "Meeting") == 0;
+}
+
+bool askYesNo(const std::string& text, const std::string& title)
+{
+    return thePrompt().messageBox(text, PromptButtons::YesNo, PromptIcon::None, title) ==
+           PromptAnswer::Yes;
+}
+
+// A month whose file could not be read to its end holds fewer records than
+// the file: saving it over the file is refused.
+bool loadedMonthComplete()
+{
+    if (glbDiaryFileTime != LoadFailedStamp) return true;
+    const std::string text =
+        "The diary file " + glbMainDiaryFile + " could not be read completely - changes to it are "
+        "not saved until it loads again";
+    WriteLog(text, 0);
+    thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Warning, "Diary file not saved");
+    return false;
+}
+
+std::string eventGoneText(const EventRecord& record)
+{
+    return "The event '" + record.details +
+           "' is no longer in the diary file - another program has changed or deleted it. "
+           "Nothing was changed.";
+}
+
+void reportEventGone(const EventRecord& record)
+{
+    const std::string text = eventGoneText(record);
+    WriteLog(text, 0);
+    thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Warning, "Diary file changed");
+}
+
+// The index of a record in the loaded month: the record exactly as it was
+// first, so that an identifier standing twice still finds the event itself,
+// then any record with its identifier; -1 when neither stands there.
+std::int32_t findLoadedRecord(const EventRecord& record)
+{
+    if (isBlankRecord(record)) return -1;
+    const auto it = std::find(glbDiaryEvents.begin(), glbDiaryEvents.end(), record);
+    if (it != glbDiaryEvents.end())
+        return static_cast<std::int32_t>(it - glbDiaryEvents.begin());
+    return record.id.empty() ? -1 : FindRecordIndexByID(record.id);
+}
+
+bool fileHoldsId(const std::string& file, const std::string& id)
+{
+    if (id.empty()) return false;
+    const auto bytes = readFileBytes(file);
+    if (!bytes) return false;
+    const std::string key = id + Separator;
+    bool found = false;
+    forEachLine(*bytes, [&](std::string_view line) {
+        if (line.substr(0, key.size()) == key) found = true;
+    });
+    return found;
+}
+
+void restoreCurrentFile()
+{
+    if (!glbMainDiaryFile.empty()) glbCurrentDiaryFile = glbMainDiaryFile;
+}
+
+void showEditError(std::int32_t index, const std::string& description)
+{
+    const std::string text =
+        "An error has occurred when trying the edit the event# " + std::to_string(index);
+    WriteLog(text + "  " + description, 0);
+    thePrompt().messageBox(text + CRLF + CRLF + "The error message is :" + CRLF + description,
+                           PromptButtons::OK, PromptIcon::Critical, "Error");
+}
+
+}  // namespace
+
+void addEventSlot()
+{
+    ++glbDiaryEventCount;
+    gintcur = glbDiaryEventCount;
+    glbDiaryEvents.resize(static_cast<std::size_t>(glbDiaryEventCount) + 2);
+    glbDiaryEvents[std::size_t(gintcur)] = EventRecord{};
+}
+
+void dropEventSlot()
+{
+    --glbDiaryEventCount;
+    glbDiaryEvents.resize(static_cast<std::size_t>(std::max(glbDiaryEventCount, 0)) + 1);
+    gintcur = glbDiaryEventCount;
+}
+
+bool loadedMonthHolds(const std::string& dateText)
+{
+    if (dateText.size() < 6) return false;
+    const std::string month = yearMonth(dateText);
+    if (!glbMainDiaryFile.empty() && monthOfFile(glbMainDiaryFile) == month) return true;
+    return gBoolExtraDiaryDataLoaded && monthOfFile(glbExtraDiaryFile) == month;
+}
+
+bool fileInItsMonth(EventRecord& record)
+{
+    EventRecord copy = record;
+    // The duplicate test of the append can skip the event for a different
+    // line that merely shares its date, time and text: only the line under
+    // the new identifier shows that the event stands in its file.
+    const bool appended = AddDiaryRecord(copy);
+    const std::string file = glbCurrentDiaryFile;
+    const bool standing = appended && fileHoldsId(file, copy.id);
+    restoreCurrentFile();
+    if (!standing) {
+        const std::string text = "The event '" + record.details + "' of " + record.DateEvent +
+                                 " could not be written to the diary file " + file;
+        WriteLog(text + " - the diary was not changed", 0);
+        thePrompt().messageBox(text + CRLF + "The diary was not changed.", PromptButtons::OK,
+                               PromptIcon::Critical, "Problem saving the event");
+        return false;
+    }
+    record.id = copy.id;
+    return true;
+}
+
+void AddEvent(const QDate& date, const std::string& slotKey, const std::string& presetText)
+{
+    if (!loadedMonthComplete()) return;
+    addEventSlot();
+    {
+        EventRecord& record = glbDiaryEvents[std::size_t(gintcur)];
+        record.id = GetUniqueID(GetDiaryFileNameForDate(date), date, Separator);
+        record.DateEvent = FormatDate(date, "yyyymmdd");
+        record.TimeEvent = slotKey;
+        record.ContactID = GetCurrentUserName();
+        record.length = std::to_string(60 / std::max<int>(glbTimeSlots.SlotsPerHour, 1));
+        if (date > clockNow().date()) {
+            record.DateRemind = record.DateEvent;
+            record.TimeRemind = slotKey;
+        }
+        gBoolEditCancelled = false;
+        gBoolEditExisting = false;
+        if (!presetText.empty()) record.details = presetText;
+    }
+    if (presetText.empty()) theEventDialogs().frmEditEvent();
+
+    if (gBoolEditCancelled || !currentIsValid()) {
+        dropEventSlot();
+        return;
+    }
+    BusyCursor busy;
+    EventRecord added = glbDiaryEvents[std::size_t(gintcur)];
+    if (loadedMonthHolds(added.DateEvent)) {
+        SaveDiaryArray();
+        return;
+    }
+    // An event of a month that is not loaded goes to its own month's file:
+    // saved with the loaded month it would land in the wrong file.
+    dropEventSlot();
+    gintcur = -1;
+    if (fileInItsMonth(added))
+        WriteLog("added an event to a different month in this version - " + added.id, 0);
+}
+
+void EditEvent()
+{
+    if (!currentIsValid()) return;
+    const std::int32_t chosen = gintcur;
+    const EventRecord chosenRecord = glbDiaryEvents[std::size_t(chosen)];
+    ReloadIfFileChanged();
+    if (!currentIsValid()) {
+        showEditError(chosen, eventGoneText(chosenRecord));
+        return;
+    }
+    if (!loadedMonthComplete()) return;
+
+    gBoolEditExisting = true;
+    gBoolEditCancelled = false;
+    const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
+    theEventDialogs().frmEditEvent();
+    if (gBoolEditCancelled || !currentIsValid()) return;
+
+    EventRecord edited = glbDiaryEvents[std::size_t(gintcur)];
+    if (gBoolEditChanged) {
+        if (yearMonth(edited.DateEvent) == yearMonth(oldRecord.DateEvent)) {
+            const bool saved = SaveDiaryArray();
+            gBoolEditChanged = false;
+            if (!saved) return;
+        } else {
+            // Destination first: the old month keeps the event until its
+            // new month holds it.
+            if (!fileInItsMonth(edited)) {
+                glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
+                return;
+            }
+            DeleteEvent(true);
+            gBoolEditChanged = false;
+            WriteLog("moving an event to a different month in this version", 0);
+        }
+    }
+    if (IsMeeting(oldRecord) &&
+        askYesNo("This is a meeting - do you update changes on the other users diaries?",
+                 NotifyTitle))
+        WriteChangeRequest(oldRecord, edited);
+}
+
+void RescheduleEvent()
+{
+    if (!currentIsValid()) return;
+    const EventRecord chosenRecord = glbDiaryEvents[std::size_t(gintcur)];
+    ReloadIfFileChanged();
+    if (!currentIsValid()) {
+        reportEventGone(chosenRecord);
+        return;
+    }
+    if (!loadedMonthComplete()) return;
+    gBoolEditExisting = true;
+    gBoolEditCancelled = false;
+    glbRescheduleRecord = glbDiaryEvents[std::size_t(gintcur)];
+    const EventRecord oldRecord = glbRescheduleRecord;
+
+    theEventDialogs().frmRescheduleEvent();
+    if (gBoolEditCancelled) return;
+
+    bool done;
+    if (currentIsValid() && loadedMonthHolds(glbRescheduleRecord.DateEvent)) {
+        glbDiaryEvents[std::size_t(gintcur)] = glbRescheduleRecord;
+        done = SaveDiaryArray();
+        gBoolEditChanged = false;
+    } else {
+        // The dialog loaded another month, or the new date lies in a month
+        // that is not loaded.
+        done = MoveEventToMonth(oldRecord, glbRescheduleRecord);
+    }
+    // Other users hear of a change only once it has been made.
+    if (done && referenceIsMeeting(glbRescheduleRecord))
+        WriteChangeRequest(oldRecord, glbRescheduleRecord);
+}
+
+bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord)
+{
+    BusyCursor busy;
+    const QDate oldDate = ParseDateText(oldRecord.DateEvent);
+    const QDate newDate = ParseDateText(newRecord.DateEvent);
+    if (!oldDate.isValid() || !newDate.isValid()) {
+        WriteLog("MoveEventToMonth - '" + oldRecord.DateEvent + "' or '" + newRecord.DateEvent +
+                     "' is not a date - nothing moved: " + oldRecord.details,
+                 0);
+        return false;
+    }
+    const bool sameMonth = yearMonth(oldRecord.DateEvent) == yearMonth(newRecord.DateEvent);
+    if (sameMonth) {
+        ReloadIfFileChanged();
+        if (!loadedMonthHolds(oldRecord.DateEvent)) LoadDiaryData(oldDate);
+    } else {
+        LoadDiaryData(oldDate);
+    }
+    if (!loadedMonthComplete()) return false;
+    const std::int32_t index = findLoadedRecord(oldRecord);
+    if (index < 0) {
+        reportEventGone(oldRecord);
+        return false;
+    }
+
+    if (sameMonth) {
+        // One rewrite of the month's file replaces the event by its new
+        // form, under a new identifier as an append would give it.
+        const EventRecord before = glbDiaryEvents[std::size_t(index)];
+        EventRecord moved = newRecord;
+        const std::string id = GetUniqueID(GetDiaryFileNameForDate(newDate), newDate, Separator);
+        if (!id.empty()) moved.id = id;
+        glbDiaryEvents[std::size_t(index)] = moved;
+        if (!SaveDiaryArray()) {
+            glbDiaryEvents[std::size_t(index)] = before;
+            return false;
+        }
+        newRecord.id = glbDiaryEvents[std::size_t(index)].id;
+    } else {
+        if (!fileInItsMonth(newRecord)) return false;
+        DeleteDiaryRecord(index);
+    }
+    gBoolEditChanged = false;
+    LoadDiaryData(newDate);
+    WriteLog("rescheduled an event to a different month in this version", 0);
+    return true;
+}
+
+void DeleteEvent(bool quiet)
+{
+    if (!currentIsValid()) {
+        thePrompt().messageBox("Select a record to be deleted first", PromptButtons::OK,
+                               PromptIcon::None, "");
+        return;
+    }
+    const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
+    EventRecord newRecord = oldRecord;
+    if (quiet ||
+        askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
+                     "Do you want to delete this event",
+                 "Deleting Event from Diary")) {
+        if (loadedMonthComplete()) DeleteDiaryRecord(gintcur);
+    }
+    if (referenceIsMeeting(oldRecord) &&
+        askYesNo("This is a meeting - do you cancel this event on the other users diaries?",
+                 NotifyTitle)) {
+        newRecord.DateEvent.clear();
+        newRecord.TimeEvent.clear();
+        WriteChangeRequest(oldRecord, newRecord);
+    }
+}
+
+void ReloadIfFileChanged()
+{
+    const std::string stamp = fileStamp(glbCurrentDiaryFile);
+    if (!stamp.empty() && stamp == glbDiaryFileTime) return;
+
+    // With no current event the loaded month is reloaded.
+    const bool follow = currentIsValid() && !isBlankRecord(glbDiaryEvents[std::size_t(gintcur)]);
+    const EventRecord current = follow ? glbDiaryEvents[std::size_t(gintcur)] : EventRecord{};
+    QDate date = follow ? ParseDateText(current.DateEvent) : QDate();
+    if (!date.isValid()) date = glbDiaryDate;
+    if (!date.isValid()) return;
+
+    WriteLog("Auto reloading datafile ... disk version changed", 0);
+    LoadDiaryData(date);
+    // Another program may have added or removed lines before the event, so
+    // its old index can now name another event.
+    if (follow) {
+        gintcur = findLoadedRecord(current);
+        if (gintcur < 0)
+            WriteLog("The current event " + current.id + " is no longer in " + glbMainDiaryFile,
+                     0);
+    }
 }
 
 }  // namespace daybrook

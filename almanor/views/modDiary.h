@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "almanor/views/EventDialogs.h"
+#include "diary_store/modPIM_Interface.h"
 
 namespace daybrook {
 
@@ -29,5 +33,51 @@ std::optional<std::int32_t> colourFromText(const std::string& text);
 // stands there; the keyword keys are left alone. A failed write is not
 // reported.
 void WriteDefaultColours();
+
+// ---- Event operations --------------------------------------------------------
+// They change one event of the loaded month (glbDiaryEvents) through the
+// modal dialogs of EventDialogs.h and write the outcome to the month files at
+// once. None of them redisplays anything: the main window does afterwards.
+//
+// An event always lands in the month file of its own date: one whose month
+// is not loaded is appended to its file instead of being saved with the
+// loaded month. A move writes its destination first, checks that the event
+// stands there under its new identifier, and only then deletes the source;
+// when the destination fails the source is left as it was.
+
+// A new event on the date at the slot's time ("hhmm"). With a preset text it
+// is saved at once as the event's details; otherwise the event dialog opens.
+void AddEvent(const QDate& date, const std::string& slotKey, const std::string& presetText);
+// Opens the event dialog on the current event and saves what it changed.
+void EditEvent();
+// Opens the reschedule dialog on the current event and saves the new date,
+// time and text.
+void RescheduleEvent();
+// Takes the event with the old record's identifier out of its month and
+// files the new record in the month of its date, which is then the loaded
+// month; the new record receives its new identifier. False when nothing was
+// moved (the source then stands as it was).
+bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord);
+// Deletes the current event, after asking unless quiet.
+void DeleteEvent(bool quiet);
+// Reloads the month of the current event when its file changed on disk, and
+// finds the current event again by its identifier; gintcur is -1 when it has
+// gone.
+void ReloadIfFileChanged();
+
+// A new slot at the end of the loaded records, made the current event:
+// glbDiaryEventCount goes up by one and gintcur becomes it. dropEventSlot
+// takes it off again and leaves gintcur at the restored count.
+void addEventSlot();
+void dropEventSlot();
+
+// Whether the loaded records hold the month of a "yyyymmdd" date, so that a
+// save of the loaded month writes an event of that date to its own file.
+bool loadedMonthHolds(const std::string& dateText);
+// Appends the record to the month file of its date and checks that the file
+// then holds a line under the identifier it was given, which the record then
+// carries. False, with a message, when it does not; the loaded month's file
+// is the current file again either way.
+bool fileInItsMonth(EventRecord& record);
 
 }  // namespace daybrook

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "diary_store/modPIM_Interface.h"
+
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace daybrook {
+
+class DiaryMainWindow;
+
+// The user's tasks: the file glbTaskFile ("tasks.dat", one record line per
+// task) and the task list of the main window, whose rows are the only copy of
+// the tasks in memory. Each row carries its task's record line as its tag;
+// the file is always rewritten whole from the rows.
+
+// The task being added or edited, shared with frmEditTask.
+extern EventRecord glbTaskRecord;
+
+// The record line a task row carries, byte for byte.
+std::string taskRowLine(const QTreeWidgetItem* row);
+void setTaskRowLine(QTreeWidgetItem* row, const std::string& line);
+
+// Rebuilds the rows from the task file and totals the tasks' minutes into
+// gintTaskMinutes (left alone when there is no task file).
+void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window);
+// Rewrites the task file from the rows, then leaves its change marker. A
+// file that cannot be written stays as it was and gets no marker; false then.
+bool SaveTasks(QTreeWidget* lstTasks);
+// The task dialog for a new task; unless cancelled the task is added, saved
+// and the list reloaded.
+void AddTask(QTreeWidget* lstTasks, DiaryMainWindow& window);
+// The task dialog on the selected row; nothing without a selected row.
+void EditSelectedTask(QTreeWidget* lstTasks, DiaryMainWindow& window);
+// A row at the end of the list: the reminder column, then one sub-item per
+// field whose heading is not "<hide>".
+void AddTaskRow(QTreeWidget* lstTasks, const EventRecord& record, const EventRecord& headings);
+// The list's columns from glbTaskHeadings; the window is laid out again.
+void SetupTaskColumns(QTreeWidget* lstTasks, DiaryMainWindow& window);
+// The current event becomes a task, unchanged: the task file is written and
+// checked first, then the event leaves the diary. The period is redisplayed.
+void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window);
+// The selected task becomes an event on the day and slot of the grid's
+// current cell, with a new identifier: it is appended to its month file and
+// checked there first, then the row leaves the task list. The caller saves
+// the loaded month and redisplays.
+void MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays);
+
+}  // namespace daybrook

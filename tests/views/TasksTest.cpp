@@ -1,0 +1,216 @@
+#include <QDir>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include "EventOpsEnv.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/ViewsHostWindow.h"
+#include "almanor/views/frmEditTask.h"
+#include "almanor/views/modDiary.h"
+#include "foundation/modControlHandling.h"
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+
+namespace daybrook::test {
+namespace {
+
+class TasksTest : public EventOpsEnv {
+protected:
+    void SetUp() override
+    {
+        EventOpsEnv::SetUp();
+        window = std::make_unique<ViewsHostWindow>();
+        tasks = window->lstTasks();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        EventOpsEnv::TearDown();
+    }
+
+    static EventRecord task(const std::string& details, const std::string& remind = "",
+                            const std::string& length = "30")
+    {
+        EventRecord r = eventOf("20240110", "0900", details, length, "todo");
+        r.DateRemind = remind;
+        r.TimeRemind = remind.empty() ? "" : "1700";
+        return r;
+    }
+    std::vector<std::string> rowLines() const
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < tasks->topLevelItemCount(); ++i)
+            lines.push_back(taskRowLine(tasks->topLevelItem(i)));
+        return lines;
+    }
+    void selectRow(int i) { tasks->topLevelItem(i)->setSelected(true); }
+    std::string marker() const { return markerOf("tasks.dat"); }
+
+    std::unique_ptr<ViewsHostWindow> window;
+    QTreeWidget* tasks = nullptr;
+};
+
+TEST_F(TasksTest, LoadSkipsBlankLinesAndBuildsRowsByTheHeadings)
+{
+    const EventRecord due = task("with a date", "20240120", "20");
+    const EventRecord open = task("without", "", "25");
+    writeFile(glbTaskFile, "\r\n" + lineOf(due) + "\r\n   \r\n" + lineOf(open) + "\n");
+    glbTaskHeadings =
+        EventRecord{"<hide>", "<hide>", "<hide>", "<hide>", "Text",   "<hide>", "<hide>", "<hide>",
+                    "<hide>", "<hide>", "<hide>", "<hide>", "<hide>", "<hide>", "<hide>"};
+
+    LoadTasks(tasks, *window);
+
+    ASSERT_EQ(rowLines(), (std::vector<std::string>{lineOf(due), lineOf(open)}));
+    EXPECT_EQ(tasks->columnCount(), 2);
+    QTreeWidgetItem* first = tasks->topLevelItem(0);
+    EXPECT_EQ(first->text(0).toStdString(), "   20240120");
+    EXPECT_EQ(first->data(0, ImageKeyRole).toString(), "reminder");
+    EXPECT_EQ(first->text(1).toStdString(), "with a date");
+    EXPECT_EQ(tasks->topLevelItem(1)->text(0).toStdString(), " ");
+    EXPECT_FALSE(tasks->topLevelItem(1)->data(0, ImageKeyRole).isValid());
+    EXPECT_EQ(gintTaskMinutes, 45);
+    EXPECT_FALSE(tasks->isHidden());
+
+    // Without a task file the list is empty and the minutes stay.
+    glbLogLevel = 3;
+    QFile::remove(QString::fromStdString(glbTaskFile));
+    LoadTasks(tasks, *window);
+    EXPECT_EQ(tasks->topLevelItemCount(), 0);
+    EXPECT_EQ(gintTaskMinutes, 45);
+    EXPECT_NE(logText().find("No task file found"), std::string::npos);
+}
+
+TEST_F(TasksTest, SavingAnEmptyListLeavesAnEmptyFileAndAMarker)
+{
+    writeLines(glbTaskFile, {task("old")});
+    EXPECT_TRUE(SaveTasks(tasks));
+    EXPECT_EQ(readFile(glbTaskFile), "");
+    EXPECT_EQ(readFile(marker()),
+              "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n");
+}
+
+TEST_F(TasksTest, AnUnwritableTaskFileReportsEachStepAndLeavesNoMarker)
+{
+    AddTaskRow(tasks, task("one"), glbTaskHeadings);
+    AddTaskRow(tasks, task("two"), glbTaskHeadings);
+    glbTaskFile = data + "missing/tasks.dat";
+
+    EXPECT_FALSE(SaveTasks(tasks));
+
+    // The open, each row and the close.
+    EXPECT_EQ(boxTexts(),
+              (std::vector<std::string>{"Error Saving Task list #2 = No such file or directory",
+                                        "Error Saving Task list #9 = Bad file descriptor",
+                                        "Error Saving Task list #9 = Bad file descriptor",
+                                        "Error Saving Task list #9 = Bad file descriptor"}));
+    EXPECT_FALSE(fileExists(marker()));
+}
+
+TEST_F(TasksTest, AddingThroughTheDialogSavesAndEditingCancelledChangesNothing)
+{
+    dialogs->addEditTask([]() {
+        frmEditTask dialog;
+        dialog.txtDetails->setPlainText("Call the bank");
+        dialog.cmdOK->click();
+    });
+    AddTask(tasks, *window);
+
+    const auto saved = recordsIn(glbTaskFile);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].details, "Call the bank");
+    EXPECT_EQ(rowLines(), std::vector<std::string>{lineOf(saved[0])});
+    EXPECT_TRUE(fileExists(marker()));
+
+    const std::string before = readFile(glbTaskFile);
+    selectRow(0);
+    dialogs->addEditTask(ScriptedEventDialogs::editTaskCancel());
+    EditSelectedTask(tasks, *window);
+    EXPECT_EQ(readFile(glbTaskFile), before);
+    EXPECT_EQ(rowLines(), std::vector<std::string>{lineOf(saved[0])});
+
+    selectRow(0);
+    dialogs->addEditTask(ScriptedEventDialogs::editTaskOK(
+        [](EventRecord& r) { r.details = "Call the bank again"; }));
+    EditSelectedTask(tasks, *window);
+    EXPECT_EQ(dialogs->showings().back().record.details, "Call the bank");
+    EXPECT_EQ(recordsIn(glbTaskFile).at(0).details, "Call the bank again");
+}
+
+class TaskMovesTest : public TasksTest {
+protected:
+    void SetUp() override
+    {
+        TasksTest::SetUp();
+        event = eventOf("20240115", "1000", "Dentist");
+        writeLines(monthFile("202401"), {eventOf("20240110", "0900", "stays"), event});
+        LoadDiaryData(QDate(2024, 1, 15));
+        writeFile(glbTaskFile, "");
+        LoadTasks(tasks, *window);
+        grid.setColumnCount(9);
+        grid.setRowCount(glbTimeSlots.SlotCount + 2);
+        setColData(&grid, 4, QVariant(QDate(2024, 1, 17)));
+    }
+    QTableWidget grid;
+    EventRecord event;
+};
+
+TEST_F(TaskMovesTest, AnAppointmentBecomesATaskAndComesBackWithANewIdentifierForItsDropCell)
+{
+    gintcur = FindRecordIndexByID(event.id);
+    MoveAppointmentToTasks(tasks, *window);
+
+    const auto saved = recordsIn(glbTaskFile);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], event);  // identifier, date and time kept
+    EXPECT_FALSE(findDetails(recordsIn(monthFile("202401")), "Dentist"));
+    EXPECT_EQ(window->displayedDates.size(), 1u);
+
+    LoadTasks(tasks, *window);
+    selectRow(0);
+    grid.setCurrentCell(3, 4);  // the third slot: 09:00
+    MoveTaskToAppointment(tasks, &grid);
+    SaveDiaryArray();
+
+    const auto jan = recordsIn(monthFile("202401"));
+    ASSERT_EQ(jan.size(), 2u);
+    const auto back = findDetails(jan, "Dentist");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->id, "D202401170001");
+    EXPECT_EQ(back->DateEvent, "20240117");
+    EXPECT_EQ(back->TimeEvent, "0900");
+    EXPECT_EQ(tasks->topLevelItemCount(), 0);
+    EXPECT_EQ(readFile(glbTaskFile), "");
+}
+
+TEST_F(TaskMovesTest, AMoveWhoseWriteFailsLosesNothing)
+{
+    // The task file cannot be written: the appointment stays in the diary.
+    const std::string monthBefore = readFile(monthFile("202401"));
+    const std::string taskFile = glbTaskFile;
+    glbTaskFile = data + "missing/tasks.dat";
+    gintcur = FindRecordIndexByID(event.id);
+    MoveAppointmentToTasks(tasks, *window);
+    EXPECT_EQ(readFile(monthFile("202401")), monthBefore);
+    EXPECT_EQ(tasks->topLevelItemCount(), 0);
+    glbTaskFile = taskFile;
+
+    // The month file cannot be written: the task stays in the list and file.
+    const EventRecord t = task("Renew passport");
+    writeLines(glbTaskFile, {t});
+    LoadTasks(tasks, *window);
+    QDir().mkpath(QString::fromStdString(monthFile("202402")));
+    setColData(&grid, 4, QVariant(QDate(2024, 2, 7)));
+    selectRow(0);
+    grid.setCurrentCell(3, 4);
+    const std::int32_t count = glbDiaryEventCount;
+    MoveTaskToAppointment(tasks, &grid);
+    EXPECT_EQ(rowLines(), std::vector<std::string>{lineOf(t)});
+    EXPECT_EQ(recordsIn(glbTaskFile), std::vector<EventRecord>{t});
+    EXPECT_EQ(glbDiaryEventCount, count);
+}
+
+}  // namespace
+}  // namespace daybrook::test
