@@ -1,0 +1,190 @@
+#include <QClipboard>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include "server_exchange/ExchangeWindowsEnv.h"
+
+namespace daybrook::test {
+namespace {
+
+class ChatTest : public ExchangeWindowsEnv {
+protected:
+    void SetUp() override
+    {
+        ExchangeWindowsEnv::SetUp();
+        gBoolServerAlive = true;
+    }
+
+    static void press(QWidget* target, Qt::Key key)
+    {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+    }
+    // Types into the talk box at its caret, as the user does.
+    static void type(frmChat* chat, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent down(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(chat->txtTalk, &down);
+        }
+    }
+    std::vector<std::string> chatTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& call : toolbar->calls)
+            if (call.rfind("AppendChatText ", 0) == 0) texts.push_back(call.substr(15));
+        return texts;
+    }
+    std::string sentMessage() const { return readFile(aliceFolder + "message.txt"); }
+    static std::string colourText(std::uint32_t colour) { return std::to_string(colour); }
+};
+
+TEST_F(ChatTest, StartOpensTheOneWindowAndTurnsChatModeOn)
+{
+    ToolbarStandIn toolbarWindow;
+    StartChat(&toolbarWindow, "bob, ");
+    frmChat* chat = LoadedChatWindow();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_TRUE(gBoolChatMode);
+    EXPECT_TRUE(toolbarWindow.mnuNetworkChatmode->isChecked());
+    EXPECT_TRUE(chat->isVisible());
+    EXPECT_FALSE(chat->isModal());
+    EXPECT_EQ(chat->windowTitle(), "Chatting to bob, ");
+    EXPECT_EQ(chat->lblUsers->text(), "bob, ");
+    EXPECT_EQ(toolbar->placedForms, std::vector<QWidget*>{chat});
+    const std::vector<std::string> welcome = {
+        colourText(ChatBlue) + " 12 Welcome to Tidewire Chat\r\n",
+        colourText(ChatBlue) +
+            " 10 if any of the users you are chatting to are offline, they will get the "
+            "messages once they logon\r\n\r\n"};
+    EXPECT_EQ(chatTexts(), welcome);
+
+    // A second start keeps the window and its conversation; with the server
+    // down the caption says the lines are only sent.
+    gBoolServerAlive = false;
+    StartChat(&toolbarWindow, "carol, ");
+    EXPECT_EQ(LoadedChatWindow(), chat);
+    EXPECT_EQ(chat->windowTitle(), "Send Message to carol, ");
+    EXPECT_EQ(chatTexts().size(), 2u);
+}
+
+TEST_F(ChatTest, WithoutRecipientsOrNetworkFolderNoWindowOpens)
+{
+    // Nothing selected but the user's own row: the box tells the own name.
+    ToolbarStandIn toolbarWindow;
+    auto* own = new QTreeWidgetItem(toolbarWindow.lstDisplay, QStringList{"alice (you)"});
+    own->setSelected(true);
+    StartChat(&toolbarWindow, "");
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Your username is\r\nalice");
+    EXPECT_EQ(prompt->records()[0].title, "");
+    EXPECT_EQ(LoadedChatWindow(), nullptr);
+
+    gBoolNetworkPathFound = false;
+    StartChat(&toolbarWindow, "bob, ");
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[1].title, "The Network Path cannot be found");
+    EXPECT_EQ(prompt->records()[1].icon, PromptIcon::Information);
+    EXPECT_EQ(prompt->records()[1].text,
+              "You cant enter enter Chatmode or send Messages\r\n"
+              "because the network directory cannot be found\r\n"
+              "This is probably caused by the server PC being\r\n"
+              "turned off, or it may be that the directory isnt\r\n"
+              "setup correctly");
+    EXPECT_FALSE(gBoolChatMode);
+    EXPECT_EQ(LoadedChatWindow(), nullptr);
+
+    // Selected rows are the recipients when none are given.
+    gBoolNetworkPathFound = true;
+    new QTreeWidgetItem(toolbarWindow.lstDisplay, QStringList{"bob"});
+    new QTreeWidgetItem(toolbarWindow.lstDisplay, QStringList{"carol"});
+    toolbarWindow.lstDisplay->topLevelItem(1)->setSelected(true);
+    toolbarWindow.lstDisplay->topLevelItem(2)->setSelected(true);
+    StartChat(&toolbarWindow, "");
+    ASSERT_NE(LoadedChatWindow(), nullptr);
+    EXPECT_EQ(LoadedChatWindow()->lblUsers->text(), "bob, carol, ");
+}
+
+TEST_F(ChatTest, EnterAtTheEndSendsTheLineWithBreaksAsBlanks)
+{
+    StartChat(nullptr, "bob, ");
+    frmChat* chat = LoadedChatWindow();
+    toolbar->calls.clear();
+
+    type(chat, "abcd");
+    // Enter in the middle of the text sends nothing.
+    chat->txtTalk->moveCursor(QTextCursor::Start);
+    chat->txtTalk->moveCursor(QTextCursor::Right);
+    press(chat->txtTalk, Qt::Key_Return);
+    EXPECT_EQ(chat->txtTalk->toPlainText(), "a\nbcd");
+    EXPECT_TRUE(chatTexts().empty());
+    EXPECT_FALSE(fileExists(aliceFolder + "message.txt"));
+
+    chat->txtTalk->moveCursor(QTextCursor::End);
+    press(chat->txtTalk, Qt::Key_Return);
+    const std::string sent = "a  bcd  ";
+    EXPECT_EQ(chatTexts(),
+              (std::vector<std::string>{colourText(ChatGrayText()) + " 0 09:05:07 alice: ",
+                                        colourText(ChatBlue) + " 0 " + sent}));
+    EXPECT_EQ(sentMessage(), "bob,  , \r\n20000101 09:05:07\r\n" + sent + "\r\n");
+    EXPECT_EQ(chat->txtTalk->toPlainText(), "");
+
+    // Enter in the empty box sends two blanks.
+    QFile::remove(QString::fromStdString(aliceFolder + "message.txt.OK"));
+    press(chat->txtTalk, Qt::Key_Return);
+    EXPECT_EQ(chatTexts().back(), colourText(ChatBlue) + " 0   ");
+}
+
+TEST_F(ChatTest, ClosingEndsChatModeAndTheConversation)
+{
+    ToolbarStandIn toolbarWindow;
+    for (const bool byEscape : {false, true}) {
+        StartChat(&toolbarWindow, "bob, ");
+        QPointer<frmChat> chat = LoadedChatWindow();
+        ASSERT_TRUE(chat);
+        if (byEscape)
+            press(chat, Qt::Key_Escape);
+        else
+            chat->close();
+        EXPECT_FALSE(gBoolChatMode) << byEscape;
+        EXPECT_FALSE(toolbarWindow.mnuNetworkChatmode->isChecked()) << byEscape;
+        EXPECT_EQ(LoadedChatWindow(), nullptr) << byEscape;
+        deleteClosedWindows();
+        EXPECT_TRUE(chat.isNull()) << byEscape;
+    }
+    // Each start after a close loaded a new window with the welcome texts.
+    EXPECT_EQ(chatTexts().size(), 4u);
+}
+
+TEST_F(ChatTest, AppendWritesPlainTextWithoutTheClipboard)
+{
+    setToolbar(std::make_shared<ChatToolbar>());
+    QApplication::clipboard()->setText("copied by the user");
+    StartChat(nullptr, "bob, ");
+    frmChat* chat = LoadedChatWindow();
+    AppendTextToChatWindow("<b>bob</b>: hi\r\n", 0x00FF00, 0);
+
+    QTextEdit* box = chat->txtMessages;
+    EXPECT_EQ(box->toPlainText(),
+              "Welcome to Tidewire Chat\nif any of the users you are chatting to are offline, "
+              "they will get the messages once they logon\n\n<b>bob</b>: hi\n");
+    EXPECT_EQ(QApplication::clipboard()->text(), "copied by the user");
+
+    const QTextBlock first = box->document()->firstBlock();
+    EXPECT_EQ(first.begin().fragment().charFormat().foreground().color(), QColor(0, 0, 255));
+    EXPECT_EQ(first.begin().fragment().charFormat().fontPointSize(), 12);
+    const QTextBlock last = box->document()->lastBlock().previous();
+    const QTextCharFormat appended = last.begin().fragment().charFormat();
+    EXPECT_EQ(appended.foreground().color(), QColor(0, 255, 0));
+    // Size 0 keeps the size the text before it had.
+    EXPECT_EQ(appended.fontPointSize(), 10);
+    EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
+}
+
+}  // namespace
+}  // namespace daybrook::test
