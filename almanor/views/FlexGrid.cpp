@@ -43,7 +43,15 @@ QColor toQColor(std::int32_t colour)
 
 QColor systemGrayText()
 {
-    return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    // Grey text must stay readable on a light cell: the desktop's colour for
+    // disabled text is often too faint for that, so this grey is the text
+    // colour taken a little under half way towards the cells' background.
+    const QPalette p = QApplication::palette();
+    const QColor text = p.color(QPalette::Active, QPalette::Text);
+    const QColor base = p.color(QPalette::Active, QPalette::Base);
+    const auto mix = [](int t, int b) { return (t * 55 + b * 45) / 100; };
+    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
+                  mix(text.blue(), base.blue()));
 }
 
 void initFlexGrid(QTableWidget* grid)
@@ -53,6 +61,9 @@ void initFlexGrid(QTableWidget* grid)
     grid->horizontalHeader()->setMinimumSectionSize(0);
     grid->verticalHeader()->setMinimumSectionSize(0);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Like the grid control: text that does not fit is cut at the cell's
+    // edge, never replaced by dots.
+    grid->setTextElideMode(Qt::ElideNone);
 }
 
 void clearFlexGrid(QTableWidget* grid)
@@ -91,6 +102,8 @@ QTableWidgetItem* gridCell(QTableWidget* grid, int row, int column)
     if (item) return item;
     item = new QTableWidgetItem;
     if (row == 0 || column == 0) {
+        // Fixed cells are headings: never shown as selected.
+        item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
         const QVariant back = grid->property(BackFixedProperty);
         const QVariant fore = grid->property(ForeFixedProperty);
         if (back.isValid()) item->setBackground(back.value<QColor>());

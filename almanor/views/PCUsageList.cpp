@@ -43,6 +43,12 @@ std::int64_t lengthMinutes(const std::string& length)
     return roundHalfEven(Val(length));
 }
 
+void addToTotal(std::int64_t& total, std::int64_t amount)
+{
+    std::int64_t sum;
+    if (!__builtin_add_overflow(total, amount, &sum)) total = sum;
+}
+
 std::string durationText(std::int64_t minutes)
 {
     if (minutes >= INT16_MIN && minutes <= INT16_MAX)

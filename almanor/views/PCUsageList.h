@@ -24,6 +24,9 @@ extern std::int64_t gintTaskMinutes;
 // The minutes of an event's length text: its leading number, rounded with
 // halves to even (0 when there is none).
 std::int64_t lengthMinutes(const std::string& length);
+// Adds to a counter or total; an addition that would leave the 64-bit range
+// fails and leaves it as it was.
+void addToTotal(std::int64_t& total, std::int64_t amount);
 // The duration text of a total, as FormatDuration writes it, for totals of
 // any size.
 std::string durationText(std::int64_t minutes);

@@ -1,19 +1,26 @@
 #include "almanor/views/ViewsHostWindow.h"
 
 #include <QAction>
+#include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTreeWidget>
 
 #include "almanor/views/DisplaySettings.h"
+#include "almanor/views/EventList.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridLayout.h"
+#include "almanor/views/GridSelection.h"
+#include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/PCUsageList.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimeSlotTable.h"
+#include "almanor/views/TimedGrid.h"
+#include "almanor/views/frmColour.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/ProgramInfo.h"
@@ -43,6 +50,10 @@ ViewsHostWindow::ViewsHostWindow(QWidget* parent) : QMainWindow(parent)
 
     gridDays_ = new QTableWidget(area);
     initFlexGrid(gridDays_);
+    // The grid's small font, the size its row-height fit is reckoned for.
+    QFont gridFont = gridDays_->font();
+    gridFont.setPointSize(8);
+    gridDays_->setFont(gridFont);
     lstDiary_ = new QTreeWidget(area);
     lstDiary_->setRootIsDecorated(false);
     lstDiary_->hide();
@@ -78,8 +89,48 @@ ViewsHostWindow::ViewsHostWindow(QWidget* parent) : QMainWindow(parent)
     const char* usages[3] = {"All PC Usage", "PC Usage Summary", "Files Used"};
     for (int i = 0; i < 3; ++i) mnuPopupFileSummary_[std::size_t(i)] = checkable(usage, usages[i]);
 
+    fillPeriod = [this](const QDate& first) {
+        if (mnuViewTypeDaily_[0]->isChecked())
+            DisplayScheduleInGrid(glbTimeSlots, gridDays_, first, glbNumDaysToDisplay,
+                                  mnuViewFiles_->isChecked(), lstFiles_);
+        else
+            DisplayEventsInList(*this, lstDiary_, first, glbNumDaysToDisplay, glbListViewHeadings);
+    };
+    // The press's button is only known to the event; the view reports the
+    // press itself after it has made the cell current.
+    gridDays_->viewport()->installEventFilter(this);
+    connect(gridDays_, &QTableWidget::cellPressed, this,
+            [this](int, int) { gridDays_MouseDown(pressedButton_); });
+    connect(gridDays_, &QTableWidget::cellClicked, this, [this](int, int) { gridDays_Click(); });
+
     resize(1000, 700);
     layOut();
+}
+
+bool ViewsHostWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == gridDays_->viewport() && event->type() == QEvent::MouseButtonPress)
+        pressedButton_ = static_cast<QMouseEvent*>(event)->button();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void ViewsHostWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    layOut();
+}
+
+void ViewsHostWindow::gridDays_MouseDown(Qt::MouseButton button)
+{
+    gintMouseButton = button == Qt::RightButton ? 2 : 1;
+    gintcur = GetEventFromGrid(gridDays_, MonthView1_, status_);
+}
+
+void ViewsHostWindow::gridDays_Click()
+{
+    gintcur = GetEventFromGrid(gridDays_, MonthView1_, status_);
+    // The main window's pop-up menu acts on a right click here.
+    if (gintMouseButton == 2) gintMouseButton = 0;
 }
 
 QAction* ViewsHostWindow::item(const std::array<QAction*, 3>& items, int index)

@@ -49,13 +49,24 @@ public:
     QDate GetBeginningDate(const QDate& date) const;
 
     // Fills the grid (timed view) or the list (list mode) for the period from
-    // its first date; empty until the displays are plugged in.
+    // its first date: the timed grid or the event list display, unless a test
+    // plugs in something else.
     std::function<void(const QDate& firstDate)> fillPeriod;
+
+    // A press on a grid cell, then its click: each makes the event of the
+    // grid's current cell the current event.
+    void gridDays_MouseDown(Qt::MouseButton button);
+    void gridDays_Click();
 
     // What the window was asked to do, for tests.
     std::vector<int> sizeControlsCalls;
     std::vector<int> sizeControlsVertCalls;
     std::vector<QDate> displayedDates;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The controls follow the window's size.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     static QAction* item(const std::array<QAction*, 3>& items, int index);
@@ -81,6 +92,7 @@ private:
     QAction* mnuViewFiles_;
     std::array<QAction*, 3> mnuPopupFileSummary_{};
 
+    Qt::MouseButton pressedButton_ = Qt::NoButton;
     int splitterX_ = 0;
     int splitterY_ = 1500;
 };

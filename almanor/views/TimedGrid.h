@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDate>
+#include <cstdint>
+#include <string>
+
+class QListWidget;
+class QTableWidget;
+
+namespace daybrook {
+
+struct EventRecord;
+struct TimeSlotTable;
+
+// Fills the timed grid, as SetupGrid laid it out (SlotCount + 1 rows, numDays
+// + 2 columns), with the loaded events of numDays days from firstDate: each
+// event in the slot row of its start time in its day column, several events
+// of one slot gathered in one cell, long events shaded over the rows they
+// cover, private events greyed, rows grown to fit their texts. File events go
+// into the PC-usage list unless fileAccessInGrid puts them into the grid too.
+// Sets and counts the four period counters.
+//
+// What it leaves: a cell's text is the first event's trimmed details, each
+// further event appended as " (" + TimeEvent + ")" + details; a row's data is
+// GetKeyFromID of the event alone in its cell (the last such cell from the
+// left wins), 0 once a cell of the row holds a second event.
+void DisplayScheduleInGrid(const TimeSlotTable& slotTable, QTableWidget* grid,
+                           const QDate& firstDate, std::int16_t numDays, bool fileAccessInGrid,
+                           QListWidget* usageList);
+
+// An event that records file access or PC usage.
+bool isFileEvent(const EventRecord& record);
+
+// The text of a grid cell as the bytes it was filled with: event cells keep
+// the bytes of the details they show, so that the event can be found again
+// by them; other cells give their shown text.
+std::string gridCellText(const QTableWidget* grid, int row, int column);
+
+}  // namespace daybrook
