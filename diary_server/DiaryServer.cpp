@@ -484,7 +484,10 @@ void DiaryServer::storeDiary(const std::string& user, const std::string& name,
     }
     const std::string folder = joinPath(joinPath(storeFolder(), "diaries"), user);
     QDir().mkpath(QString::fromStdString(folder));
-    if (!writeFileAtomic(joinPath(folder, stored), joinLines(kept))) {
+    // File names match without regard to case, as the clients' did: a month
+    // handed over as "D200001.DAT_NET" replaces the stored "D200001.dat"
+    // rather than standing beside it and doubling every search hit.
+    if (!writeFileAtomic(resolveFileNoCase(joinPath(folder, stored)), joinLines(kept))) {
         log(user + ": cannot store " + stored);
         return;
     }

@@ -46,6 +46,11 @@ const char* const PingLine = "Hi there server! please make a CHAT.TXT.OK if you 
 const char* const MessageOkLine = "Finished writing request to server";
 const char* const OutboxSuffix = ".msg";
 
+// The once-a-second send and the incoming poll wait for the server while
+// window events run, so a timer tick could start either again in the middle
+// of the other; a search and a presence check hold them off the same way.
+bool exchangeBusy = false;
+
 ProgramStarter& programStarter()
 {
     static ProgramStarter starter;
@@ -213,6 +218,9 @@ void CheckServerAlive()
         return;
     }
     gBoolLocalModeOnly = false;
+    // The poll's keep-alive during the wait below would replace the ping and
+    // delete the answer, so a live server would be taken for a dead one.
+    BusyGuard guard(exchangeBusy);
     // A folder set by another program may lack its separator; the check and
     // everything after it use the folder itself.
     glbClientsNetworkDatapath = withTrailingSlash(glbClientsNetworkDatapath);
@@ -298,6 +306,18 @@ void SendMessageToUsers(const std::string& recipients, const std::string& text)
 
 bool SendPendingMessages()
 {
+    // Tried every second: a trouble that lasts is logged once, until it clears.
+    static std::string lastTrouble;
+    auto trouble = [](const std::string& text) {
+        if (text != lastTrouble) WriteLog(text, 0);
+        lastTrouble = text;
+        return false;
+    };
+    // Window events run between the message and its ".OK": a tick that came
+    // in then would hand the same message over twice.
+    static bool sending = false;
+    BusyGuard guard(sending);
+    if (guard.busy()) return false;
     const auto entries = outboxEntries();
     if (entries.empty()) return true;
     if (glbClientsNetworkDatapath.empty() || !folderExists(glbClientsNetworkDatapath)) return false;
@@ -306,23 +326,15 @@ bool SendPendingMessages()
 
     const std::string entryPath = messageOutboxFolder() + entries.front();
     const auto bytes = readFileBytes(entryPath);
-    if (!bytes) {
-        WriteLog("Cant read the waiting message " + entryPath, 0);
-        return false;
-    }
-    if (!writeFileAtomic(networkFile("message.txt"), *bytes)) {
-        WriteLog(
-            "Cant hand over message.txt to " + glbClientsNetworkDatapath + " - the message waits",
-            0);
-        return false;
-    }
+    if (!bytes) return trouble("Cant read the waiting message " + entryPath);
+    if (!writeFileAtomic(networkFile("message.txt"), *bytes))
+        return trouble("Cant hand over message.txt to " + glbClientsNetworkDatapath +
+                       " - the message waits");
     letWindowEventsRun();
-    if (!writeFileAtomic(networkFile("message.txt.OK"), std::string(MessageOkLine) + CRLF)) {
-        WriteLog(
-            "Cant write message.txt.OK to " + glbClientsNetworkDatapath + " - the message waits",
-            0);
-        return false;
-    }
+    if (!writeFileAtomic(networkFile("message.txt.OK"), std::string(MessageOkLine) + CRLF))
+        return trouble("Cant write message.txt.OK to " + glbClientsNetworkDatapath +
+                       " - the message waits");
+    lastTrouble.clear();
 
     std::vector<std::string> lines;
     forEachLine(*bytes, [&](std::string_view l) { lines.emplace_back(l); });
@@ -457,11 +469,6 @@ std::string GetSelectedUsers(QTreeWidget* listView, bool includeMe)
 // ---- Exchange state shared by the sends, the incoming poll and the search -----
 
 namespace {
-
-// The once-a-second send and the incoming poll wait for the server while
-// window events run, so a timer tick could start either again in the middle
-// of the other; a search holds them off the same way.
-bool exchangeBusy = false;
 
 // Conditions that would otherwise be logged every second are logged once,
 // until they clear.
@@ -680,7 +687,9 @@ bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWa
         return false;
     }
     forgetReported("copy:" + target);
-    if (deleteSource && fileExists(target)) removeFile(fileName);
+    // Both are written; the server may already have taken the copy away, so
+    // its presence proves nothing and must not keep the source for a resend.
+    if (deleteSource) removeFile(fileName);
     if (noWait) return true;
 
     cFileIO receipt;
@@ -722,6 +731,10 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
 {
     BusyGuard guard(exchangeBusy);
     if (guard.busy()) return;
+
+    // Messages queued behind one the server had not yet taken go out from
+    // here, one a second at most, whatever the server's state.
+    SendPendingMessages();
 
     // Nothing goes while the server is known to be down: the files wait for
     // the next successful presence check, and the wait is logged once.

@@ -49,7 +49,8 @@ void setProgramStarter(ProgramStarter starter);
 // when it was handed over.
 void SendMessageToUsers(const std::string& recipients, const std::string& text);
 // Hands over the oldest waiting message when the server has taken the last
-// one; the toolbar calls it every second. True when no message waits.
+// one; the once-a-second UpdateServerWithChangedFiles calls it. True when no
+// message waits.
 bool SendPendingMessages();
 // The outbox folder in the local diary folder, ending with '/'.
 std::string messageOutboxFolder();
@@ -93,9 +94,9 @@ bool SendDataFileToServer(const std::string& fileName, bool noWait);
 // written.
 bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWait,
                                           bool deleteSource);
-// The once-a-second send: the change requests, then the data file of one
-// change marker (in dataFolder, the local diary folder). A marker goes only
-// once the server confirmed its file.
+// The once-a-second send: the next waiting message, the change requests,
+// then the data file of one change marker (in dataFolder, the local diary
+// folder). A marker goes only once the server confirmed its file.
 void UpdateServerWithChangedFiles(const std::string& dataFolder);
 
 // ---- Incoming changes, bookings and messages ---------------------------------

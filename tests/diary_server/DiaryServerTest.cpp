@@ -211,9 +211,10 @@ TEST_F(DiaryServerTest, HandOverIsStoredConfirmedAndFoundBySearch)
     EXPECT_TRUE(has("bob", "RESULTS.TXT.OK"));
     EXPECT_FALSE(has("bob", "REQUEST.TXT.OK"));
 
-    // A later hand-over of the same month replaces the stored one.
-    put("alice", "D200001.dat_NET", "");
-    put("alice", "D200001.dat_NET.OK", "x\r\n");
+    // A later hand-over of the same month replaces the stored one, whatever
+    // the case of its name.
+    put("alice", "D200001.DAT_NET", "");
+    put("alice", "D200001.DAT_NET.OK", "x\r\n");
     server->poll();
     put("bob", "REQUEST.TXT", "[search]\r\ndetail=\r\nusers=alice,\r\n");
     put("bob", "REQUEST.TXT.OK", "x\r\n");

@@ -1,4 +1,5 @@
 #include <QListWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "server_exchange/NetworkClientEnv.h"
@@ -110,6 +111,39 @@ TEST_F(NetworkClientTest, MessagesWaitUntilTheServerTookTheLastOne)
     EXPECT_EQ(readFile(data + "messages.log"), log + "20000101 09:05:07;TX;carol, ;second;\r\n");
     EXPECT_NE(readFile(path("testprog.log")).find("alice sent message to carol,  ( second)"),
               std::string::npos);
+}
+
+TEST_F(NetworkClientTest, TheOnceASecondSendHandsOverTheWaitingMessages)
+{
+    // No toolbar of its own drains the outbox: the hand-overs' tick does,
+    // whatever the server's state.
+    glbClientsNetworkDatapath = useFolder("alice");
+    const std::string msg = glbClientsNetworkDatapath + "message.txt";
+    SendMessageToUsers("bob, ", "one");
+    SendMessageToUsers("bob, ", "two");
+    std::remove(msg.c_str());
+    std::remove((msg + ".OK").c_str());
+    UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(readFile(msg), "bob,  , \r\n20000101 09:05:07\r\ntwo\r\n");
+    EXPECT_TRUE(fileExists(msg + ".OK"));
+    EXPECT_TRUE(SendPendingMessages());
+}
+
+TEST_F(NetworkClientTest, APollDuringThePresenceCheckLeavesItsPingAlone)
+{
+    // Alive since the last check, so the poll would send its keep-alive; the
+    // server answers a little later, and only a ping that is still there.
+    glbClientsNetworkDatapath = useFolder("alice");
+    gBoolServerAlive = true;
+    glbPingEachMinute = "YES";
+    const std::string chat = glbClientsNetworkDatapath + "CHAT.TXT";
+    QTimer::singleShot(20, [] { CheckIncomingFiles(); });
+    QTimer::singleShot(300, [&] {
+        if (readFile(chat).find("Hi there server!") != std::string::npos)
+            writeFile(chat + ".OK", "here\r\n");
+    });
+    CheckServerAlive();
+    EXPECT_TRUE(gBoolServerAlive);
 }
 
 TEST_F(NetworkClientTest, MessageLogLinesAndPeriods)
