@@ -21,9 +21,10 @@ struct TimeSlotTable;
 // Sets and counts the four period counters.
 //
 // What it leaves: a cell's text is the first event's trimmed details, each
-// further event appended as " (" + TimeEvent + ")" + details; a row's data is
-// GetKeyFromID of the event alone in its cell (the last such cell from the
-// left wins), 0 once a cell of the row holds a second event.
+// further event appended as " (" + TimeEvent + ")" + details. A row's data is
+// set by each event placed in it, day columns from left to right: GetKeyFromID
+// of an event that is the first in its cell, 0 for one that joins a cell
+// already holding an event; the last event placed in the row decides.
 void DisplayScheduleInGrid(const TimeSlotTable& slotTable, QTableWidget* grid,
                            const QDate& firstDate, std::int16_t numDays, bool fileAccessInGrid,
                            QListWidget* usageList);
