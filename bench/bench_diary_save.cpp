@@ -153,11 +153,58 @@ void BM_Save30000LineMonth(benchmark::State& state)
                             static_cast<std::int64_t>(readFileBytes(f.saveMonth)->size()));
 }
 
+// Baselines: the same bytes moved with nothing else done. One append of
+// the 2,000 lines; reading the 20,000-line month as often as the single
+// appends read it; reading and rewriting the 30,000-line month as a save
+// does (synced, renamed over).
+void BM_BaselineAppendOnce2000Lines(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::string bytes;
+    for (const EventRecord& r : makeEvents(2001, 5, 2000, "new"))
+        bytes += FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string file = f.emptyMonth();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(appendToFile(file, bytes));
+    }
+}
+
+void BM_BaselineRead20000LineMonth200Times(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::int64_t size = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 200; ++i) {
+            auto bytes = readFileBytes(f.bigMonth);
+            size = static_cast<std::int64_t>(bytes->size());
+            benchmark::DoNotOptimize(bytes->data());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * 200 * size);
+}
+
+void BM_BaselineRewrite30000LineMonth(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    std::int64_t size = 0;
+    for (auto _ : state) {
+        auto bytes = readFileBytes(f.saveMonth);
+        size = static_cast<std::int64_t>(bytes->size());
+        benchmark::DoNotOptimize(writeFileAtomic(f.saveMonth, *bytes));
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
 }  // namespace
 
 BENCHMARK(BM_SingleAppends2000IntoEmptyMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchAppend2000IntoEmptyMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleAppends200Into20000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save30000LineMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineAppendOnce2000Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRead20000LineMonth200Times)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselineRewrite30000LineMonth)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

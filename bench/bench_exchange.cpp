@@ -184,24 +184,57 @@ void BM_SearchAnswer(benchmark::State& state)
     state.counters["answer_lines"] = static_cast<double>(lines);
 }
 
+// Baselines on the same files. A hand-over reads the month and writes it
+// twice (the filtered copy beside it, then the copy in the network folder):
+// the same bytes read once and written twice, synced, with nothing else
+// done. A search reads every stored month: grep -c over the same files.
+void BM_BaselineReadAndWriteTwice(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string file = f.months.at(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const auto bytes = readFileBytes(file);
+        benchmark::DoNotOptimize(writeFileAtomic(f.data + "baseline_NET", *bytes));
+        benchmark::DoNotOptimize(writeFileAtomic(f.alice + "baseline_NET", *bytes));
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(readFileBytes(file)->size()));
+    std::remove((f.data + "baseline_NET").c_str());
+    std::remove((f.alice + "baseline_NET").c_str());
+}
+
+void BM_BaselineGrepCount(benchmark::State& state)
+{
+    searchFixture();
+    const QString store = QString::fromStdString(fixture().share + "/.diary-server/diaries");
+    const QString pattern = state.range(0) == 0 ? "" : "contract";
+    for (auto _ : state) {
+        QProcess grep;
+        grep.start("grep", {"-c", "-r", "-i", pattern, store});
+        if (!grep.waitForFinished(60000)) state.SkipWithError("grep did not finish");
+        benchmark::DoNotOptimize(grep.readAllStandardOutput());
+    }
+}
+
 }  // namespace
 
-BENCHMARK(BM_SendDataFileToServer)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(50000)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// Each month size, five times over.
+void monthSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+    b->Repetitions(5)->ReportAggregatesOnly(true);
+}
 // Arg 1: a word in about one line in eight; arg 0: every line of the two years.
-BENCHMARK(BM_SearchAnswer)
-    ->Arg(1)
-    ->Arg(0)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+void searches(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    b->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_SendDataFileToServer)->Apply(monthSizes);
+BENCHMARK(BM_SearchAnswer)->Apply(searches);
+BENCHMARK(BM_BaselineReadAndWriteTwice)->Apply(monthSizes);
+BENCHMARK(BM_BaselineGrepCount)->Apply(searches);
 
 int main(int argc, char** argv)
 {

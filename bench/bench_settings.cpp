@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "foundation/modConfig.h"
+#include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 
 namespace {
@@ -43,6 +44,24 @@ void BM_WriteINI(benchmark::State& state)
         daybrook::WriteINI("Section10", "Key7", std::to_string(++i), file);
 }
 BENCHMARK(BM_WriteINI);
+
+// Baselines: the same file read whole, and read and rewritten whole (synced,
+// renamed over) with nothing else done.
+void BM_BaselineReadFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string file = makeSettings(dir);
+    for (auto _ : state) benchmark::DoNotOptimize(daybrook::readFileBytes(file));
+}
+BENCHMARK(BM_BaselineReadFile);
+
+void BM_BaselineRewriteFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const std::string file = makeSettings(dir);
+    for (auto _ : state) daybrook::writeFileAtomic(file, *daybrook::readFileBytes(file));
+}
+BENCHMARK(BM_BaselineRewriteFile);
 
 }  // namespace
 

@@ -395,7 +395,11 @@ std::string createNextID(const QDate& date, const std::string& previous)
     if (previous.compare(1, 8, dateText) == 0) {
         const std::string tail =
             previous.size() >= 4 ? previous.substr(previous.size() - 4) : previous;
-        sequence = roundHalfEven(Val(tail)) + 1;
+        // The tail is read as a number the way Val reads it ("1D20" is 1e20),
+        // so a damaged identifier can hold any value: one past the last
+        // sequence is as far as it counts, without overflowing.
+        const std::int64_t last = roundHalfEven(Val(tail));
+        sequence = last >= 9999 ? 10000 : last + 1;
     }
     // Four digits are all an identifier has: the scan and the keys rely on
     // 13 characters, so a date with 9999 events gets no further one.
@@ -1066,7 +1070,7 @@ bool writeSaveTemp(const std::string& path, const std::string& bytes, int& error
 bool commitSaveTemp(const std::string& path, int& error)
 {
     const std::string temp = saveTempOf(path);
-    if (::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (renameFile(temp, path)) return true;
     error = errno;
     ::unlink(temp.c_str());
     return false;
@@ -1336,8 +1340,11 @@ bool SaveMultipleMonthsDiaryDataToDisk()
             // Both files are written before either replaces its old one; when
             // the second cannot replace its file the first gets its old
             // content back, so an event moving between them is never lost.
-            written = writeSaveTemp(mainFile, joinLines(mergedMain, CRLF), error) &&
-                      writeSaveTemp(extraFile, joinLines(mergedExtra, CRLF), error);
+            written = writeSaveTemp(mainFile, joinLines(mergedMain, CRLF), error);
+            if (written && !writeSaveTemp(extraFile, joinLines(mergedExtra, CRLF), error)) {
+                ::unlink(saveTempOf(mainFile).c_str());
+                written = false;
+            }
             if (written && !commitSaveTemp(mainFile, error)) {
                 ::unlink(saveTempOf(extraFile).c_str());
                 written = false;

@@ -21,22 +21,17 @@ namespace {
 
 int writeFailureAt = 0;   // the n-th write from now fails; 0 = never
 int renameFailureAt = 0;
+int lockFailureAt = 0;
+FileOpCounts opCounts;
 
-bool injectedWriteFails()
+bool injectedFailure(int& failureAt)
 {
-    if (writeFailureAt <= 0)
+    if (failureAt <= 0)
         return false;
-    return --writeFailureAt == 0;
+    return --failureAt == 0;
 }
 
-bool injectedRenameFails()
-{
-    if (renameFailureAt <= 0)
-        return false;
-    return --renameFailureAt == 0;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size)
+bool writeAllRaw(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -49,6 +44,19 @@ bool writeAll(int fd, const char* data, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// Every write of the module: one call is one counted write.
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    ++opCounts.writes;
+    if (injectedFailure(writeFailureAt)) {
+        // Behave like a disk that fills up halfway through the write.
+        writeAllRaw(fd, data, size / 2);
+        errno = ENOSPC;
+        return false;
+    }
+    return writeAllRaw(fd, data, size);
 }
 
 std::string folderOf(const std::string& path)
@@ -208,15 +216,15 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes)
     if (::stat(path.c_str(), &old) == 0)
         mode = old.st_mode & 07777;
     ::fchmod(fd, mode);
-    bool ok = !injectedWriteFails() && writeAll(fd, bytes.data(), bytes.size());
+    bool ok = writeAll(fd, bytes.data(), bytes.size());
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
-    if (ok && !injectedRenameFails())
-        ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-    else
-        ok = false;
-    if (!ok)
+    ok = ok && renameFile(tmpl, path);
+    if (!ok) {
+        const int error = errno;
         ::unlink(tmpl.c_str());
+        errno = error;
+    }
     return ok;
 }
 
@@ -231,18 +239,24 @@ bool appendToFile(const std::string& path, const std::string& bytes)
         return false;
     }
     const off_t oldLength = st.st_size;
-    bool ok;
-    if (injectedWriteFails()) {
-        // Behave like a disk that fills up halfway through the write.
-        writeAll(fd, bytes.data(), bytes.size() / 2);
-        ok = false;
-    } else {
-        ok = writeAll(fd, bytes.data(), bytes.size());
-    }
-    if (!ok)
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        const int error = errno;
         ::ftruncate(fd, oldLength);
-    ok = (::close(fd) == 0) && ok;
-    return ok;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    return ::close(fd) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to)
+{
+    ++opCounts.renames;
+    if (injectedFailure(renameFailureAt)) {
+        errno = EIO;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void injectWriteFailure(int nthWrite)
@@ -253,6 +267,16 @@ void injectWriteFailure(int nthWrite)
 void injectRenameFailure(int nthRename)
 {
     renameFailureAt = nthRename;
+}
+
+void injectLockFailure(int nthLock)
+{
+    lockFailureAt = nthLock;
+}
+
+FileOpCounts fileOpCounts()
+{
+    return opCounts;
 }
 
 namespace {
@@ -285,6 +309,11 @@ FileLock::FileLock(const std::string& path, int timeoutMs)
         ++it->second.count;
         fd_ = it->second.fd;
         lockPath_ = lockPath;
+        return;
+    }
+    ++opCounts.locks;
+    if (injectedFailure(lockFailureAt)) {
+        errno = EWOULDBLOCK;
         return;
     }
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);

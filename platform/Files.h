@@ -46,10 +46,27 @@ bool appendToFile(const std::string& path, const std::string& bytes);
 // writes; false on any other error.
 bool writeAllTo(int fd, const std::string& bytes);
 
-// Test seam for the file layer: fail the n-th write or rename from now on
-// (0 turns it off). Counts only writes made through this module.
+// rename(2) through the file layer, so that the test seam can fail it; false
+// with errno set when the file was not renamed.
+bool renameFile(const std::string& from, const std::string& to);
+
+// Test seam for the file layer: fail the n-th write, rename or lock from now
+// on (0 turns it off). Counts only what goes through this module: a failed
+// write stops halfway like a full disk (errno ENOSPC), a failed rename leaves
+// both names as they were (EIO), a failed lock is not taken (EWOULDBLOCK). A
+// lock taken again by its holder is not counted.
 void injectWriteFailure(int nthWrite);
 void injectRenameFailure(int nthRename);
+void injectLockFailure(int nthLock);
+
+// How many writes, renames and locks went through this module so far, so a
+// test can count an operation's steps and then fail each of them in turn.
+struct FileOpCounts {
+    int writes = 0;
+    int renames = 0;
+    int locks = 0;
+};
+FileOpCounts fileOpCounts();
 
 // An advisory lock on a shared file, taken on a hidden lock file beside it
 // (".<name>.lock", the name in lower case), never on the data file itself,

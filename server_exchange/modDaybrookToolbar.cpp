@@ -26,6 +26,28 @@ bool repaintAfter(int rows)
 
 }  // namespace
 
+bool ReadSearchResults(const std::string& file,
+                       const std::function<bool(const std::string&, const EventRecord&)>& row)
+{
+    cFileIO answer;
+    answer.init(file);
+    answer.openFile("INPUT");
+    std::string user;
+    while (answer.moreData()) {
+        const std::string line = answer.getLine();
+        if (!line.empty() && line[0] == ';') {
+            user = GetUserFromResultsHeader(line);
+            continue;
+        }
+        if (trim(line).empty()) continue;
+        EventRecord r;
+        ParseRecordLine(line, r);
+        if (!row(user, r)) return false;
+    }
+    answer.closeFile();
+    return true;
+}
+
 void SearchNetworkEvents(const std::string& searchText, const std::string& users,
                          const std::string& dateStart, const std::string& dateEnd)
 {
@@ -66,34 +88,24 @@ void SearchNetworkEvents(const std::string& searchText, const std::string& users
         return;
     }
 
-    std::string folder = glbClientsNetworkDatapath;
-    cFileIO file;
-    file.init(JoinPath(folder, "RESULTS.TXT"));
-    file.openFile("INPUT");
-    std::string user;
     int rows = 0;
     std::int16_t minutes = 0;
-    while (file.moreData()) {
-        const std::string line = file.getLine();
-        if (!line.empty() && line[0] == ';') {
-            user = GetUserFromResultsHeader(line);
-            continue;
-        }
-        if (trim(line).empty()) continue;
-        EventRecord r;
-        ParseRecordLine(line, r);
-        results->addRow(user, {r.DateEvent, r.TimeEvent, r.Reference, r.length, r.details});
-        // The total is held in 16 bits: an addition that would leave them
-        // leaves the total as it was.
-        if (const auto total = toInt16(static_cast<double>(minutes) + Val(r.length)))
-            minutes = *total;
-        ++rows;
-        if (repaintAfter(rows)) {
-            QCoreApplication::processEvents();
-            if (!results) return;
-        }
-    }
-    file.closeFile();
+    const bool readToTheEnd = ReadSearchResults(
+        JoinPath(glbClientsNetworkDatapath, "RESULTS.TXT"),
+        [&](const std::string& user, const EventRecord& r) {
+            results->addRow(user, {r.DateEvent, r.TimeEvent, r.Reference, r.length, r.details});
+            // The total is held in 16 bits: an addition that would leave them
+            // leaves the total as it was.
+            if (const auto total = toInt16(static_cast<double>(minutes) + Val(r.length)))
+                minutes = *total;
+            ++rows;
+            if (repaintAfter(rows)) {
+                QCoreApplication::processEvents();
+                if (!results) return false;
+            }
+            return true;
+        });
+    if (!readToTheEnd) return;
 
     const QString caption = results->windowTitle();
     if (rows > 0)

@@ -1,8 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace daybrook {
+
+struct EventRecord;
+
+// Reads the server's search answer (the file "RESULTS.TXT"): row gets every
+// event line with the user named by the ";" header line before it, until it
+// returns false; then the reading stops and the result is false.
+bool ReadSearchResults(
+    const std::string& file,
+    const std::function<bool(const std::string& user, const EventRecord& record)>& row);
 
 // Searches the diaries of other users through the server: opens a new
 // results window beside the toolbar, asks the server (ClientDiaryRequest)

@@ -188,7 +188,7 @@ bool SaveTasks(QTreeWidget* lstTasks)
         }
         if (!closed)
             fail(error);
-        else if (ok && ::rename(temp.c_str(), file.c_str()) != 0)
+        else if (ok && !renameFile(temp, file))
             fail(errno);
         if (!ok) ::unlink(temp.c_str());
     }

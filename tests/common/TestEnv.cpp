@@ -31,12 +31,14 @@ void TestEnv::SetUp()
     glbIniFile = path("daybrook.ini");
     injectWriteFailure(0);
     injectRenameFailure(0);
+    injectLockFailure(0);
 }
 
 void TestEnv::TearDown()
 {
     injectWriteFailure(0);
     injectRenameFailure(0);
+    injectLockFailure(0);
     setPrompt(nullptr);
     setClock(nullptr);
     setProgramEnder(nullptr);

@@ -87,6 +87,10 @@ TEST_F(IdentifierTest, TheLastSequenceOfADateIsNeverExceeded)
     EXPECT_NE(added.find("no identifier left for 20011205"), std::string::npos);
     // Other dates of the same file go on as usual.
     EXPECT_EQ(GetUniqueID(file, QDate(2001, 12, 6), "\x1f"), "D200112060001");
+
+    // A damaged identifier whose tail reads as a huge number ("1D99") ends
+    // the count too, rather than starting it again at 0001.
+    EXPECT_EQ(createNextID(QDate(2001, 12, 5), "D200112051D99"), "");
 }
 
 TEST_F(IdentifierTest, AFileThatCannotBeReadGivesNoIdentifier)

@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "common/TestEnv.h"
 #include "platform/Files.h"
@@ -66,6 +69,40 @@ TEST_F(FilesTest, LockIsHeldBesideTheFileAndCountedWithinOneProcess)
     }
     FileLock again(file, 100);
     EXPECT_TRUE(again.locked());
+}
+
+TEST_F(FilesTest, SeamFailsTheNthStepOfEachKind)
+{
+    const FileOpCounts before = fileOpCounts();
+
+    // A write stops halfway, as on a full disk.
+    const int fd = ::open(path("raw.dat").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    injectWriteFailure(1);
+    errno = 0;
+    EXPECT_FALSE(writeAllTo(fd, "abcdef"));
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
+    EXPECT_EQ(readFile(path("raw.dat")), "abc");
+
+    injectRenameFailure(1);
+    EXPECT_FALSE(renameFile(path("raw.dat"), path("moved.dat")));
+    EXPECT_TRUE(fileExists(path("raw.dat")));
+    EXPECT_TRUE(renameFile(path("raw.dat"), path("moved.dat")));
+
+    // The holder taking its lock again is no step of its own.
+    injectLockFailure(2);
+    FileLock first(path("a.dat"));
+    FileLock again(path("a.dat"));
+    FileLock second(path("b.dat"), 100);
+    FileLock third(path("b.dat"), 100);
+    EXPECT_TRUE(first.locked() && again.locked() && third.locked());
+    EXPECT_FALSE(second.locked());
+
+    const FileOpCounts after = fileOpCounts();
+    EXPECT_EQ(after.writes - before.writes, 1);
+    EXPECT_EQ(after.renames - before.renames, 2);
+    EXPECT_EQ(after.locks - before.locks, 3);
 }
 
 }  // namespace

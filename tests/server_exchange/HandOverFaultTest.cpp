@@ -1,0 +1,88 @@
+#include "ExchangeEnv.h"
+#include "common/FaultTable.h"
+
+namespace daybrook::test {
+namespace {
+
+// A hand-over failed at any write, rename or lock leaves no half file for
+// the server: its ".OK" stands only beside the whole copy, and what could
+// not go keeps its change marker or its change request.
+class HandOverFaultTest : public ExchangeEnv {
+protected:
+    void SetUp() override
+    {
+        ExchangeEnv::SetUp();
+        month = data + "D200001.dat";
+        copy = alice + "D200001.dat_NET";
+        marker = path("D200001.dat.dataChanged");
+        request = path("_CHANGE_REQUEST.TXT");
+        requestCopy = alice + "_CHANGE_REQUEST.TXT";
+    }
+
+    void reset()
+    {
+        for (const std::string& f : {copy, copy + ".OK", month + "_NET", marker, request,
+                                     requestCopy, requestCopy + ".OK"})
+            std::remove(f.c_str());
+    }
+
+    std::string month, copy, marker, request, requestCopy;
+};
+
+TEST_F(HandOverFaultTest, MonthFileGoesWholeOrKeepsItsMarker)
+{
+    const std::string line = lineOf({"D200001050001", "20000105", "Appointment", "0900", "30", "",
+                                     "", "", "", "", "", "", "", "", "Dentist"}) +
+                             "\r\n";
+    bool sent = false;
+    FaultCase handOver{
+        "month file", {month + "_NET", copy, copy + ".OK"}, false, "", nullptr, nullptr, nullptr};
+    handOver.setup = [&] {
+        reset();
+        writeFile(month, line);
+    };
+    handOver.run = [&] {
+        sent = SendDataFileToServer(month, true);
+        return std::nullopt;
+    };
+    handOver.check = [&](std::optional<bool>) {
+        EXPECT_EQ(sent, fileExists(copy + ".OK"));
+        if (sent) {
+            EXPECT_EQ(readFile(copy), line);
+        } else {
+            // Only a failure of the marker's own write leaves none.
+            EXPECT_TRUE(fileExists(marker) || logText().find("Cant write the change marker " +
+                                                             marker) != std::string::npos);
+        }
+        EXPECT_EQ(readFile(month), line);
+    };
+    runFaultCase(handOver);
+}
+
+TEST_F(HandOverFaultTest, ChangeRequestGoesWholeBeforeItIsDeleted)
+{
+    const std::string group = "; 20000101 09:05:07 by PC User alice\r\nOLD x\r\nNEW y\r\n";
+    FaultCase handOver{
+        "change request", {request, requestCopy, requestCopy + ".OK"}, false, "", nullptr, nullptr,
+        nullptr};
+    handOver.setup = [&] {
+        reset();
+        writeFile(request, group);
+    };
+    handOver.run = [&] {
+        UpdateServerWithChangedFiles(data);
+        return std::nullopt;
+    };
+    handOver.check = [&](std::optional<bool>) {
+        if (fileExists(requestCopy + ".OK")) {
+            EXPECT_EQ(readFile(requestCopy), group);
+        }
+        if (!fileExists(request)) {
+            EXPECT_TRUE(fileExists(requestCopy + ".OK"));
+        }
+    };
+    runFaultCase(handOver);
+}
+
+}  // namespace
+}  // namespace daybrook::test
