@@ -1,6 +1,7 @@
 #include "common/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "foundation/modSysInfo.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
+#include "platform/Wait.h"
 
 namespace daybrook::test {
 
@@ -53,6 +55,18 @@ std::string TestEnv::folder() const
 std::string TestEnv::path(const std::string& name) const
 {
     return joinPath(folder(), name);
+}
+
+bool waitFor(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        processEventsFor(20);
+    }
+    return true;
 }
 
 std::string readFile(const std::string& path)

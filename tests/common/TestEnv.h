@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -37,6 +38,10 @@ protected:
     std::shared_ptr<FixedClock> clock;
     std::shared_ptr<RecordingEnder> ender;
 };
+
+// Keeps window events running until done() holds or ms milliseconds have
+// passed; false on the time-out.
+bool waitFor(const std::function<bool()>& done, int ms);
 
 // Small file helpers for tests.
 std::string readFile(const std::string& path);

@@ -63,17 +63,6 @@ protected:
         return server.exitStatus() == QProcess::NormalExit ? server.exitCode() : -1;
     }
 
-    static bool waitFor(const std::function<bool()>& done, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms) return false;
-            processEventsFor(20);
-        }
-        return true;
-    }
-
     std::string at(const std::string& user, const std::string& name) const
     {
         return joinPath(joinPath(share, user), name);

@@ -1,3 +1,4 @@
+#include "common/TestEnv.h"
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -100,17 +101,6 @@ protected:
             server.kill();
             server.waitForFinished(2000);
         }
-    }
-
-    static bool waitFor(const std::function<bool()>& done, int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > ms) return false;
-            processEventsFor(20);
-        }
-        return true;
     }
 
     std::string folderOf(const std::string& user) const { return joinPath(share, user) + "/"; }
