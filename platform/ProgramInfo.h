@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,12 @@ std::string homeFolder();
 constexpr int TwipsPerPixel = 15;
 constexpr int twipsToPixels(int twips) { return twips / TwipsPerPixel; }
 constexpr int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+// A control's place and size given in twips, as a rectangle in pixels.
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                 twipsToPixels(height));
+}
 
 // Called first by every program's main: sets the program name, the program
 // folder from the executable, and the test seams named by the environment

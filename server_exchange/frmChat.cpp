@@ -26,12 +26,6 @@ QPointer<frmChat>& chatWindow()
     return window;
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 // The toolbar's hidden menu item carries a check mark while chatting; the
 // toolbar window is whichever top-level window holds it.
 void checkChatModeMenu(bool checked)

@@ -29,12 +29,6 @@ QPointer<frmInfoSearch>& searchDialog()
     return dialog;
 }
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 // The dialog's sizes are outer sizes: the frame's part comes off them. Before
 // the window system has framed the window, a usual frame is assumed.
 void resizeOuter(QWidget* window, int widthTwips, int heightTwips)

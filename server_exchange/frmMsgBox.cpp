@@ -7,16 +7,6 @@
 
 namespace daybrook {
 
-namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
-}  // namespace
-
 frmMsgBox::frmMsgBox(QWidget* parent) : QDialog(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);

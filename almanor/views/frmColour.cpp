@@ -117,12 +117,6 @@ void ColourSample::mouseReleaseEvent(QMouseEvent* event)
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 QPushButton* button(QWidget* parent, const char* caption, int top, int width)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);

@@ -43,12 +43,6 @@ void WritePickFields(const std::string& section,
 
 namespace {
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                 twipsToPixels(height));
-}
-
 QPushButton* button(QWidget* parent, const char* caption, int top)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);

@@ -16,10 +16,7 @@ protected:
     void SetUp() override
     {
         ViewsEnv::SetUp();
-        glbTimeSlots.StartHour = 9;
-        glbTimeSlots.StopHour = 19;
-        glbTimeSlots.SlotsPerHour = 2;
-        BuildTimeSlots(glbTimeSlots);
+        useHalfHourDayFromNine();
         glbRowHeightMin = 255;
         glbMultiBackColor = 0xC0C0FF;
         glbMultiForeColor = 0x800000;

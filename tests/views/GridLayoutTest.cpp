@@ -21,10 +21,7 @@ protected:
     void SetUp() override
     {
         ViewsEnv::SetUp();
-        glbTimeSlots.StartHour = 9;
-        glbTimeSlots.StopHour = 19;
-        glbTimeSlots.SlotsPerHour = 2;
-        BuildTimeSlots(glbTimeSlots);
+        useHalfHourDayFromNine();
         glbWeekendBackColor = 0xE0E9E9;
         glbWeekendForeColor = 0x000080;
         glbTodayForeColor = 0x0000FF;

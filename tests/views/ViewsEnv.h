@@ -47,6 +47,14 @@ protected:
     void writeIni(const std::string& text) { writeFile(glbIniFile, text); }
     std::string logText() const { return readFile(programLogPath()); }
 
+    // The day most tests look at: 9 to 7:30 in half hours.
+    static void useHalfHourDayFromNine()
+    {
+        glbTimeSlots.StartHour = 9;
+        glbTimeSlots.StopHour = 19;
+        glbTimeSlots.SlotsPerHour = 2;
+        BuildTimeSlots(glbTimeSlots);
+    }
 };
 
 // The [colour] section as the configuration program first writes it.
