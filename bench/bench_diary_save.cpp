@@ -49,7 +49,7 @@ std::vector<EventRecord> makeEvents(int year, int month, int count, const std::s
 struct Fixture {
     QTemporaryDir dir;
     std::string folder;
-    std::string bigMonth;  // 20,000 lines
+    std::string bigMonth;   // 20,000 lines
     std::string saveMonth;  // 30,000 lines
 
     Fixture()

@@ -1,7 +1,7 @@
 // Reading and writing one key of a settings file the size of a real one.
 // The views read settings on every redisplay, with no cache.
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QTemporaryDir>
 #include <fstream>
 
 #include "foundation/modConfig.h"
@@ -29,8 +29,7 @@ void BM_ReadINI(benchmark::State& state)
     QTemporaryDir dir;
     daybrook::setProgramFolder(dir.path().toStdString());
     const std::string file = makeSettings(dir);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(daybrook::ReadINI(file, "Colour", "Background"));
+    for (auto _ : state) benchmark::DoNotOptimize(daybrook::ReadINI(file, "Colour", "Background"));
 }
 BENCHMARK(BM_ReadINI);
 
@@ -40,8 +39,7 @@ void BM_WriteINI(benchmark::State& state)
     daybrook::setProgramFolder(dir.path().toStdString());
     const std::string file = makeSettings(dir);
     int i = 0;
-    for (auto _ : state)
-        daybrook::WriteINI("Section10", "Key7", std::to_string(++i), file);
+    for (auto _ : state) daybrook::WriteINI("Section10", "Key7", std::to_string(++i), file);
 }
 BENCHMARK(BM_WriteINI);
 

@@ -25,10 +25,10 @@
 #include "foundation/modSysInfo.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/Wait.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -48,7 +48,6 @@ std::int16_t glbNumDaysToDisplay = 1;
 namespace {
 
 const std::string CRLF = "\r\n";
-
 
 enum class ReadResult { Ok, CantOpen, ReadError };
 
@@ -792,8 +791,7 @@ public:
             case ReadResult::Ok:
                 break;
         }
-        if (indexed_)
-            forEachLine(original_, [this](std::string_view line) { remember(line); });
+        if (indexed_) forEachLine(original_, [this](std::string_view line) { remember(line); });
         ready_ = true;
     }
 
@@ -837,8 +835,7 @@ public:
         if (added_.empty()) return true;
         // A last line without its line end would otherwise swallow the first
         // new line.
-        std::string bytes =
-            !original_.empty() && original_.back() != '\n' ? CRLF : std::string();
+        std::string bytes = !original_.empty() && original_.back() != '\n' ? CRLF : std::string();
         for (const std::string& line : added_) bytes += line + CRLF;
         bool ok = appendToFile(file_, bytes);
         if (!ok) {
@@ -865,8 +862,8 @@ private:
         };
         if (indexed_) {
             // Only lines holding the details as a field can match.
-            auto it = byField_.find(
-                std::string_view(detailsField).substr(1, detailsField.size() - 2));
+            auto it =
+                byField_.find(std::string_view(detailsField).substr(1, detailsField.size() - 2));
             if (it == byField_.end()) return false;
             return std::any_of(it->second.begin(), it->second.end(),
                                [&](std::uint32_t i) { return holds(lines_[i]); });
@@ -1233,9 +1230,10 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
     struct stat st {};
     const auto lastIndex = static_cast<std::int64_t>(glbDiaryEvents.size()) - 1;
     if (::stat(target.c_str(), &st) == 0 && lastIndex * 250 < st.st_size) {
-        WriteLog("DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - the number of events seems a "
-                 "little low to be overwriting such a large file",
-                 3);
+        WriteLog(
+            "DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - the number of events seems a "
+            "little low to be overwriting such a large file",
+            3);
         if (thePrompt().messageBox("DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - PRESS CANCEL "
                                    "TO ABORT (or press OK if you think its ok)",
                                    PromptButtons::OKCancel, PromptIcon::None,
@@ -1281,15 +1279,15 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
         return false;
     }
     knownLines()[target] = knownText(wanted);
-    WriteLog("SaveDiaryData saved " + Str(static_cast<std::int64_t>(count)) + " records to " +
-                 target,
-             3);
+    WriteLog(
+        "SaveDiaryData saved " + Str(static_cast<std::int64_t>(count)) + " records to " + target,
+        3);
     if (!appendMarker(target, error)) {
         reportSaveError(error, target);
         return true;
     }
-    WriteLog("Made warning file " + markerPathFor(target) + " for Tidewire to save the diary file " +
-                 target,
+    WriteLog("Made warning file " + markerPathFor(target) +
+                 " for Tidewire to save the diary file " + target,
              0);
     return true;
 }
@@ -1368,8 +1366,8 @@ bool SaveMultipleMonthsDiaryDataToDisk()
                     "You may have to run the 'Keddle' program sent to you which will re-index the "
                     "records to the correct place. Do you want to save all records to a dummy "
                     "file, ready for indexing?",
-                PromptButtons::YesNo, PromptIcon::None, "Diary - Problem saving Database file ") ==
-            PromptAnswer::Yes)
+                PromptButtons::YesNo, PromptIcon::None,
+                "Diary - Problem saving Database file ") == PromptAnswer::Yes)
             DumpDiaryArray();
         return false;
     }
@@ -1419,16 +1417,16 @@ void WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newReco
 {
     const std::string separator(1, RecordSeparator);
     const std::string path = resolveFileNoCase(joinPath(programFolder(), "_CHANGE_REQUEST.TXT"));
-    const std::string group = "; " + FormatDate(clockNow(), "yyyymmdd hh:mm:ss") +
-                              " by PC User " + GetCurrentUserName() + CRLF + "OLD " +
+    const std::string group = "; " + FormatDate(clockNow(), "yyyymmdd hh:mm:ss") + " by PC User " +
+                              GetCurrentUserName() + CRLF + "OLD " +
                               FormatRecordLine(oldRecord, separator, "") + CRLF + "NEW " +
                               FormatRecordLine(newRecord, separator, "") + CRLF;
     // One append under the file's lock, so that the toolbar taking the file
     // away never gets half a group.
     FileLock lock(path);
     if (!lock.locked() || !appendToFile(path, group))
-        WriteLog("WriteChangeRequest - could not write " + path + " - change request lost: " +
-                     newRecord.details,
+        WriteLog("WriteChangeRequest - could not write " + path +
+                     " - change request lost: " + newRecord.details,
                  0);
 }
 

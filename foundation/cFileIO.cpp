@@ -21,9 +21,9 @@
 
 #include "foundation/modLog.h"
 #include "platform/Files.h"
-#include "platform/Wait.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 

@@ -45,39 +45,35 @@ void WriteLog(const std::string& text, std::int16_t level)
     const std::string path = programLogPath();
     const std::string user = GetCurrentUserName();
     const std::string computer = GetCurrentComputerName();
-    if (level > glbLogLevel)
-        return;
+    if (level > glbLogLevel) return;
     const std::string line = dateAndTime(clockNow()) + "," + programName() + "," + user + "," +
                              computer + "," + text + "\r\n";
-    if (!appendToFile(path, line))
-        writeErrorLog("LOGGING ERROR ", text);
+    if (!appendToFile(path, line)) writeErrorLog("LOGGING ERROR ", text);
 }
 
 void WriteLogToFile(const std::string& path, const std::string& text, std::int16_t format,
                     std::int16_t level, const std::string& extra)
 {
-    if (level > glbLogLevel)
-        return;
+    if (level > glbLogLevel) return;
     const std::string file = path.empty() ? programLogPath() : nativePath(path);
     const QDateTime now = clockNow();
     std::string line;
     switch (format) {
-    case 1:
-        line = dateAndTime(now) + "," + GetCurrentUserName() + "," + GetCurrentComputerName() +
-               "," + text;
-        break;
-    case 2:
-        line = dateAndTime(now) + "," + text;
-        break;
-    case 77:
-        line = dateAndTime(now) + "," + extra + "," + text;
-        break;
-    default:
-        line = text;
-        break;
+        case 1:
+            line = dateAndTime(now) + "," + GetCurrentUserName() + "," + GetCurrentComputerName() +
+                   "," + text;
+            break;
+        case 2:
+            line = dateAndTime(now) + "," + text;
+            break;
+        case 77:
+            line = dateAndTime(now) + "," + extra + "," + text;
+            break;
+        default:
+            line = text;
+            break;
     }
-    if (!appendToFile(file, line + "\r\n"))
-        writeErrorLog("PIM LOGGING ERROR ", text);
+    if (!appendToFile(file, line + "\r\n")) writeErrorLog("PIM LOGGING ERROR ", text);
 }
 
 std::string GetVersionText()

@@ -1,7 +1,5 @@
 #include "foundation/modSysInfo.h"
 
-
-
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 
@@ -13,19 +11,15 @@ std::string glbComputerName;
 // Asked of the system once; a failure holds nothing, so the next call asks again.
 std::string GetCurrentUserName()
 {
-    if (!glbUserName.empty())
-        return glbUserName;
-    if (auto name = systemUserName())
-        glbUserName = *name;
+    if (!glbUserName.empty()) return glbUserName;
+    if (auto name = systemUserName()) glbUserName = *name;
     return glbUserName;
 }
 
 std::string GetCurrentComputerName()
 {
-    if (!glbComputerName.empty())
-        return glbComputerName;
-    if (auto name = systemComputerName())
-        glbComputerName = *name;
+    if (!glbComputerName.empty()) return glbComputerName;
+    if (auto name = systemComputerName()) glbComputerName = *name;
     return glbComputerName;
 }
 

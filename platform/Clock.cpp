@@ -37,8 +37,7 @@ FixedClock::FixedClock(const QDateTime& start, bool running)
 
 QDateTime FixedClock::now() const
 {
-    if (!running_)
-        return start_;
+    if (!running_) return start_;
     return start_.addMSecs(monotonicMs() - startedMs_);
 }
 

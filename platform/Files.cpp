@@ -1,16 +1,16 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QStandardPaths>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <map>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -19,15 +19,14 @@ namespace daybrook {
 
 namespace {
 
-int writeFailureAt = 0;   // the n-th write from now fails; 0 = never
+int writeFailureAt = 0;  // the n-th write from now fails; 0 = never
 int renameFailureAt = 0;
 int lockFailureAt = 0;
 FileOpCounts opCounts;
 
 bool injectedFailure(int& failureAt)
 {
-    if (failureAt <= 0)
-        return false;
+    if (failureAt <= 0) return false;
     return --failureAt == 0;
 }
 
@@ -36,8 +35,7 @@ bool writeAllRaw(int fd, const char* data, std::size_t size)
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
         data += n;
@@ -62,10 +60,8 @@ bool writeAll(int fd, const char* data, std::size_t size)
 std::string folderOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
     return path.substr(0, slash);
 }
 
@@ -85,12 +81,10 @@ bool writeAllTo(int fd, const std::string& bytes)
 std::string driveFolder(char letter)
 {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    if (up == 'C')
-        return homeFolder();
-    if (up == 'D')
-        return "/";
-    std::string data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                           .toStdString();
+    if (up == 'C') return homeFolder();
+    if (up == 'D') return "/";
+    std::string data =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
     return data + "/daybrook/drives/" + up;
 }
 
@@ -98,15 +92,12 @@ std::string nativePath(const std::string& path)
 {
     std::string p = path;
     for (char& c : p)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) {
         std::string root = driveFolder(p[0]);
         std::string rest = p.substr(2);
-        if (rest.empty() || rest == "/")
-            return root == "/" ? root : root + "/";
-        if (rest.front() != '/')
-            rest = "/" + rest;
+        if (rest.empty() || rest == "/") return root == "/" ? root : root + "/";
+        if (rest.front() != '/') rest = "/" + rest;
         return root == "/" ? rest : root + rest;
     }
     return p;
@@ -114,23 +105,18 @@ std::string nativePath(const std::string& path)
 
 std::string joinPath(const std::string& folder, const std::string& name)
 {
-    if (folder.empty())
-        return name;
+    if (folder.empty()) return name;
     std::string f = folder;
-    while (f.size() > 1 && f.back() == '/')
-        f.pop_back();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
     std::string n = name;
-    while (!n.empty() && n.front() == '/')
-        n.erase(n.begin());
-    if (f == "/")
-        return "/" + n;
+    while (!n.empty() && n.front() == '/') n.erase(n.begin());
+    if (f == "/") return "/" + n;
     return f + "/" + n;
 }
 
 bool isPlainFileName(const std::string& name)
 {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    if (name.empty() || name == "." || name == "..") return false;
     return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
@@ -150,15 +136,13 @@ std::optional<std::string> findFileNoCase(const std::string& folder, const std::
 {
     const std::string exact = joinPath(folder, name);
     struct stat st {};
-    if (::stat(exact.c_str(), &st) == 0)
-        return exact;
+    if (::stat(exact.c_str(), &st) == 0) return exact;
     QDir dir(QString::fromStdString(folder.empty() ? "." : folder));
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                                              QDir::Name);
+    const QStringList entries =
+        dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
         std::string e = QFile::encodeName(entry).toStdString();
-        if (equalsNoCase(e, name))
-            return joinPath(folder, e);
+        if (equalsNoCase(e, name)) return joinPath(folder, e);
     }
     return std::nullopt;
 }
@@ -166,37 +150,31 @@ std::optional<std::string> findFileNoCase(const std::string& folder, const std::
 std::string resolveFileNoCase(const std::string& path)
 {
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0)
-        return path;
-    if (auto found = findFileNoCase(folderOf(path), nameOf(path)))
-        return *found;
+    if (::stat(path.c_str(), &st) == 0) return path;
+    if (auto found = findFileNoCase(folderOf(path), nameOf(path))) return *found;
     return path;
 }
 
 std::optional<std::string> readFileBytes(const std::string& path)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
     std::string out;
-    if (st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
+    if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
     char buf[65536];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             ::close(fd);
             return std::nullopt;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -208,13 +186,11 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes)
     const std::string folder = folderOf(path);
     std::string tmpl = joinPath(folder, "." + nameOf(path) + ".tmp-XXXXXX");
     int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     // Keep the mode of the file being replaced; a new file gets the usual one.
     struct stat old {};
     mode_t mode = 0644;
-    if (::stat(path.c_str(), &old) == 0)
-        mode = old.st_mode & 07777;
+    if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
     ::fchmod(fd, mode);
     bool ok = writeAll(fd, bytes.data(), bytes.size());
     ok = ok && ::fsync(fd) == 0;
@@ -231,8 +207,7 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes)
 bool appendToFile(const std::string& path, const std::string& bytes)
 {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
@@ -317,8 +292,7 @@ FileLock::FileLock(const std::string& path, int timeoutMs)
         return;
     }
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0)
-        return;
+    if (fd < 0) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR) {
@@ -338,12 +312,10 @@ FileLock::FileLock(const std::string& path, int timeoutMs)
 
 FileLock::~FileLock()
 {
-    if (fd_ < 0)
-        return;
+    if (fd_ < 0) return;
     auto& held = heldLocks();
     auto it = held.find(lockPath_);
-    if (it == held.end())
-        return;
+    if (it == held.end()) return;
     if (--it->second.count == 0) {
         ::flock(it->second.fd, LOCK_UN);
         ::close(it->second.fd);

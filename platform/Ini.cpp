@@ -41,8 +41,7 @@ std::vector<Line> splitLines(const std::string& bytes)
 std::string trimWhite(const std::string& s)
 {
     auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos)
-        return {};
+    if (b == std::string::npos) return {};
     auto e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
@@ -51,11 +50,9 @@ std::string trimWhite(const std::string& s)
 std::optional<std::string> sectionOf(const std::string& line)
 {
     std::string t = trimWhite(line);
-    if (t.size() < 2 || t.front() != '[')
-        return std::nullopt;
+    if (t.size() < 2 || t.front() != '[') return std::nullopt;
     auto close = t.find(']');
-    if (close == std::string::npos)
-        return std::nullopt;
+    if (close == std::string::npos) return std::nullopt;
     return trimWhite(t.substr(1, close - 1));
 }
 
@@ -63,8 +60,7 @@ std::optional<std::string> sectionOf(const std::string& line)
 bool keyOf(const std::string& line, std::string& key, std::string& value)
 {
     auto eq = line.find('=');
-    if (eq == std::string::npos)
-        return false;
+    if (eq == std::string::npos) return false;
     key = trimWhite(line.substr(0, eq));
     value = line.substr(eq + 1);
     return !key.empty();
@@ -98,25 +94,20 @@ Found find(const std::vector<Line>& lines, const std::string& section, const std
             f.sectionLine = i;
         }
     }
-    if (f.sectionLine >= 0)
-        f.sectionEnd = static_cast<int>(lines.size());
+    if (f.sectionLine >= 0) f.sectionEnd = static_cast<int>(lines.size());
     return f;
 }
 
 }  // namespace
 
-std::string profileRead(const std::string& path, const std::string& section,
-                        const std::string& key)
+std::string profileRead(const std::string& path, const std::string& section, const std::string& key)
 {
     auto bytes = readFileBytes(resolveFileNoCase(path));
-    if (!bytes)
-        return {};
+    if (!bytes) return {};
     Found f = find(splitLines(*bytes), section, key);
-    if (f.keyLine < 0)
-        return {};
+    if (f.keyLine < 0) return {};
     std::string v = trimWhite(f.rawValue);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
-        v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -134,14 +125,12 @@ bool profileWrite(const std::string& path, const std::string& section, const std
 
     const std::string file = resolveFileNoCase(path);
     FileLock lock(file);
-    if (!lock.locked())
-        return false;
+    if (!lock.locked()) return false;
 
     std::string bytes;
     if (fileExists(file)) {
         auto current = readFileBytes(file);
-        if (!current)
-            return false;
+        if (!current) return false;
         bytes = std::move(*current);
     }
     std::vector<Line> lines = splitLines(bytes);
@@ -155,22 +144,18 @@ bool profileWrite(const std::string& path, const std::string& section, const std
         // After the section's last non-blank line, before the blank lines
         // that part it from the next section.
         int at = f.sectionEnd;
-        while (at - 1 > f.sectionLine && trimWhite(lines[at - 1].text).empty())
-            --at;
-        if (lines[at - 1].ending.empty())
-            lines[at - 1].ending = "\r\n";
+        while (at - 1 > f.sectionLine && trimWhite(lines[at - 1].text).empty()) --at;
+        if (lines[at - 1].ending.empty()) lines[at - 1].ending = "\r\n";
         lines.insert(lines.begin() + at, Line{trimWhite(key) + "=" + value, "\r\n"});
     } else {
-        if (!lines.empty() && lines.back().ending.empty())
-            lines.back().ending = "\r\n";
+        if (!lines.empty() && lines.back().ending.empty()) lines.back().ending = "\r\n";
         lines.push_back({"[" + trimWhite(section) + "]", "\r\n"});
         lines.push_back({trimWhite(key) + "=" + value, "\r\n"});
     }
 
     std::string out;
     out.reserve(bytes.size() + key.size() + value.size() + section.size() + 8);
-    for (const Line& l : lines)
-        out += l.text + l.ending;
+    for (const Line& l : lines) out += l.text + l.ending;
     return writeFileAtomic(file, out);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/ProgramInfo.h"
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
 
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
@@ -40,8 +40,7 @@ std::string programName()
 void setProgramFolder(const std::string& folder)
 {
     std::string f = folder;
-    while (f.size() > 1 && f.back() == '/')
-        f.pop_back();
+    while (f.size() > 1 && f.back() == '/') f.pop_back();
     folderSeam() = f;
 }
 
@@ -54,16 +53,14 @@ std::optional<std::string> systemUserName()
 {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && *pw->pw_name)
         return std::string(pw->pw_name);
-    if (const char* u = std::getenv("USER"); u && *u)
-        return std::string(u);
+    if (const char* u = std::getenv("USER"); u && *u) return std::string(u);
     return std::nullopt;
 }
 
 std::optional<std::string> systemComputerName()
 {
     char buf[256] = {};
-    if (gethostname(buf, sizeof buf - 1) != 0 || !*buf)
-        return std::nullopt;
+    if (gethostname(buf, sizeof buf - 1) != 0 || !*buf) return std::nullopt;
     return std::string(buf);
 }
 
@@ -78,8 +75,7 @@ void initProgram(const std::string& name, const std::string& executablePath)
     // Qt resolves symbolic links here, which is why a program folder holds
     // copies or hard links of the binaries.
     QString exe = QFileInfo(QString::fromLocal8Bit(executablePath.c_str())).absoluteFilePath();
-    if (!executablePath.empty())
-        setProgramFolder(QFileInfo(exe).absolutePath().toStdString());
+    if (!executablePath.empty()) setProgramFolder(QFileInfo(exe).absolutePath().toStdString());
 
     const char* prompts = std::getenv("DAYBROOK_TEST_PROMPTS");
     const char* transcript = std::getenv("DAYBROOK_TEST_TRANSCRIPT");
@@ -90,19 +86,17 @@ void initProgram(const std::string& name, const std::string& executablePath)
             if (f.open(QIODevice::ReadOnly)) {
                 while (!f.atEnd()) {
                     QByteArray line = f.readLine();
-                    while (line.endsWith('\n') || line.endsWith('\r'))
-                        line.chop(1);
+                    while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
                     answers.push_back(line.toStdString());
                 }
             }
         }
-        setPrompt(std::make_shared<ScriptedPrompt>(std::move(answers),
-                                                   transcript ? transcript : ""));
+        setPrompt(
+            std::make_shared<ScriptedPrompt>(std::move(answers), transcript ? transcript : ""));
     }
     if (const char* now = std::getenv("DAYBROOK_TEST_NOW"); now && *now) {
         QDateTime start = parseTestNow(now);
-        if (start.isValid())
-            setClock(std::make_shared<FixedClock>(start, true));
+        if (start.isValid()) setClock(std::make_shared<FixedClock>(start, true));
     }
 }
 

@@ -24,8 +24,14 @@ std::string homeFolder();
 
 // Twips are the unit of stored sizes and places: 15 to a pixel at 96 dpi.
 constexpr int TwipsPerPixel = 15;
-constexpr int twipsToPixels(int twips) { return twips / TwipsPerPixel; }
-constexpr int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+constexpr int twipsToPixels(int twips)
+{
+    return twips / TwipsPerPixel;
+}
+constexpr int pixelsToTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
 // A control's place and size given in twips, as a rectangle in pixels.
 inline QRect twipsRect(int left, int top, int width, int height)
 {

@@ -24,11 +24,16 @@ std::shared_ptr<ProgramEnder>& currentEnder()
 const char* buttonsName(PromptButtons b)
 {
     switch (b) {
-    case PromptButtons::OK: return "OK";
-    case PromptButtons::OKCancel: return "OKCancel";
-    case PromptButtons::YesNo: return "YesNo";
-    case PromptButtons::YesNoCancel: return "YesNoCancel";
-    case PromptButtons::AbortRetryIgnore: return "AbortRetryIgnore";
+        case PromptButtons::OK:
+            return "OK";
+        case PromptButtons::OKCancel:
+            return "OKCancel";
+        case PromptButtons::YesNo:
+            return "YesNo";
+        case PromptButtons::YesNoCancel:
+            return "YesNoCancel";
+        case PromptButtons::AbortRetryIgnore:
+            return "AbortRetryIgnore";
     }
     return "OK";
 }
@@ -36,11 +41,16 @@ const char* buttonsName(PromptButtons b)
 const char* iconName(PromptIcon i)
 {
     switch (i) {
-    case PromptIcon::None: return "none";
-    case PromptIcon::Information: return "information";
-    case PromptIcon::Question: return "question";
-    case PromptIcon::Warning: return "warning";
-    case PromptIcon::Critical: return "critical";
+        case PromptIcon::None:
+            return "none";
+        case PromptIcon::Information:
+            return "information";
+        case PromptIcon::Question:
+            return "question";
+        case PromptIcon::Warning:
+            return "warning";
+        case PromptIcon::Critical:
+            return "critical";
     }
     return "none";
 }
@@ -48,13 +58,16 @@ const char* iconName(PromptIcon i)
 std::vector<PromptAnswer> buttonsOf(PromptButtons b)
 {
     switch (b) {
-    case PromptButtons::OK: return {PromptAnswer::OK};
-    case PromptButtons::OKCancel: return {PromptAnswer::OK, PromptAnswer::Cancel};
-    case PromptButtons::YesNo: return {PromptAnswer::Yes, PromptAnswer::No};
-    case PromptButtons::YesNoCancel:
-        return {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel};
-    case PromptButtons::AbortRetryIgnore:
-        return {PromptAnswer::Abort, PromptAnswer::Retry, PromptAnswer::Ignore};
+        case PromptButtons::OK:
+            return {PromptAnswer::OK};
+        case PromptButtons::OKCancel:
+            return {PromptAnswer::OK, PromptAnswer::Cancel};
+        case PromptButtons::YesNo:
+            return {PromptAnswer::Yes, PromptAnswer::No};
+        case PromptButtons::YesNoCancel:
+            return {PromptAnswer::Yes, PromptAnswer::No, PromptAnswer::Cancel};
+        case PromptButtons::AbortRetryIgnore:
+            return {PromptAnswer::Abort, PromptAnswer::Retry, PromptAnswer::Ignore};
     }
     return {PromptAnswer::OK};
 }
@@ -84,13 +97,20 @@ constexpr const char* Cancelled = "<cancel>";
 const char* promptAnswerName(PromptAnswer a)
 {
     switch (a) {
-    case PromptAnswer::OK: return "OK";
-    case PromptAnswer::Cancel: return "Cancel";
-    case PromptAnswer::Yes: return "Yes";
-    case PromptAnswer::No: return "No";
-    case PromptAnswer::Abort: return "Abort";
-    case PromptAnswer::Retry: return "Retry";
-    case PromptAnswer::Ignore: return "Ignore";
+        case PromptAnswer::OK:
+            return "OK";
+        case PromptAnswer::Cancel:
+            return "Cancel";
+        case PromptAnswer::Yes:
+            return "Yes";
+        case PromptAnswer::No:
+            return "No";
+        case PromptAnswer::Abort:
+            return "Abort";
+        case PromptAnswer::Retry:
+            return "Retry";
+        case PromptAnswer::Ignore:
+            return "Ignore";
     }
     return "OK";
 }
@@ -98,8 +118,7 @@ const char* promptAnswerName(PromptAnswer a)
 Prompt& thePrompt()
 {
     auto& p = currentPrompt();
-    if (!p)
-        p = std::make_shared<QtPrompt>();
+    if (!p) p = std::make_shared<QtPrompt>();
     return *p;
 }
 
@@ -120,8 +139,7 @@ void ScriptedPrompt::addAnswer(const std::string& answer)
 
 std::optional<std::string> ScriptedPrompt::next()
 {
-    if (nextAnswer_ >= answers_.size())
-        return std::nullopt;
+    if (nextAnswer_ >= answers_.size()) return std::nullopt;
     return answers_[nextAnswer_++];
 }
 
@@ -170,8 +188,7 @@ std::optional<std::string> ScriptedPrompt::inputBox(const std::string& prompt,
     PromptRecord r{"inputbox", title, prompt, PromptButtons::OKCancel, PromptIcon::None, {}, false};
     std::optional<std::string> result;
     if (auto scripted = next()) {
-        if (*scripted != Cancelled)
-            result = *scripted;
+        if (*scripted != Cancelled) result = *scripted;
     } else {
         r.tookDefault = true;
         result = proposed;
@@ -187,8 +204,7 @@ std::optional<std::string> ScriptedPrompt::dialog(const char* kind, const std::s
     PromptRecord r{kind, title, text, PromptButtons::OKCancel, PromptIcon::None, {}, false};
     std::optional<std::string> result;
     if (auto scripted = next()) {
-        if (*scripted != Cancelled)
-            result = *scripted;
+        if (*scripted != Cancelled) result = *scripted;
     } else {
         r.tookDefault = true;
     }
@@ -200,8 +216,7 @@ std::optional<std::string> ScriptedPrompt::dialog(const char* kind, const std::s
 std::optional<std::uint32_t> ScriptedPrompt::chooseColour(std::uint32_t initial)
 {
     auto answer = dialog("colour", {}, std::to_string(initial));
-    if (!answer)
-        return std::nullopt;
+    if (!answer) return std::nullopt;
     return static_cast<std::uint32_t>(std::strtoul(answer->c_str(), nullptr, 0));
 }
 
@@ -240,8 +255,7 @@ void setProgramEnder(std::shared_ptr<ProgramEnder> ender)
 void endProgram(int exitCode)
 {
     auto& e = currentEnder();
-    if (!e)
-        e = std::make_shared<ExitEnder>();
+    if (!e) e = std::make_shared<ExitEnder>();
     e->endProgram(exitCode);
 }
 

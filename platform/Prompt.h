@@ -20,12 +20,10 @@ public:
 
     // An empty title shows the program name. defaultButton counts from 0 in
     // the order of the button set (Yes/No: 0 is Yes).
-    virtual PromptAnswer messageBox(const std::string& text, PromptButtons buttons,
-                                    PromptIcon icon, const std::string& title,
-                                    int defaultButton = 0) = 0;
+    virtual PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon icon,
+                                    const std::string& title, int defaultButton = 0) = 0;
     // The typed text, or nothing when the user cancelled.
-    virtual std::optional<std::string> inputBox(const std::string& prompt,
-                                                const std::string& title,
+    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                                 const std::string& proposed) = 0;
     // Colours are 0x00BBGGRR, as stored in the settings file.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
@@ -50,8 +48,8 @@ struct PromptRecord {
     std::string text;
     PromptButtons buttons = PromptButtons::OK;
     PromptIcon icon = PromptIcon::None;
-    std::string answer;       // as scripted, or the default taken
-    bool tookDefault = false; // no scripted answer was left
+    std::string answer;        // as scripted, or the default taken
+    bool tookDefault = false;  // no scripted answer was left
 };
 
 // Answers from a queue of texts, one per box, in order. For a message box the
@@ -61,8 +59,7 @@ struct PromptRecord {
 // proposed text, a dialog is cancelled, and the record says so.
 class ScriptedPrompt : public Prompt {
 public:
-    explicit ScriptedPrompt(std::vector<std::string> answers = {},
-                            std::string transcriptPath = {});
+    explicit ScriptedPrompt(std::vector<std::string> answers = {}, std::string transcriptPath = {});
 
     void addAnswer(const std::string& answer);
     const std::vector<PromptRecord>& records() const { return records_; }

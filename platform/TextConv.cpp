@@ -11,11 +11,11 @@ namespace daybrook {
 
 namespace {
 
-const char* const DayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+const char* const DayNames[] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                 "Friday", "Saturday", "Sunday"};
-const char* const MonthNames[] = {"January", "February", "March",     "April",
-                                  "May",     "June",     "July",      "August",
-                                  "September", "October", "November", "December"};
+const char* const MonthNames[] = {"January",   "February", "March",    "April",
+                                  "May",       "June",     "July",     "August",
+                                  "September", "October",  "November", "December"};
 
 bool isBlank(char c)
 {
@@ -36,17 +36,14 @@ double Val(const std::string& text)
     std::string digits;
     std::size_t i = 0;
     auto skip = [&] {
-        while (i < text.size() && (isBlank(text[i]) || text[i] == '\n' || text[i] == '\r'))
-            ++i;
+        while (i < text.size() && (isBlank(text[i]) || text[i] == '\n' || text[i] == '\r')) ++i;
     };
     skip();
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        digits += text[i++];
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
     bool seenDigit = false, seenPoint = false;
     for (;; ++i) {
         skip();
-        if (i >= text.size())
-            break;
+        if (i >= text.size()) break;
         char c = text[i];
         if (std::isdigit(static_cast<unsigned char>(c))) {
             digits += c;
@@ -61,43 +58,34 @@ double Val(const std::string& text)
     if (seenDigit && i < text.size() && (lower(text[i]) == 'e' || lower(text[i]) == 'd')) {
         std::string exp = "e";
         std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
-            exp += text[j++];
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exp += text[j++];
         bool expDigit = false;
         while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) {
             exp += text[j++];
             expDigit = true;
         }
-        if (expDigit)
-            digits += exp;
+        if (expDigit) digits += exp;
     }
-    if (!seenDigit)
-        return 0.0;
+    if (!seenDigit) return 0.0;
     double v = std::strtod(digits.c_str(), nullptr);
-    if (!std::isfinite(v))
-        return 0.0;
+    if (!std::isfinite(v)) return 0.0;
     return v;
 }
 
 std::int64_t roundHalfEven(double value)
 {
-    if (!std::isfinite(value))
-        return 0;
+    if (!std::isfinite(value)) return 0;
     double r = std::nearbyint(value);  // the default rounding mode: halves to even
-    if (r >= 9.2e18)
-        return std::numeric_limits<std::int64_t>::max();
-    if (r <= -9.2e18)
-        return std::numeric_limits<std::int64_t>::min();
+    if (r >= 9.2e18) return std::numeric_limits<std::int64_t>::max();
+    if (r <= -9.2e18) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(r);
 }
 
 std::optional<std::int16_t> toInt16(double value)
 {
-    if (!std::isfinite(value))
-        return std::nullopt;
+    if (!std::isfinite(value)) return std::nullopt;
     double r = std::nearbyint(value);
-    if (r < -32768.0 || r > 32767.0)
-        return std::nullopt;
+    if (r < -32768.0 || r > 32767.0) return std::nullopt;
     return static_cast<std::int16_t>(r);
 }
 
@@ -160,10 +148,8 @@ std::string Format(double value, const std::string& pattern)
             }
         }
     }
-    if (pattern.find('%') != std::string::npos)
-        value *= 100.0;
-    if (numeric.empty())
-        return prefix + suffix;
+    if (pattern.find('%') != std::string::npos) value *= 100.0;
+    if (numeric.empty()) return prefix + suffix;
 
     const auto point = numeric.find('.');
     const std::string intPart = numeric.substr(0, point);
@@ -179,10 +165,8 @@ std::string Format(double value, const std::string& pattern)
     int intMin = 0;
     bool counting = false;
     for (char c : intPart) {
-        if (c == '0')
-            counting = true;
-        if (counting && (c == '0' || c == '#'))
-            ++intMin;
+        if (c == '0') counting = true;
+        if (counting && (c == '0' || c == '#')) ++intMin;
     }
 
     const bool negative = value < 0;
@@ -196,16 +180,13 @@ std::string Format(double value, const std::string& pattern)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.0f", whole);
     std::string digits = buf;
-    if (digits == "0")
-        digits.clear();
-    while (static_cast<int>(digits.size()) < intMin)
-        digits.insert(digits.begin(), '0');
+    if (digits == "0") digits.clear();
+    while (static_cast<int>(digits.size()) < intMin) digits.insert(digits.begin(), '0');
     if (thousands) {
         std::string grouped;
         int n = 0;
         for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-            if (n && n % 3 == 0)
-                grouped.insert(grouped.begin(), ',');
+            if (n && n % 3 == 0) grouped.insert(grouped.begin(), ',');
             grouped.insert(grouped.begin(), *it);
             ++n;
         }
@@ -221,7 +202,8 @@ std::string Format(double value, const std::string& pattern)
     std::string number = digits;
     if (point != std::string::npos && (!fracDigits.empty() || fracMax == 0))
         number += "." + fracDigits;
-    const bool showsValue = !number.empty() && number.find_first_of("123456789") != std::string::npos;
+    const bool showsValue =
+        !number.empty() && number.find_first_of("123456789") != std::string::npos;
     return (negative && showsValue ? "-" : "") + prefix + number + suffix;
 }
 
@@ -266,12 +248,12 @@ std::string FormatDate(const QDateTime& moment, const std::string& pattern)
     };
     auto runOf = [&](std::size_t i, char c) {
         std::size_t n = 0;
-        while (i + n < lowerPattern.size() && lowerPattern[i + n] == c)
-            ++n;
+        while (i + n < lowerPattern.size() && lowerPattern[i + n] == c) ++n;
         return n;
     };
     auto nextTokenIsSeconds = [&](std::size_t i) {
-        while (i < lowerPattern.size() && !std::isalpha(static_cast<unsigned char>(lowerPattern[i])))
+        while (i < lowerPattern.size() &&
+               !std::isalpha(static_cast<unsigned char>(lowerPattern[i])))
             ++i;
         return i < lowerPattern.size() && lowerPattern[i] == 's';
     };
@@ -282,7 +264,8 @@ std::string FormatDate(const QDateTime& moment, const std::string& pattern)
         const char c = lowerPattern[i];
         if (pattern[i] == '"') {
             auto end = pattern.find('"', i + 1);
-            out += pattern.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
+            out +=
+                pattern.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1);
             i = end == std::string::npos ? pattern.size() : end + 1;
             continue;
         }
@@ -310,76 +293,74 @@ std::string FormatDate(const QDateTime& moment, const std::string& pattern)
         }
         std::size_t n;
         switch (c) {
-        case 'd':
-            n = runOf(i, 'd');
-            if (n == 1)
-                out += std::to_string(d.day());
-            else if (n == 2)
-                out += two(d.day());
-            else if (n == 3)
-                out += englishDayAbbrev(d.dayOfWeek());
-            else
-                out += englishDayName(d.dayOfWeek());
-            i += n;
-            lastWasHour = false;
-            continue;
-        case 'y':
-            n = runOf(i, 'y');
-            if (n >= 3)
-                out += std::to_string(d.year());
-            else
-                out += two(d.year() % 100);
-            i += n;
-            lastWasHour = false;
-            continue;
-        case 'h':
-            n = runOf(i, 'h');
-            {
-                int h = t.hour();
-                if (twelveHour) {
-                    h %= 12;
-                    if (h == 0)
-                        h = 12;
-                }
-                out += n >= 2 ? two(h) : std::to_string(h);
-            }
-            i += n;
-            lastWasHour = true;
-            continue;
-        case 'n':
-            n = runOf(i, 'n');
-            out += n >= 2 ? two(t.minute()) : std::to_string(t.minute());
-            i += n;
-            lastWasHour = false;
-            continue;
-        case 's':
-            n = runOf(i, 's');
-            out += n >= 2 ? two(t.second()) : std::to_string(t.second());
-            i += n;
-            lastWasHour = false;
-            continue;
-        case 'm':
-            n = runOf(i, 'm');
-            if (n <= 2 && (lastWasHour || nextTokenIsSeconds(i + n)))
-                out += n == 2 ? two(t.minute()) : std::to_string(t.minute());
-            else if (n == 1)
-                out += std::to_string(d.month());
-            else if (n == 2)
-                out += two(d.month());
-            else if (n == 3)
-                out += englishMonthAbbrev(d.month());
-            else
-                out += englishMonthName(d.month());
-            i += n;
-            lastWasHour = false;
-            continue;
-        default:
-            out += pattern[i];
-            ++i;
-            // Separators between an hour and its minutes keep the hour context.
-            if (std::isalpha(static_cast<unsigned char>(c)))
+            case 'd':
+                n = runOf(i, 'd');
+                if (n == 1)
+                    out += std::to_string(d.day());
+                else if (n == 2)
+                    out += two(d.day());
+                else if (n == 3)
+                    out += englishDayAbbrev(d.dayOfWeek());
+                else
+                    out += englishDayName(d.dayOfWeek());
+                i += n;
                 lastWasHour = false;
-            continue;
+                continue;
+            case 'y':
+                n = runOf(i, 'y');
+                if (n >= 3)
+                    out += std::to_string(d.year());
+                else
+                    out += two(d.year() % 100);
+                i += n;
+                lastWasHour = false;
+                continue;
+            case 'h':
+                n = runOf(i, 'h');
+                {
+                    int h = t.hour();
+                    if (twelveHour) {
+                        h %= 12;
+                        if (h == 0) h = 12;
+                    }
+                    out += n >= 2 ? two(h) : std::to_string(h);
+                }
+                i += n;
+                lastWasHour = true;
+                continue;
+            case 'n':
+                n = runOf(i, 'n');
+                out += n >= 2 ? two(t.minute()) : std::to_string(t.minute());
+                i += n;
+                lastWasHour = false;
+                continue;
+            case 's':
+                n = runOf(i, 's');
+                out += n >= 2 ? two(t.second()) : std::to_string(t.second());
+                i += n;
+                lastWasHour = false;
+                continue;
+            case 'm':
+                n = runOf(i, 'm');
+                if (n <= 2 && (lastWasHour || nextTokenIsSeconds(i + n)))
+                    out += n == 2 ? two(t.minute()) : std::to_string(t.minute());
+                else if (n == 1)
+                    out += std::to_string(d.month());
+                else if (n == 2)
+                    out += two(d.month());
+                else if (n == 3)
+                    out += englishMonthAbbrev(d.month());
+                else
+                    out += englishMonthName(d.month());
+                i += n;
+                lastWasHour = false;
+                continue;
+            default:
+                out += pattern[i];
+                ++i;
+                // Separators between an hour and its minutes keep the hour context.
+                if (std::isalpha(static_cast<unsigned char>(c))) lastWasHour = false;
+                continue;
         }
     }
     return out;
@@ -389,8 +370,7 @@ QString toDisplay(const std::string& bytes)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    if (!utf8.hasError())
-        return text;
+    if (!utf8.hasError()) return text;
     return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -402,8 +382,7 @@ std::string fromTyped(const QString& text)
 std::string trim(const std::string& text)
 {
     auto b = text.find_first_not_of(' ');
-    if (b == std::string::npos)
-        return {};
+    if (b == std::string::npos) return {};
     auto e = text.find_last_not_of(' ');
     return text.substr(b, e - b + 1);
 }
@@ -411,23 +390,21 @@ std::string trim(const std::string& text)
 std::string toUpper(const std::string& text)
 {
     std::string s = text;
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string toLower(const std::string& text)
 {
     std::string s = text;
-    for (char& c : s)
-        c = lower(c);
+    for (char& c : s) c = lower(c);
     return s;
 }
 
 bool equalsNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace daybrook

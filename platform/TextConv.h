@@ -26,7 +26,10 @@ std::optional<std::int16_t> valInt16(const std::string& text);
 // non-negative number ("Str(5)" is " 5", "Str(-5)" is "-5").
 std::string Str(double value);
 std::string Str(std::int64_t value);
-inline std::string Str(int value) { return Str(static_cast<std::int64_t>(value)); }
+inline std::string Str(int value)
+{
+    return Str(static_cast<std::int64_t>(value));
+}
 
 // Number patterns in use: "###,###" (empty for 0), "0##,###", "##0 %", "0",
 // "00", "000", "0000", "#,##0", "0.00" and the like built of 0 # , . % and

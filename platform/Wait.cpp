@@ -24,14 +24,12 @@ void processEventsFor(int ms)
 BusyCursor::BusyCursor()
 {
     active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (active_)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
 }
 
 BusyCursor::~BusyCursor()
 {
-    if (active_)
-        QGuiApplication::restoreOverrideCursor();
+    if (active_) QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace daybrook

@@ -126,9 +126,9 @@ bool askYesNo(const std::string& text, const std::string& title)
 bool loadedMonthComplete()
 {
     if (glbDiaryFileTime != LoadFailedStamp) return true;
-    const std::string text =
-        "The diary file " + glbMainDiaryFile + " could not be read completely - changes to it are "
-        "not saved until it loads again";
+    const std::string text = "The diary file " + glbMainDiaryFile +
+                             " could not be read completely - changes to it are "
+                             "not saved until it loads again";
     WriteLog(text, 0);
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Warning, "Diary file not saved");
     return false;
@@ -155,8 +155,7 @@ std::int32_t findLoadedRecord(const EventRecord& record)
 {
     if (isBlankRecord(record)) return -1;
     const auto it = std::find(glbDiaryEvents.begin(), glbDiaryEvents.end(), record);
-    if (it != glbDiaryEvents.end())
-        return static_cast<std::int32_t>(it - glbDiaryEvents.begin());
+    if (it != glbDiaryEvents.end()) return static_cast<std::int32_t>(it - glbDiaryEvents.begin());
     return record.id.empty() ? -1 : FindRecordIndexByID(record.id);
 }
 
@@ -405,10 +404,9 @@ void DeleteEvent(bool quiet)
     }
     const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
     EventRecord newRecord = oldRecord;
-    if (quiet ||
-        askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
-                     "Do you want to delete this event",
-                 "Deleting Event from Diary")) {
+    if (quiet || askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
+                              "Do you want to delete this event",
+                          "Deleting Event from Diary")) {
         if (loadedMonthComplete()) DeleteDiaryRecord(gintcur);
     }
     if (referenceIsMeeting(oldRecord) &&
@@ -439,8 +437,7 @@ void ReloadIfFileChanged()
     if (follow) {
         gintcur = findLoadedRecord(current);
         if (gintcur < 0)
-            WriteLog("The current event " + current.id + " is no longer in " + glbMainDiaryFile,
-                     0);
+            WriteLog("The current event " + current.id + " is no longer in " + glbMainDiaryFile, 0);
     }
 }
 

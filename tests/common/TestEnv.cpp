@@ -22,8 +22,7 @@ void TestEnv::SetUp()
     setProgramName("testprog");
     prompt = std::make_shared<ScriptedPrompt>();
     setPrompt(prompt);
-    clock = std::make_shared<FixedClock>(
-        QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7)));
+    clock = std::make_shared<FixedClock>(QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7)));
     setClock(clock);
     ender = std::make_shared<RecordingEnder>();
     setProgramEnder(ender);
@@ -62,8 +61,7 @@ bool waitFor(const std::function<bool()>& done, int ms)
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
+        if (t.elapsed() > ms) return false;
         processEventsFor(20);
     }
     return true;

@@ -21,8 +21,8 @@ EventRecord record(const std::string& date, const std::string& time, const std::
 std::string stored(const std::string& id, const std::string& time, const std::string& details,
                    const std::string& remindTime = "")
 {
-    return lineOf({id, id.substr(1, 8), "Appointment", time, "30", "", "", "", "", "",
-                   remindTime, "", "", "", details}) +
+    return lineOf({id, id.substr(1, 8), "Appointment", time, "30", "", "", "", "", "", remindTime,
+                   "", "", "", details}) +
            "\r\n";
 }
 
@@ -59,7 +59,7 @@ TEST_F(AddRecordTest, AnEventWhoseTextsStandAsFieldsOfOneLineIsNotAddedAgain)
         {"0900", "Team meeting", false},
         {"1400", "Team meeting", false},  // the reminder time matches as well
         {"1000", "Team meeting", true},
-        {"0900", "Team", true},           // a whole field, not part of one
+        {"0900", "Team", true},  // a whole field, not part of one
         {"0900", "Team meeting ", true},
         {"0800", "Line one\r\ntwo", false},  // compared as the writer stored it
     };
@@ -76,8 +76,9 @@ TEST_F(AddRecordTest, AnEventWhoseTextsStandAsFieldsOfOneLineIsNotAddedAgain)
         if (!c.added) {
             EXPECT_EQ(readFile(path("D200112.dat")), content);
             EXPECT_EQ(r.id, "kept");
-            EXPECT_NE(logText().find("AddDiaryRecord: Cant add " + c.details + "  - already exists"),
-                      std::string::npos);
+            EXPECT_NE(
+                logText().find("AddDiaryRecord: Cant add " + c.details + "  - already exists"),
+                std::string::npos);
         } else {
             EXPECT_EQ(r.id, "D200112050003");
         }
@@ -142,24 +143,20 @@ TEST_F(AddRecordTest, ABatchDoesExactlyWhatSingleAddsDo)
 {
     auto fixture = [](const std::string& dir) {
         QDir().mkpath(QString::fromStdString(dir));
-        writeFile(dir + "/D200112.dat", "\r\n" + stored("D200112050004", "0900", "in file", "1500") +
+        writeFile(dir + "/D200112.dat", "\r\n" +
+                                            stored("D200112050004", "0900", "in file", "1500") +
                                             stored("D200112079998", "0900", "nearly full"));
         writeFile(dir + "/D200201.dat", "");
     };
     std::vector<EventRecord> records = {
-        record("20011205", "0900", "in file"),     // duplicate of the file
-        record("20011205", "1500", "in file"),     // its reminder time
-        record("20011205", "1000", "first"),
-        record("20011206", "1000", "other day"),
-        record("20011205", "1000", "first"),       // duplicate of the batch
-        record("2001120", "1000", "bad date"),
-        record("20011207", "1000", "last free"),
-        record("20011207", "1100", "none left"),
-        record("20020103", "0900", "empty file"),
-        record("20020103", "0900", "Empty file"),
-        record("20011205", "1100", "back to december"),
-        record("20020214", "0800", "new month"),
-        record("20011205", "1200", "line\rbreak"),
+        record("20011205", "0900", "in file"),  // duplicate of the file
+        record("20011205", "1500", "in file"),  // its reminder time
+        record("20011205", "1000", "first"),      record("20011206", "1000", "other day"),
+        record("20011205", "1000", "first"),  // duplicate of the batch
+        record("2001120", "1000", "bad date"),    record("20011207", "1000", "last free"),
+        record("20011207", "1100", "none left"),  record("20020103", "0900", "empty file"),
+        record("20020103", "0900", "Empty file"), record("20011205", "1100", "back to december"),
+        record("20020214", "0800", "new month"),  record("20011205", "1200", "line\rbreak"),
         record("20011205", "1200", "line break"),  // stored as the one before
     };
 

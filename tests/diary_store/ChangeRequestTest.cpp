@@ -33,8 +33,9 @@ TEST_F(ChangeRequestTest, EachChangeAddsOneGroupAndACancellationHasNoDateOrTime)
               "; 20000101 09:05:07 by PC User jsmith\r\nOLD " + line(meeting) + "\r\nNEW " +
                   line(moved) + "\r\n; 20000101 09:06:00 by PC User jsmith\r\nOLD " + line(moved) +
                   "\r\nNEW " + line(cancelled) + "\r\n");
-    EXPECT_EQ(line(cancelled), "D200112050001\x1f\x1fMeeting with sales\x1f\x1f"
-                               "60\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1fQuarterly figures\x1f");
+    EXPECT_EQ(line(cancelled),
+              "D200112050001\x1f\x1fMeeting with sales\x1f\x1f"
+              "60\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1f\x1fQuarterly figures\x1f");
 }
 
 TEST_F(ChangeRequestTest, TheUsersOwnPickListReplacesTheSharedOne)

@@ -9,8 +9,8 @@ namespace {
 
 std::string ev(const std::string& id, const std::string& details)
 {
-    return lineOf({id, id.substr(1, 8), "Appointment", "0900", "30", "", "", "", "", "", "", "",
-                   "", "", details}) +
+    return lineOf({id, id.substr(1, 8), "Appointment", "0900", "30", "", "", "", "", "", "", "", "",
+                   "", details}) +
            "\r\n";
 }
 
@@ -32,10 +32,10 @@ protected:
                                             const std::string& tag, int batch)
     {
         auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral(DAYBROOK_TEST_HELPER_DIR "/diaryappender"),
-                       {QString::fromStdString(folder()), QString::fromStdString(date),
-                        QString::number(count), QString::fromStdString(tag),
-                        QString::number(batch)});
+        process->start(
+            QStringLiteral(DAYBROOK_TEST_HELPER_DIR "/diaryappender"),
+            {QString::fromStdString(folder()), QString::fromStdString(date), QString::number(count),
+             QString::fromStdString(tag), QString::number(batch)});
         EXPECT_TRUE(process->waitForStarted(10000));
         return process;
     }

@@ -6,14 +6,15 @@
 namespace daybrook::test {
 namespace {
 
-const std::string Marker = "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
+const std::string Marker =
+    "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
 
 // A stored line of the identifier's date.
 std::string ev(const std::string& id, const std::string& details,
                const std::string& reference = "Appointment")
 {
-    return lineOf({id, id.substr(1, 8), reference, "0900", "30", "", "", "", "", "", "", "", "",
-                   "", details}) +
+    return lineOf({id, id.substr(1, 8), reference, "0900", "30", "", "", "", "", "", "", "", "", "",
+                   details}) +
            "\r\n";
 }
 
@@ -50,8 +51,8 @@ TEST_F(SaveTest, WritesTheRecordsSortedWithoutEmptyLinesAndMarksEverySave)
     ASSERT_EQ(glbDiaryEvents.size(), 5u);  // the empty first line and the spare are blank
 
     for (int save = 1; save <= 3; ++save) ASSERT_TRUE(SaveDiaryArray());
-    EXPECT_EQ(readFile(dec()),
-              ev("D200112050001", "one") + ev("D200112050002", "two") + ev("D200112050003", "three"));
+    EXPECT_EQ(readFile(dec()), ev("D200112050001", "one") + ev("D200112050002", "two") +
+                                   ev("D200112050003", "three"));
     EXPECT_EQ(readFile(marker()), Marker + Marker + Marker);
 
     const std::string log = logText();
@@ -108,8 +109,9 @@ TEST_F(SaveTest, DuplicateIdentifiersAreAskedAboutUnlessTheSecondIsAUsageEvent)
         }
         EXPECT_EQ(readFile(dec()), c.bothKept ? first + second : first);
     }
-    EXPECT_NE(logText().find(",User deleted duplicate ID#" + ev("D200112050001", "first").substr(0, 40)),
-              std::string::npos);
+    EXPECT_NE(
+        logText().find(",User deleted duplicate ID#" + ev("D200112050001", "first").substr(0, 40)),
+        std::string::npos);
 }
 
 TEST_F(SaveTest, AFileLargeForTheNumberOfRecordsIsOnlyOverwrittenWhenTheUserAgrees)

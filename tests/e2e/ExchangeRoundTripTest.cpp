@@ -1,10 +1,10 @@
-#include "common/TestEnv.h"
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include "common/TestEnv.h"
 
 #include "platform/Files.h"
 #include "platform/Wait.h"

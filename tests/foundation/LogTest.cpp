@@ -103,17 +103,21 @@ TEST_F(DatapathTest, MissingFolderIsLoggedAndShown)
     EXPECT_FALSE(CheckDatapathWritable(folder));
     EXPECT_EQ(readFile(programLogPath()),
               "20000101,09:05:07,testprog,jsmith,DESK1,There was an error creating the file in "
-              "the directory '" + folder + "' \r\n");
+              "the directory '" +
+                  folder + "' \r\n");
     ASSERT_EQ(prompt->records().size(), 1u);
     const auto& box = prompt->records()[0];
     EXPECT_EQ(box.title, "Problem writing to Directory");
     EXPECT_EQ(box.icon, PromptIcon::Critical);
     EXPECT_EQ(box.buttons, PromptButtons::OK);
-    EXPECT_EQ(box.text, "There was an error writing to the directory '" + folder + "' \r\n"
-                        "It may not exist, or you may not have write permissions to it.\r\n"
-                        "Another reason could be that the temporary file \r\n"
-                        "(" + folder + "testprog.tmp)\r\n"
-                        " is in use by another application.");
+    EXPECT_EQ(box.text, "There was an error writing to the directory '" + folder +
+                            "' \r\n"
+                            "It may not exist, or you may not have write permissions to it.\r\n"
+                            "Another reason could be that the temporary file \r\n"
+                            "(" +
+                            folder +
+                            "testprog.tmp)\r\n"
+                            " is in use by another application.");
 }
 
 TEST_F(DatapathTest, DoesNotWriteThroughALink)

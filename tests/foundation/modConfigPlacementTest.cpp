@@ -2,7 +2,6 @@
 
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
-#include "foundation/modConfig.h"
 
 using namespace daybrook;
 using namespace daybrook::test;

@@ -28,8 +28,8 @@ int main(int argc, char** argv)
     setProgramName("diaryappender");
     setPrompt(std::make_shared<ScriptedPrompt>());
     glbDiaryDatapath = folder + "/";
-    glbCurrentDiaryFile = GetDiaryFileNameForDate(QDate::fromString(
-        QString::fromStdString(dateText), QStringLiteral("yyyyMMdd")));
+    glbCurrentDiaryFile = GetDiaryFileNameForDate(
+        QDate::fromString(QString::fromStdString(dateText), QStringLiteral("yyyyMMdd")));
 
     int added = 0;
     std::vector<EventRecord> pending;

@@ -7,8 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
-        return 2;
+    if (argc != 4) return 2;
     const std::string file = argv[1];
     const std::string prefix = argv[2];
     const int count = std::atoi(argv[3]);

@@ -1,8 +1,8 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/TestEnv.h"
 #include "platform/Files.h"
@@ -45,7 +45,8 @@ TEST_F(FilesTest, FailedRewriteKeepsTheOldFile)
     EXPECT_FALSE(writeFileAtomic(path("a.dat"), "lost"));
     EXPECT_EQ(readFile(path("a.dat")), "new");
     // No temporary file is left behind.
-    EXPECT_EQ(QDir(QString::fromStdString(folder())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    EXPECT_EQ(QDir(QString::fromStdString(folder())).entryList(QDir::Files | QDir::Hidden).size(),
+              1);
 }
 
 TEST_F(FilesTest, FailedAppendIsCutBack)

@@ -36,12 +36,12 @@ TEST_F(IniTest, ReadsByNameWithoutCaseAndTrimsValues)
         {"Network", "dataPath", "\\\\server\\diary\\jsmith\\"},
         {"network", "DATAPATH", "\\\\server\\diary\\jsmith\\"},  // names in any case
         {"Network", "Quoted", "spaced out"},  // one pair of quotes goes, then the blanks
-        {"Network", "Formula", "a=b;c"},                          // '=' and ';' in a value
+        {"Network", "Formula", "a=b;c"},      // '=' and ';' in a value
         {"DIARY", "datapath", "C:\\data\\"},
-        {"Network", "Late", ""},       // the first of two sections wins
-        {"Network", "Empty", ""},      // empty value
-        {"Network", "Missing", ""},    // missing key
-        {"Nowhere", "dataPath", ""},   // missing section
+        {"Network", "Late", ""},      // the first of two sections wins
+        {"Network", "Empty", ""},     // empty value
+        {"Network", "Missing", ""},   // missing key
+        {"Nowhere", "dataPath", ""},  // missing section
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReadINI(glbIniFile, c.section, c.key), c.expected) << c.section << "/" << c.key;
@@ -68,9 +68,9 @@ TEST_F(IniTest, WriteCreatesWhatIsMissingAndKeepsEveryOtherLine)
     EXPECT_EQ(readFile(glbIniFile), "[Network]\r\ndataPath=X:\\diary\\\r\n");
 
     writeFile(glbIniFile, Sample);
-    WriteINI("network", "DATAPATH", "new", glbIniFile);   // replaced in place
-    WriteINI("Network", "Added", "", glbIniFile);         // empty value keeps the key
-    WriteINI("Colour", "grid", "255", glbIniFile);        // new section at the end
+    WriteINI("network", "DATAPATH", "new", glbIniFile);  // replaced in place
+    WriteINI("Network", "Added", "", glbIniFile);        // empty value keeps the key
+    WriteINI("Colour", "grid", "255", glbIniFile);       // new section at the end
     std::string expected = Sample;
     expected.replace(expected.find("dataPath =  \\\\server\\diary\\jsmith\\  "),
                      std::string("dataPath =  \\\\server\\diary\\jsmith\\  ").size(),

@@ -9,11 +9,11 @@ TEST(TextConv, ValReadsTheLeadingNumber)
     struct Case {
         const char* text;
         double value;
-    } cases[] = {{"", 0},        {"abc", 0},     {"  42abc", 42},   {"-7", -7},
-                 {"3.75 mins", 3.75}, {"1 000", 1000}, {"1e3", 1000}, {".5", 0.5},
-                 {"0930", 930},  {"+12", 12},    {"12-3", 12}};
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
+    } cases[] = {{"", 0},       {"abc", 0},          {"  42abc", 42},
+                 {"-7", -7},    {"3.75 mins", 3.75}, {"1 000", 1000},
+                 {"1e3", 1000}, {".5", 0.5},         {"0930", 930},
+                 {"+12", 12},   {"12-3", 12}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(Val(c.text), c.value) << c.text;
 }
 
 TEST(TextConv, RoundingHalvesToEvenAndSixteenBitRange)
@@ -45,11 +45,11 @@ TEST(TextConv, NumberPatterns)
         const char* pattern;
         const char* text;
     } cases[] = {
-        {0, "###,###", ""},          {1234567, "###,###", "1,234,567"},
-        {12, "###,###", "12"},       {5, "0##,###", "000,005"},
-        {0.25, "##0 %", "25 %"},     {0, "##0 %", "0 %"},
-        {7, "00", "07"},             {1234.5, "#,##0.00", "1,234.50"},
-        {2.5, "0", "3"},             {-3.14159, "0.00", "-3.14"},
+        {0, "###,###", ""},      {1234567, "###,###", "1,234,567"},
+        {12, "###,###", "12"},   {5, "0##,###", "000,005"},
+        {0.25, "##0 %", "25 %"}, {0, "##0 %", "0 %"},
+        {7, "00", "07"},         {1234.5, "#,##0.00", "1,234.50"},
+        {2.5, "0", "3"},         {-3.14159, "0.00", "-3.14"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Format(c.value, c.pattern), c.text) << c.value << " " << c.pattern;
@@ -72,8 +72,7 @@ TEST(TextConv, DatePatternsInEnglish)
         {"hh:mm ampm", "02:07 PM"},
         {"h:mm AM/PM", "2:07 PM"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FormatDate(t, c.pattern), c.text) << c.pattern;
+    for (const auto& c : cases) EXPECT_EQ(FormatDate(t, c.pattern), c.text) << c.pattern;
     EXPECT_EQ(FormatDate(QDateTime(QDate(2000, 1, 3), QTime(0, 30)), "hh:mm AM/PM"), "12:30 AM");
 }
 

@@ -38,10 +38,7 @@ protected:
         glbWordwrap = glbAutosize = false;
         glbDisplayFileEvents = 0;
     }
-    void TearDown() override
-    {
-        TestEnv::TearDown();
-    }
+    void TearDown() override { TestEnv::TearDown(); }
 
     // Writes the settings file from its text (LF line ends are fine).
     void writeIni(const std::string& text) { writeFile(glbIniFile, text); }
