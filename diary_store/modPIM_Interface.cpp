@@ -23,6 +23,7 @@
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -112,12 +113,6 @@ std::string withTrailingSlash(std::string path)
 {
     if (path.empty() || path.back() != '/') path += '/';
     return path;
-}
-
-std::string fileNameOf(const std::string& path)
-{
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Creates a month file holding one empty line without ever adding that line

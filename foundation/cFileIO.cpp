@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "foundation/modLog.h"
+#include "platform/BusyCursor.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"

@@ -25,7 +25,7 @@ void writeErrorLog(const char* lead, const std::string& text)
     line += " ";
     line += now.time().toString(QStringLiteral("HH:mm:ss")).toStdString();
     line += " - text = " + text + "\r\n";
-    appendToFile(joinPath(programFolder(), "error.log"), line);
+    appendToFile(joinPath(programFolder(), "error.log"), line, AppendLock::None);
 }
 
 std::string dateAndTime(const QDateTime& now)
@@ -48,7 +48,7 @@ void WriteLog(const std::string& text, std::int16_t level)
     if (level > glbLogLevel) return;
     const std::string line = dateAndTime(clockNow()) + "," + programName() + "," + user + "," +
                              computer + "," + text + "\r\n";
-    if (!appendToFile(path, line)) writeErrorLog("LOGGING ERROR ", text);
+    if (!appendToFile(path, line, AppendLock::None)) writeErrorLog("LOGGING ERROR ", text);
 }
 
 void WriteLogToFile(const std::string& path, const std::string& text, std::int16_t format,
@@ -73,7 +73,8 @@ void WriteLogToFile(const std::string& path, const std::string& text, std::int16
             line = text;
             break;
     }
-    if (!appendToFile(file, line + "\r\n")) writeErrorLog("PIM LOGGING ERROR ", text);
+    if (!appendToFile(file, line + "\r\n", AppendLock::None))
+        writeErrorLog("PIM LOGGING ERROR ", text);
 }
 
 std::string GetVersionText()

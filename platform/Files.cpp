@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -57,6 +58,8 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return writeAllRaw(fd, data, size);
 }
 
+}  // namespace
+
 std::string folderOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
@@ -65,13 +68,11 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string nameOf(const std::string& path)
+std::string fileNameOf(const std::string& path)
 {
     auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-}  // namespace
 
 bool writeAllTo(int fd, const std::string& bytes)
 {
@@ -151,7 +152,7 @@ std::string resolveFileNoCase(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return path;
-    if (auto found = findFileNoCase(folderOf(path), nameOf(path))) return *found;
+    if (auto found = findFileNoCase(folderOf(path), fileNameOf(path))) return *found;
     return path;
 }
 
@@ -181,10 +182,131 @@ std::optional<std::string> readFileBytes(const std::string& path)
     return out;
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& bytes)
+namespace {
+
+// Reads an open regular file from its current position: at most limit bytes.
+bool readAllFrom(int fd, std::string& out, std::uint64_t limit)
+{
+    char buf[65536];
+    while (out.size() < limit) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, limit - out.size()));
+        ssize_t n = ::read(fd, buf, want);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// Opens an outside file for reading: no link followed, never blocking on a
+// pipe, and only a regular file counts.
+int openOutsideFile(const std::string& path, ReadStatus& status, struct stat& st)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        status = errno == ENOENT  ? ReadStatus::Missing
+                 : errno == ELOOP ? ReadStatus::NotRegular
+                                  : ReadStatus::Failed;
+        return -1;
+    }
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        status = ReadStatus::Failed;
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        status = ReadStatus::NotRegular;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+CappedRead readFileCapped(const std::string& path, std::uint64_t cap)
+{
+    CappedRead r;
+    struct stat st {};
+    int fd = openOutsideFile(path, r.status, st);
+    if (fd < 0) return r;
+    if (static_cast<std::uint64_t>(st.st_size) > cap) {
+        ::close(fd);
+        r.status = ReadStatus::TooBig;
+        return r;
+    }
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // One byte past the cap tells a file that grew past it while being read.
+    const bool ok = readAllFrom(fd, r.bytes, cap + 1);
+    ::close(fd);
+    if (!ok) {
+        r.bytes.clear();
+        r.status = ReadStatus::Failed;
+    } else if (r.bytes.size() > cap) {
+        r.bytes.clear();
+        r.status = ReadStatus::TooBig;
+    } else {
+        r.status = ReadStatus::Ok;
+    }
+    return r;
+}
+
+CappedRead readFileFrom(const std::string& path, std::uint64_t& offset, std::uint64_t cap)
+{
+    CappedRead r;
+    struct stat st {};
+    int fd = openOutsideFile(path, r.status, st);
+    if (fd < 0) return r;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size < offset) offset = 0;
+    if (size - offset > cap) {
+        ::close(fd);
+        offset = size;
+        r.status = ReadStatus::TooBig;
+        return r;
+    }
+    bool ok = ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
+    ok = ok && readAllFrom(fd, r.bytes, size - offset);
+    ::close(fd);
+    if (!ok) {
+        r.bytes.clear();
+        r.status = ReadStatus::Failed;
+        return r;
+    }
+    offset += r.bytes.size();
+    r.status = ReadStatus::Ok;
+    return r;
+}
+
+std::string setFileAside(const std::string& path)
+{
+    std::string target = path + ".bad";
+    for (int n = 2; n < 1000; ++n) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) break;
+        target = path + ".bad" + std::to_string(n);
+    }
+    if (!renameFile(path, target)) return {};
+    return target;
+}
+
+bool syncFolder(const std::string& folder)
+{
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool writeFileAtomic(const std::string& path, const std::string& bytes, Durability durability)
 {
     const std::string folder = folderOf(path);
-    std::string tmpl = joinPath(folder, "." + nameOf(path) + ".tmp-XXXXXX");
+    std::string tmpl = joinPath(folder, "." + fileNameOf(path) + ".tmp-XXXXXX");
     int fd = ::mkstemp(tmpl.data());
     if (fd < 0) return false;
     // Keep the mode of the file being replaced; a new file gets the usual one.
@@ -192,20 +314,30 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes)
     mode_t mode = 0644;
     if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
     ::fchmod(fd, mode);
+    const bool synced = durability == Durability::Synced;
     bool ok = writeAll(fd, bytes.data(), bytes.size());
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!synced || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     ok = ok && renameFile(tmpl, path);
     if (!ok) {
         const int error = errno;
         ::unlink(tmpl.c_str());
         errno = error;
+        return false;
     }
-    return ok;
+    // The new name is in place; a failed folder sync cannot undo that, so it
+    // does not turn the write into a failure.
+    if (synced) syncFolder(folder);
+    return true;
 }
 
-bool appendToFile(const std::string& path, const std::string& bytes)
+bool appendToFile(const std::string& path, const std::string& bytes, AppendLock lock)
 {
+    std::optional<FileLock> held;
+    if (lock == AppendLock::Take) {
+        held.emplace(path);
+        if (!held->locked()) return false;
+    }
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     struct stat st {};
@@ -221,7 +353,15 @@ bool appendToFile(const std::string& path, const std::string& bytes)
         errno = error;
         return false;
     }
-    return ::close(fd) == 0;
+    if (::close(fd) == 0) return true;
+    const int error = errno;
+    struct stat after {};
+    if (::stat(path.c_str(), &after) == 0 &&
+        after.st_size == oldLength + static_cast<off_t>(bytes.size()))
+        return true;
+    ::truncate(path.c_str(), oldLength);
+    errno = error;
+    return false;
 }
 
 bool renameFile(const std::string& from, const std::string& to)
@@ -273,7 +413,7 @@ std::map<std::string, HeldLock>& heldLocks()
 
 std::string FileLock::lockFileFor(const std::string& path)
 {
-    return joinPath(folderOf(path), "." + toLower(nameOf(path)) + ".lock");
+    return joinPath(folderOf(path), "." + toLower(fileNameOf(path)) + ".lock");
 }
 
 FileLock::FileLock(const std::string& path, int timeoutMs)

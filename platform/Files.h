@@ -31,16 +31,73 @@ std::string resolveFileNoCase(const std::string& path);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 
-// Whole-file read as bytes; nothing when the file cannot be read.
+// The last component of a path ("a/b/c.txt" gives "c.txt")
+// and the folder before it ("." when there is none, "/" for the root).
+std::string fileNameOf(const std::string& path);
+std::string folderOf(const std::string& path);
+
+// Whole-file read as bytes of a file only this user's programs write;
+// nothing when the file cannot be read.
 std::optional<std::string> readFileBytes(const std::string& path);
 
-// A whole-file rewrite: a temporary file in the same folder, flushed and
-// renamed over the old one. On failure the old file stays as it was.
-bool writeFileAtomic(const std::string& path, const std::string& bytes);
+// The one reader of a file another user, a peer program or the server can
+// write. It is opened without following a link and must be a regular file;
+// a file over its cap is not read at all. The caller logs what it skips and
+// sets an oversized file aside (setFileAside) so it cannot block the rest.
+enum class ReadStatus {
+    Ok,
+    Missing,     // no such file
+    NotRegular,  // a link, a folder, a pipe or a device: never read
+    TooBig,      // over the cap; nothing was read
+    Failed,      // could not be opened or read
+};
+struct CappedRead {
+    ReadStatus status = ReadStatus::Failed;
+    std::string bytes;
+    bool ok() const { return status == ReadStatus::Ok; }
+};
+CappedRead readFileCapped(const std::string& path, std::uint64_t cap);
 
-// One open-append-close. A write that fails midway is cut back to the old
-// length, so a failed append leaves the file as it was.
-bool appendToFile(const std::string& path, const std::string& bytes);
+// A growing file (the presence files) read from where the last read ended:
+// only what was added since offset comes back, offset moves to the end. A
+// file that became shorter than offset was started afresh: it is read from
+// its start. More than cap new bytes are skipped, not read (status TooBig,
+// offset moved to the end).
+CappedRead readFileFrom(const std::string& path, std::uint64_t& offset, std::uint64_t cap);
+
+// Caps of what outside writers can hand us.
+constexpr std::uint64_t MonthFileCap = 64ull << 20;     // month files, tasks.dat
+constexpr std::uint64_t RequestFileCap = 1ull << 20;    // requests, messages, bookings, changes
+constexpr std::uint64_t PresenceFileCap = 64ull << 10;  // CHAT.TXT, ALIVE.TXT, DEAD.TXT
+
+// Renames a file that cannot be used to "<name>.bad" (".bad2", ".bad3"…
+// when that name is taken), so that it cannot block what comes after it.
+// Returns the new path, or an empty text when it could not be renamed.
+std::string setFileAside(const std::string& path);
+
+// The one whole-file writer: a temporary file in the same folder, flushed,
+// synced, renamed over the old one, and the folder synced so the new name
+// survives a crash. On failure the old file stays as it was and no
+// temporary file is left. A file that is only a convenience (an answer the
+// reader asks for again when it is lost) may skip the syncs.
+enum class Durability { Synced, Disposable };
+bool writeFileAtomic(const std::string& path, const std::string& bytes,
+                     Durability durability = Durability::Synced);
+
+// The one append: under the file's lock, one open-append-close. A caller
+// that holds the lock already may take it again; None is for files where
+// each append is one short write that O_APPEND keeps whole among writers
+// (log lines), which would otherwise litter the folder with lock files. A write that fails
+// midway is cut back to the old length, so a failed append leaves the file
+// as it was. When only the close reports a failure, the file's length tells
+// whether the bytes are there (a network folder can report a failed close
+// after a whole write; writing again would add the lines twice).
+enum class AppendLock { Take, None };
+bool appendToFile(const std::string& path, const std::string& bytes,
+                  AppendLock lock = AppendLock::Take);
+
+// Syncs a folder, so that a rename or a new name in it lasts.
+bool syncFolder(const std::string& folder);
 
 // Writes every byte to an open file descriptor, going on after interrupted
 // writes; false on any other error.

@@ -69,13 +69,22 @@ std::string homeFolder()
     return QDir::homePath().toStdString();
 }
 
-void initProgram(const std::string& name, const std::string& executablePath)
+std::string runningExecutableFolder()
+{
+    // The kernel's own record of the running file: argv[0] names the link or
+    // the PATH entry it was started through, which gives the wrong folder.
+    // Links are resolved here, which is why a program folder holds copies or
+    // hard links of the binaries.
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (exe.isEmpty()) return {};
+    return QFile::encodeName(QFileInfo(exe).absolutePath()).toStdString();
+}
+
+void initProgram(const std::string& name)
 {
     setProgramName(name);
-    // Qt resolves symbolic links here, which is why a program folder holds
-    // copies or hard links of the binaries.
-    QString exe = QFileInfo(QString::fromLocal8Bit(executablePath.c_str())).absoluteFilePath();
-    if (!executablePath.empty()) setProgramFolder(QFileInfo(exe).absolutePath().toStdString());
+    if (const std::string folder = runningExecutableFolder(); !folder.empty())
+        setProgramFolder(folder);
 
     const char* prompts = std::getenv("DAYBROOK_TEST_PROMPTS");
     const char* transcript = std::getenv("DAYBROOK_TEST_TRANSCRIPT");

@@ -42,6 +42,8 @@ inline QRect twipsRect(int left, int top, int width, int height)
 // Called first by every program's main: sets the program name, the program
 // folder from the executable, and the test seams named by the environment
 // (DAYBROOK_TEST_PROMPTS, DAYBROOK_TEST_TRANSCRIPT, DAYBROOK_TEST_NOW).
-void initProgram(const std::string& name, const std::string& executablePath);
+void initProgram(const std::string& name);
+// The folder of the running executable, links resolved; empty when unknown.
+std::string runningExecutableFolder();
 
 }  // namespace daybrook

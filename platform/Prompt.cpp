@@ -2,8 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
-
-#include "platform/QtPrompt.h"
+#include <functional>
 
 namespace daybrook {
 
@@ -13,6 +12,12 @@ std::shared_ptr<Prompt>& currentPrompt()
 {
     static std::shared_ptr<Prompt> prompt;
     return prompt;
+}
+
+std::function<std::shared_ptr<Prompt>()>& realPromptFactory()
+{
+    static std::function<std::shared_ptr<Prompt>()> factory;
+    return factory;
 }
 
 std::shared_ptr<ProgramEnder>& currentEnder()
@@ -118,13 +123,23 @@ const char* promptAnswerName(PromptAnswer a)
 Prompt& thePrompt()
 {
     auto& p = currentPrompt();
-    if (!p) p = std::make_shared<QtPrompt>();
+    if (!p) {
+        // Without a window system a box takes its default button, unseen.
+        auto& factory = realPromptFactory();
+        p = factory ? factory() : std::make_shared<ScriptedPrompt>(std::vector<std::string>{}, "");
+    }
     return *p;
 }
 
 void setPrompt(std::shared_ptr<Prompt> prompt)
 {
     currentPrompt() = std::move(prompt);
+}
+
+void setRealPromptFactory(std::function<std::shared_ptr<Prompt>()> factory)
+{
+    realPromptFactory() = std::move(factory);
+    currentPrompt().reset();
 }
 
 ScriptedPrompt::ScriptedPrompt(std::vector<std::string> answers, std::string transcriptPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,9 +38,12 @@ public:
                                                        const std::string& start) = 0;
 };
 
-// The program's prompt; setPrompt(nullptr) goes back to real dialogs.
+// The program's prompt; setPrompt(nullptr) goes back to real dialogs: those
+// the window layer installed with setRealPromptFactory (installGuiSeams), or,
+// in a program without windows, boxes that take their default button unseen.
 Prompt& thePrompt();
 void setPrompt(std::shared_ptr<Prompt> prompt);
+void setRealPromptFactory(std::function<std::shared_ptr<Prompt>()> factory);
 
 // What a scripted prompt saw of one box or dialog.
 struct PromptRecord {

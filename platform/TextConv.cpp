@@ -407,4 +407,29 @@ bool equalsNoCase(const std::string& a, const std::string& b)
                                               [](char x, char y) { return lower(x) == lower(y); });
 }
 
+bool endsWithNoCase(std::string_view text, std::string_view tail)
+{
+    return text.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(),
+                      text.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      [](char x, char y) { return lower(x) == lower(y); });
+}
+
+std::vector<std::string_view> splitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
 }  // namespace daybrook

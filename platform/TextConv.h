@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace daybrook {
 
@@ -59,5 +61,10 @@ std::string trim(const std::string& text);
 std::string toUpper(const std::string& text);
 std::string toLower(const std::string& text);
 bool equalsNoCase(const std::string& a, const std::string& b);
+bool endsWithNoCase(std::string_view text, std::string_view tail);
+
+// The lines of a text as views into it: a line ends at CR LF, LF or a lone
+// CR; a last line without an ending counts when it is not empty.
+std::vector<std::string_view> splitLines(std::string_view text);
 
 }  // namespace daybrook

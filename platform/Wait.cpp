@@ -1,9 +1,7 @@
 #include "platform/Wait.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
 #include <chrono>
 #include <thread>
@@ -19,17 +17,6 @@ void processEventsFor(int ms)
     } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-}
-
-BusyCursor::BusyCursor()
-{
-    active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-}
-
-BusyCursor::~BusyCursor()
-{
-    if (active_) QGuiApplication::restoreOverrideCursor();
 }
 
 }  // namespace daybrook

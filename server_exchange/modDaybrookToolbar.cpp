@@ -8,6 +8,7 @@
 #include "foundation/cFileIO.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
+#include "platform/BusyCursor.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "platform/Wait.h"

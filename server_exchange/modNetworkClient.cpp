@@ -27,6 +27,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
+#include "platform/Sound.h"
 #include "platform/TextConv.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modMsgBox.h"
@@ -498,18 +499,6 @@ const char* const ServerNotAliveLine =
 const char* const MarkerSuffix = ".dataChanged";
 const char* const ResendMarkerLine = "not yet confirmed by the server - send it again";
 
-std::string fileNameOf(const std::string& path)
-{
-    const auto sep = path.find_last_of("/\\");
-    return sep == std::string::npos ? path : path.substr(sep + 1);
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() &&
-           toUpper(text.substr(text.size() - suffix.size())) == toUpper(suffix);
-}
-
 bool allDigits(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(),
@@ -969,7 +958,7 @@ void readGroups(const char* reader, const std::string& fileName, std::size_t siz
 
 void beepAndLetEventsRun()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+    beep();
     letWindowEventsRun();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/cFileIO.h"
 #include "foundation/modConfig.h"
 #include "foundation/modString.h"
+#include "platform/BusyCursor.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"

@@ -38,11 +38,6 @@ bool copyWhole(const std::string& from, const std::string& to)
     return bytes && writeFileAtomic(to, *bytes);
 }
 
-std::string fileNameOf(const std::string& path)
-{
-    return path.substr(GetFolderOfPath(path).size());
-}
-
 }  // namespace
 
 void SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,

@@ -12,6 +12,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
+#include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"

@@ -36,13 +36,7 @@ const std::string Separator(1, RecordSeparator);
 const std::string MarkerLine =
     "this was changed by the Almanor- save it to the server Mr. Tidewire";
 
-std::string fileNameOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string folderOf(const std::string& path)
+std::string folderWithSlash(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -149,7 +143,7 @@ bool SaveTasks(QTreeWidget* lstTasks)
     const std::string file = glbTaskFile;
     // The rows go to a file beside the task file, which replaces it only
     // when every row was written: a failing step leaves the old file whole.
-    const std::string temp = folderOf(file) + "." + fileNameOf(file) + ".saving";
+    const std::string temp = folderWithSlash(file) + "." + fileNameOf(file) + ".saving";
     bool ok = true;
     auto fail = [&ok](int error) {
         ok = false;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
@@ -47,6 +48,77 @@ TEST_F(FilesTest, FailedRewriteKeepsTheOldFile)
     // No temporary file is left behind.
     EXPECT_EQ(QDir(QString::fromStdString(folder())).entryList(QDir::Files | QDir::Hidden).size(),
               1);
+}
+
+TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)
+{
+    writeFile(path("small.txt"), "12345");
+    writeFile(path("outside.txt"), "private");
+    ASSERT_EQ(::symlink(path("outside.txt").c_str(), path("link.txt").c_str()), 0);
+    ASSERT_EQ(::mkfifo(path("pipe.txt").c_str(), 0600), 0);
+    // A sparse file far over its cap is refused without being read.
+    {
+        int fd = ::open(path("huge.txt").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(2) << 30), 0);
+        ::close(fd);
+    }
+    struct Case {
+        const char* name;
+        std::uint64_t cap;
+        ReadStatus status;
+        const char* bytes;
+    } cases[] = {
+        {"small.txt", 5, ReadStatus::Ok, "12345"},
+        {"small.txt", 4, ReadStatus::TooBig, ""},
+        {"link.txt", 100, ReadStatus::NotRegular, ""},
+        {"pipe.txt", 100, ReadStatus::NotRegular, ""},
+        {"none.txt", 100, ReadStatus::Missing, ""},
+        {"huge.txt", PresenceFileCap, ReadStatus::TooBig, ""},
+    };
+    for (const auto& c : cases) {
+        const CappedRead r = readFileCapped(path(c.name), c.cap);
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(r.bytes, c.bytes) << c.name;
+    }
+}
+
+TEST_F(FilesTest, AGrowingFileIsReadFromWhereTheLastReadEnded)
+{
+    std::uint64_t offset = 0;
+    writeFile(path("ALIVE.TXT"), "one\r\n");
+    EXPECT_EQ(readFileFrom(path("ALIVE.TXT"), offset, 100).bytes, "one\r\n");
+    appendToFile(path("ALIVE.TXT"), "two\r\n");
+    EXPECT_EQ(readFileFrom(path("ALIVE.TXT"), offset, 100).bytes, "two\r\n");
+    EXPECT_EQ(readFileFrom(path("ALIVE.TXT"), offset, 100).bytes, "");
+    // Started afresh: read from its start again.
+    writeFile(path("ALIVE.TXT"), "new\r\n");
+    EXPECT_EQ(readFileFrom(path("ALIVE.TXT"), offset, 100).bytes, "new\r\n");
+    // More new bytes than the cap are skipped.
+    appendToFile(path("ALIVE.TXT"), std::string(200, 'x'));
+    EXPECT_EQ(readFileFrom(path("ALIVE.TXT"), offset, 100).status, ReadStatus::TooBig);
+    appendToFile(path("ALIVE.TXT"), "three");
+    EXPECT_EQ(readFileFrom(path("ALIVE.TXT"), offset, 100).bytes, "three");
+}
+
+TEST_F(FilesTest, AFileSetAsideNeverReplacesAnEarlierOne)
+{
+    writeFile(path("message.txt"), "first");
+    EXPECT_EQ(setFileAside(path("message.txt")), path("message.txt.bad"));
+    writeFile(path("message.txt"), "second");
+    EXPECT_EQ(setFileAside(path("message.txt")), path("message.txt.bad2"));
+    EXPECT_EQ(readFile(path("message.txt.bad")), "first");
+    EXPECT_EQ(readFile(path("message.txt.bad2")), "second");
+    EXPECT_EQ(setFileAside(path("message.txt")), "");
+}
+
+TEST_F(FilesTest, PathPartsAndLines)
+{
+    EXPECT_EQ(fileNameOf("/a/b/c.txt"), "c.txt");
+    EXPECT_EQ(fileNameOf("c.txt"), "c.txt");
+    EXPECT_EQ(folderOf("/a/b/c.txt"), "/a/b");
+    EXPECT_EQ(folderOf("/c.txt"), "/");
+    EXPECT_EQ(folderOf("c.txt"), ".");
 }
 
 TEST_F(FilesTest, FailedAppendIsCutBack)

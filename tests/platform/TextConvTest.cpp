@@ -83,5 +83,16 @@ TEST(TextConv, DisplayFallsBackToLatin1)
     EXPECT_EQ(fromTyped(QString::fromUtf8("caf\xc3\xa9")), "caf\xc3\xa9");
 }
 
+TEST(TextConv, LinesEndAtCrLfLfOrALoneCr)
+{
+    using V = std::vector<std::string_view>;
+    EXPECT_EQ(splitLines("a\r\nb\nc\rd"), (V{"a", "b", "c", "d"}));
+    EXPECT_EQ(splitLines("a\r\n\r\nb\r\n"), (V{"a", "", "b"}));
+    EXPECT_EQ(splitLines(""), V{});
+    EXPECT_EQ(splitLines("\r\n"), V{""});
+    EXPECT_TRUE(endsWithNoCase("PROG.Exe", ".exe"));
+    EXPECT_FALSE(endsWithNoCase("exe", ".exe"));
+}
+
 }  // namespace
 }  // namespace daybrook::test

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QColor>
+
+namespace daybrook {
+
+// Called by every program with windows once its QApplication exists: boxes
+// become real dialogs and the beep the desktop's sound.
+void installGuiSeams();
+
+// Text shown greyed (spanning events, offline users): the palette's
+// disabled-text colour, one definition for every list and grid.
+QColor greyTextColour();
+
+}  // namespace daybrook
