@@ -1,5 +1,7 @@
 #include "foundation/modConfig.h"
 
+#include "foundation/ProgramStarter.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "foundation/ProgramStarter.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "foundation/modSysInfo.h"
@@ -326,7 +329,7 @@ void startProgramFile(const std::string& command)
     WriteLog("Started Program '" + command + "'", 3);
     const std::string program = resolveProgramFile(command);
     int code = missingOrDenied(program, X_OK);
-    if (code == 0 && !QProcess::startDetached(toDisplay(program), {})) code = BadExeImage;
+    if (code == 0 && !theProgramStarter().start(program, {})) code = BadExeImage;
     if (code != 0) reportFailure("Failed to start Program '" + command + "'", code, command);
 }
 
@@ -458,35 +461,10 @@ void ExecuteAndWait(const std::string& commandLine)
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty()) return;
 
-    QProcess process;
-    process.setProgram(toDisplay(program));
-    process.setArguments(arguments);
-    // The child shares our standard handles and environment, as before.
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.setInputChannelMode(QProcess::ForwardedInputChannel);
-    process.start();
-    if (!process.waitForStarted(-1)) {
+    std::vector<std::string> args;
+    for (const QString& a : arguments) args.push_back(fromTyped(a));
+    if (!theProgramStarter().runAndWait(program, args))
         WriteLog("Failed to start Program '" + commandLine + "'", 0);
-        return;
-    }
-
-    if (!QCoreApplication::instance()) {
-        process.waitForFinished(-1);
-        return;
-    }
-    // A local event loop keeps the caller's windows and timers alive; the
-    // short timer only makes sure an end reported before exec() is seen.
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer check;
-    check.setInterval(100);
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (process.state() == QProcess::NotRunning) loop.quit();
-    });
-    check.start();
-    // The loop also ends when the application is told to quit; the process
-    // is still waited for, since leaving here would kill it.
-    while (process.state() != QProcess::NotRunning) loop.exec();
 }
 
 }  // namespace daybrook

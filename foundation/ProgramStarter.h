@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace daybrook {
+
+// The one way the suite starts a process: an executable with an argument
+// list, never through a shell. A seam: tests put a recording starter in its
+// place and see what would have started, without starting anything.
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Starts the program and returns at once; false when no process could be
+    // created.
+    virtual bool start(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Starts the program and returns when it has ended; meanwhile the
+    // caller's windows and timers keep running and the wait takes no
+    // processor time. False when no process could be created.
+    virtual bool runAndWait(const std::string& program,
+                            const std::vector<std::string>& arguments) = 0;
+};
+
+// Real processes (QProcess), sharing our standard handles and environment.
+class SystemProgramStarter : public ProgramStarter {
+public:
+    bool start(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool runAndWait(const std::string& program,
+                    const std::vector<std::string>& arguments) override;
+};
+
+// Records every start; each succeeds unless told otherwise.
+class RecordingProgramStarter : public ProgramStarter {
+public:
+    struct Start {
+        std::string program;
+        std::vector<std::string> arguments;
+        bool waited = false;
+    };
+    bool start(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool runAndWait(const std::string& program,
+                    const std::vector<std::string>& arguments) override;
+
+    std::vector<Start> starts;
+    bool succeed = true;
+};
+
+// The program's starter; setProgramStarter(nullptr) goes back to real ones.
+ProgramStarter& theProgramStarter();
+void setProgramStarter(std::shared_ptr<ProgramStarter> starter);
+
+// The executable of one of the suite's programs in the program folder:
+// "Rawmill.exe", "rawmill" or "<program folder>/Rawmill.exe" all give
+// "<program folder>/rawmill".
+std::string suiteProgramPath(const std::string& name);
+
+}  // namespace daybrook
