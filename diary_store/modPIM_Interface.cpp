@@ -1408,7 +1408,7 @@ void DumpDiaryArray()
 
 // ---- Change requests and pick lists ----------------------------------------
 
-void WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newRecord)
+bool WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newRecord)
 {
     const std::string separator(1, RecordSeparator);
     const std::string path = resolveFileNoCase(joinPath(programFolder(), "_CHANGE_REQUEST.TXT"));
@@ -1419,10 +1419,11 @@ void WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newReco
     // One append under the file's lock, so that the toolbar taking the file
     // away never gets half a group.
     FileLock lock(path);
-    if (!lock.locked() || !appendToFile(path, group))
-        WriteLog("WriteChangeRequest - could not write " + path +
-                     " - change request lost: " + newRecord.details,
-                 0);
+    if (lock.locked() && appendToFile(path, group)) return true;
+    WriteLog("WriteChangeRequest - could not write " + path +
+                 " - change request lost: " + newRecord.details,
+             0);
+    return false;
 }
 
 void LoadLocationLists(QWidget* control)

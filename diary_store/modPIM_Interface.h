@@ -152,7 +152,7 @@ void DumpDiaryArray();
 
 // Appends one group (when, OLD line, NEW line) to _CHANGE_REQUEST.TXT in the
 // program folder. A cancellation is a new record without date and time.
-void WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newRecord);
+bool WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newRecord);
 // Fill a list or combo box with the shared pick list, then replace it with
 // the user's own list when that exists.
 void LoadLocationLists(QWidget* control);

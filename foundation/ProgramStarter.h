@@ -26,8 +26,7 @@ public:
 class SystemProgramStarter : public ProgramStarter {
 public:
     bool start(const std::string& program, const std::vector<std::string>& arguments) override;
-    bool runAndWait(const std::string& program,
-                    const std::vector<std::string>& arguments) override;
+    bool runAndWait(const std::string& program, const std::vector<std::string>& arguments) override;
 };
 
 // Records every start; each succeeds unless told otherwise.
@@ -39,8 +38,7 @@ public:
         bool waited = false;
     };
     bool start(const std::string& program, const std::vector<std::string>& arguments) override;
-    bool runAndWait(const std::string& program,
-                    const std::vector<std::string>& arguments) override;
+    bool runAndWait(const std::string& program, const std::vector<std::string>& arguments) override;
 
     std::vector<Start> starts;
     bool succeed = true;

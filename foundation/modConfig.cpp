@@ -65,10 +65,12 @@ std::string ReadINI(const std::string& file, const std::string& section, const s
     return trim(value);
 }
 
-void WriteINI(const std::string& section, const std::string& key, const std::string& value,
+bool WriteINI(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file)
 {
-    profileWrite(nativePath(file), section, key, value);
+    if (profileWrite(nativePath(file), section, key, value)) return true;
+    WriteLog("WriteINI - could not write [" + section + "] " + key + " to " + file, 0);
+    return false;
 }
 
 bool CheckDatapathWritable(std::string& folder)

@@ -11,7 +11,9 @@ namespace daybrook {
 extern std::string glbIniFile;
 
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key);
-void WriteINI(const std::string& section, const std::string& key, const std::string& value,
+// False (with a level-0 log line) when the key could not be written; callers
+// with nothing to do on a failure may ignore it.
+bool WriteINI(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file);
 // Writes a small test file into the folder; appends the separator to the
 // caller's text when it is missing.
