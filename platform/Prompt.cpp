@@ -14,6 +14,12 @@ std::shared_ptr<Prompt>& currentPrompt()
     return prompt;
 }
 
+bool& currentPromptIsStandIn()
+{
+    static bool standIn = false;
+    return standIn;
+}
+
 std::function<std::shared_ptr<Prompt>()>& realPromptFactory()
 {
     static std::function<std::shared_ptr<Prompt>()> factory;
@@ -127,6 +133,7 @@ Prompt& thePrompt()
         // Without a window system a box takes its default button, unseen.
         auto& factory = realPromptFactory();
         p = factory ? factory() : std::make_shared<ScriptedPrompt>(std::vector<std::string>{}, "");
+        currentPromptIsStandIn() = !factory;
     }
     return *p;
 }
@@ -134,12 +141,15 @@ Prompt& thePrompt()
 void setPrompt(std::shared_ptr<Prompt> prompt)
 {
     currentPrompt() = std::move(prompt);
+    currentPromptIsStandIn() = false;
 }
 
 void setRealPromptFactory(std::function<std::shared_ptr<Prompt>()> factory)
 {
     realPromptFactory() = std::move(factory);
-    currentPrompt().reset();
+    // A prompt set by hand (the scripted one a test run names) stays; only
+    // the unseen stand-in made before the window layer existed is replaced.
+    if (currentPromptIsStandIn()) currentPrompt().reset();
 }
 
 ScriptedPrompt::ScriptedPrompt(std::vector<std::string> answers, std::string transcriptPath)

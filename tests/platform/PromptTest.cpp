@@ -44,5 +44,17 @@ TEST_F(PromptTest, EndingTheProgramIsASeam)
     setProgramEnder(nullptr);
 }
 
+TEST_F(PromptTest, TheWindowLayerKeepsAScriptedPromptSetBeforeIt)
+{
+    auto scripted = std::make_shared<ScriptedPrompt>(std::vector<std::string>{"No"}, "");
+    setPrompt(scripted);
+    auto real = std::make_shared<ScriptedPrompt>(std::vector<std::string>{}, "");
+    setRealPromptFactory([real] { return real; });
+    EXPECT_EQ(&thePrompt(), scripted.get());
+    setPrompt(nullptr);
+    EXPECT_EQ(&thePrompt(), real.get());
+    setRealPromptFactory(nullptr);
+}
+
 }  // namespace
 }  // namespace daybrook::test
