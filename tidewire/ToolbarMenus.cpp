@@ -90,8 +90,8 @@ void frmNetToolbarMain::buildTaskbarMenu()
                               "Activate Screen Saver"};
     for (std::size_t i = 0; i < mnuTaskBarLaunch.size(); ++i) {
         const QString name = indexed("mnuTaskBarLaunch", i);
-        mnuTaskBarLaunch[i] = i == 4 ? separator(mnuTaskbar, name)
-                                     : item(mnuTaskbar, name, launches[i]);
+        mnuTaskBarLaunch[i] =
+            i == 4 ? separator(mnuTaskbar, name) : item(mnuTaskbar, name, launches[i]);
     }
     separator(mnuTaskbar, "mnuTaskBarDummy2", false);
 }
@@ -119,8 +119,7 @@ void frmNetToolbarMain::buildOtherMenus()
 
     mnuScreen = topMenu(this, "mnuScreen", "Scn");
     mnuScreenHaltLogging = ticked(
-        item(mnuScreen, "mnuScreenHaltLogging", "Pause Application Logging (Coffee Break)"),
-        false);
+        item(mnuScreen, "mnuScreenHaltLogging", "Pause Application Logging (Coffee Break)"), false);
     separator(mnuScreen, "mnuScreenDummy");
     mnuScreenSaverList.push_back(
         item(mnuScreen, "mnuScreenSaverList(0)", "Screen Saver (this is blank)"));

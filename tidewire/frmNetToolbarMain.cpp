@@ -151,11 +151,8 @@ void frmNetToolbarMain::buildControls()
 {
     lbl[2] = new QLabel(this);
     lbl[2]->setObjectName("lbl(2)");
-    lbl[2]->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lbl[2]->setAutoFillBackground(true);
-    QPalette strip = lbl[2]->palette();
-    strip.setColor(QPalette::Window, colourOf(0x00808000));
-    lbl[2]->setPalette(strip);
+    lbl[2]->setStyleSheet(QString("QLabel { background-color: %1; border: 1px solid black; }")
+                              .arg(colourOf(0x00808000).name()));
     place(lbl[2], -180, 0, 3765, 285);
 
     lblScroll = new QLabel(this);
@@ -172,7 +169,8 @@ void frmNetToolbarMain::buildControls()
         img->setObjectName(QString("imgToolbar(%1)").arg(i));
         img->setToolTip(pic.tip);
         img->setAlignment(Qt::AlignCenter);
-        img->setPixmap(style()->standardIcon(pic.icon).pixmap(18, 18));
+        const QIcon icon = i == 0 ? windowIcon() : style()->standardIcon(pic.icon);
+        img->setPixmap(icon.pixmap(18, 18));
         place(img, pic.left, i == 6 ? 1020 : 270, 360, 330);
         img->setVisible(pic.visible);
         imgToolbar[i] = img;
@@ -194,6 +192,11 @@ void frmNetToolbarMain::buildControls()
     dtDate->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     dtDate->setDisplayFormat("dd-MMM-yy");
     dtDate->setCalendarPopup(true);
+    // The design's narrow box holds the date in the font of the boxes only
+    // a point smaller.
+    QFont dateFont = dtDate->font();
+    dateFont.setPointSize(7);
+    dtDate->setFont(dateFont);
     place(dtDate, 1200, 600, 1095, 300);
 
     cmbCat = new QComboBox(this);
@@ -233,9 +236,12 @@ void frmNetToolbarMain::connectHandlers()
     connect(mnuNetworkExit, &QAction::triggered, this, [this] { ShutDownTidewire(); });
     // The menu pictures open their menus; the other pictures come with the
     // note box and its windows.
-    const std::array<std::pair<std::size_t, QMenu*>, 6> menuOf = {
-        {{0, mnuTaskbar}, {3, mnuTaskbar}, {4, mEvents}, {5, mnuScreen}, {7, mNotes},
-         {8, mnuNetwork}}};
+    const std::array<std::pair<std::size_t, QMenu*>, 6> menuOf = {{{0, mnuTaskbar},
+                                                                   {3, mnuTaskbar},
+                                                                   {4, mEvents},
+                                                                   {5, mnuScreen},
+                                                                   {7, mNotes},
+                                                                   {8, mnuNetwork}}};
     for (const auto& [index, menu] : menuOf) {
         imgToolbar[index]->installEventFilter(this);
         imgToolbar[index]->setProperty("popupMenu", QVariant::fromValue<QObject*>(menu));
@@ -361,9 +367,9 @@ void frmNetToolbarMain::popUp(QMenu* menu)
 
 void frmNetToolbarMain::DisplayCaption()
 {
-    setWindowTitle(QString::fromStdString(
-        toolbarCaption(gBoolLocalModeOnly, gBoolNetworkPathFound, gBoolServerAlive, gBoolChatMode,
-                       gBoolLoggingOn, gBoolNewMessage)));
+    setWindowTitle(QString::fromStdString(toolbarCaption(gBoolLocalModeOnly, gBoolNetworkPathFound,
+                                                         gBoolServerAlive, gBoolChatMode,
+                                                         gBoolLoggingOn, gBoolNewMessage)));
 }
 
 std::string frmNetToolbarMain::DisplayTime()
@@ -410,11 +416,11 @@ void frmNetToolbarMain::GetServerStatus()
 
 void frmNetToolbarMain::ShutDownTidewire()
 {
-    const PromptAnswer answer = thePrompt().messageBox(
-        "Shutting down the server means you will not be reminded" + CRLF +
-            "of any appointments and document logging will cease." + CRLF + CRLF +
-            "Do you want to quit this application ?",
-        PromptButtons::YesNo, PromptIcon::None, "Quit Tidewire");
+    const PromptAnswer answer =
+        thePrompt().messageBox("Shutting down the server means you will not be reminded" + CRLF +
+                                   "of any appointments and document logging will cease." + CRLF +
+                                   CRLF + "Do you want to quit this application ?",
+                               PromptButtons::YesNo, PromptIcon::None, "Quit Tidewire");
     if (answer != PromptAnswer::Yes) return;
     EndTidewire();
 }
@@ -509,7 +515,8 @@ void frmNetToolbarMain::layOut()
     const int H = twipsOf(height());
     place(lbl[2], -50, 0, W + 100, 285);
     const auto widthFrom = [&](QWidget* w, int extra) {
-        place(w, twipsOf(w->x()), twipsOf(w->y()), W - twipsOf(w->x()) + extra, twipsOf(w->height()));
+        place(w, twipsOf(w->x()), twipsOf(w->y()), W - twipsOf(w->x()) + extra,
+              twipsOf(w->height()));
     };
     widthFrom(lblScroll, -50);
     widthFrom(txtNotes, 50);

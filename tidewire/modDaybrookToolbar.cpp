@@ -99,8 +99,8 @@ bool StartToolbar()
     ToolbarProgram& p = program();
     p.instance = std::make_unique<SingleInstance>(programFolder(), programName());
     if (!p.instance->isFirst()) {
-        thePrompt().messageBox("Tidewire is already running ", PromptButtons::OK,
-                               PromptIcon::None, "");
+        thePrompt().messageBox("Tidewire is already running ", PromptButtons::OK, PromptIcon::None,
+                               "");
         endProgram(0);
         return false;
     }

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "foundation/cMessageLog.h"
-#include "server_exchange/modDaybrookToolbar.h"
 #include "server_exchange/ToolbarServices.h"
+#include "server_exchange/modDaybrookToolbar.h"
 #include "server_exchange/modNetworkClient.h"
 
 namespace daybrook {

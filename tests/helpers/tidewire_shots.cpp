@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>

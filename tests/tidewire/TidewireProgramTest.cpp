@@ -126,8 +126,8 @@ TEST_F(TidewireProgramTest, AnAppointmentSavedReachesTheServerWithinSecondsFilte
     EXPECT_NE(held.find("20000101"), std::string::npos);
     EXPECT_NE(held.find("1030"), std::string::npos);
     EXPECT_EQ(held.find("Dentist"), std::string::npos);  // level 1 shares no details
-    EXPECT_TRUE(waitFor([&] { return readFile(data + "messages.log").find(";SV;") != std::string::npos; },
-                        3000));
+    EXPECT_TRUE(waitFor(
+        [&] { return readFile(data + "messages.log").find(";SV;") != std::string::npos; }, 3000));
     EXPECT_EQ(toolbar.state(), QProcess::Running);
 }
 

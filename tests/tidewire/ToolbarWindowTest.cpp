@@ -60,15 +60,31 @@ TEST(PlaceBesideToolbar, BelowOrAboveAlignedOrBesideNeverNegative)
     };
     const Case cases[] = {
         {"upper left: below, left edges", {100, 100, 4000, 2700}, 3000, 2000, 100, 2800},
-        {"upper right, narrower pop-up: below, left edges", {15000, 100, 4000, 2700}, 3000, 2000,
-         15000, 2800},
+        {"upper right, narrower pop-up: below, left edges",
+         {15000, 100, 4000, 2700},
+         3000,
+         2000,
+         15000,
+         2800},
         {"lower left: above", {100, 10000, 4000, 2700}, 3000, 2000, 100, 8000},
-        {"lower right, wider pop-up: above, right edges", {15000, 10000, 4000, 2700}, 6000, 2000,
-         13000, 8000},
-        {"tall at the top left: beside, to the right", {100, 100, 4000, 2700}, 3000, 13000, 4100,
+        {"lower right, wider pop-up: above, right edges",
+         {15000, 10000, 4000, 2700},
+         6000,
+         2000,
+         13000,
+         8000},
+        {"tall at the top left: beside, to the right",
+         {100, 100, 4000, 2700},
+         3000,
+         13000,
+         4100,
          100},
-        {"tall at the top right: beside, to the left", {15000, 100, 4000, 2700}, 3000, 13000,
-         12000, 100},
+        {"tall at the top right: beside, to the left",
+         {15000, 100, 4000, 2700},
+         3000,
+         13000,
+         12000,
+         100},
         {"above past the top: 0", {100, 8000, 4000, 2700}, 3000, 9000, 100, 0},
         {"right edges past the left: 0", {10000, 100, 1000, 2700}, 12000, 2000, 0, 2800},
     };
@@ -99,8 +115,8 @@ TEST_F(ToolbarWindowTest, LoadLogsStartsAndShowsTheLocalToolbarWithTheEventsOfTo
     EXPECT_FALSE(w.dtDate->isHidden());
     EXPECT_EQ(w.dtDate->date(), QDate(2000, 1, 1));
     EXPECT_EQ(headers(w.lstDisplay), QStringList({"Date", "Time", "Details"}));
-    for (QAction* a : {w.mnuTaskBarLaunch[2], w.mnuNetworkWhoAmi, w.mnuNetworkPing,
-                       w.mnuNetworkPlanMeeting})
+    for (QAction* a :
+         {w.mnuTaskBarLaunch[2], w.mnuNetworkWhoAmi, w.mnuNetworkPing, w.mnuNetworkPlanMeeting})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     // The exchange finds the controls and the chat item by name.
     EXPECT_EQ(w.findChild<QWidget*>("dtDate"), w.dtDate);
@@ -115,14 +131,13 @@ TEST_F(ToolbarWindowTest, MenusAreHiddenPopUpTreesWithTheirCaptionsAndStates)
     QStringList taskbar;
     for (QAction* a : w.mnuTaskbar->actions())
         if (!a->isSeparator()) taskbar << a->text();
-    EXPECT_EQ(taskbar, QStringList({"Exit Tidewire", "About Tidewire", "&Help",
-                                    "View Compact Mode", "View Toolbar", "View in System Tray",
-                                    "Show Disk Space...", "Message Area ...",
-                                    "Options for Tidewire...", "Launch the Diary",
-                                    "Glimra - All Users", "Book a Meeting",
-                                    "Corvane Softwares Catalog", "Quickly Add Note...",
-                                    "Quick Find...", "Display Calendar...", "Date Calculator",
-                                    "Text Editor...", "Activate Screen Saver"}));
+    EXPECT_EQ(taskbar,
+              QStringList({"Exit Tidewire", "About Tidewire", "&Help", "View Compact Mode",
+                           "View Toolbar", "View in System Tray", "Show Disk Space...",
+                           "Message Area ...", "Options for Tidewire...", "Launch the Diary",
+                           "Glimra - All Users", "Book a Meeting", "Corvane Softwares Catalog",
+                           "Quickly Add Note...", "Quick Find...", "Display Calendar...",
+                           "Date Calculator", "Text Editor...", "Activate Screen Saver"}));
     EXPECT_TRUE(w.mnuTaskBarView[0]->isChecked());
     EXPECT_TRUE(w.mnuTaskBarMsg[0]->isChecked());
     EXPECT_FALSE(w.mnuScreenHaltLogging->isChecked());
@@ -147,6 +162,25 @@ TEST_F(ToolbarWindowTest, ClosingNeverEndsTheProgramAndTheFirstCloseAddsTheTrayI
     // Without a tray the window stays on the task bar, minimised.
     EXPECT_TRUE(w.isMinimized());
     w.close();
+    EXPECT_TRUE(ender->codes.empty());
+}
+
+TEST_F(ToolbarWindowTest, StartingInTheTrayLeavesOnlyTheIconWhoseClicksShowTheWindowOrMenu)
+{
+    writeIni({}, "ShowInTaskBarOnly=1\r\n");
+    frmNetToolbarMain& w = load();
+    EXPECT_TRUE(gBoolTrayIconShown);
+    EXPECT_TRUE(w.mnuTaskBarView[2]->isChecked());
+    EXPECT_TRUE(w.isMinimized());  // no tray here: minimised on the task bar
+
+    w.trayIcon_MouseMove(515);
+    EXPECT_FALSE(w.isMinimized());
+    EXPECT_TRUE(w.isVisible());
+    w.trayIcon_MouseMove(514);
+    EXPECT_TRUE(w.mnuTaskbar->isVisible());
+    w.mnuTaskbar->hide();
+    w.trayIcon_MouseMove(512);
+    EXPECT_FALSE(w.mnuTaskbar->isVisible());
     EXPECT_TRUE(ender->codes.empty());
 }
 
