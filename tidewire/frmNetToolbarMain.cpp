@@ -137,6 +137,9 @@ frmNetToolbarMain::frmNetToolbarMain(QWidget* parent) : QWidget(parent, Qt::Wind
     setWindowTitle("Tidewire");
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     setWindowIcon(toolbarIcon());
+    // A size of 0 from missing settings gives the smallest window a desktop
+    // keeps usable: its title bar and a little of the strip.
+    setMinimumSize(112, 27);
     QFont small = font();
     small.setPointSize(8);
     setFont(small);

@@ -301,6 +301,29 @@ TEST_F(ToolbarWindowTest, TheClockTicksOncePerSecondAndLeavesAPausedLineAlone)
     EXPECT_EQ(w.lblScroll->text(), "Sat 1-Jan 9:05:09 AM");
 }
 
+TEST_F(ToolbarWindowTest, ATickWaitingForTheServerIsNeverEnteredAgain)
+{
+    writeIni();
+    frmNetToolbarMain& w = load();
+    // The server takes the hand-over but never confirms it: the tick waits
+    // for the receipt while the timer goes on firing in later seconds.
+    const std::string share = folder() + "/share/me/";
+    QDir().mkpath(QString::fromStdString(share));
+    glbClientsNetworkDatapath = share;
+    gBoolServerAlive = gBoolNetworkPathFound = true;
+    exchangeWaits().receiptSeconds = 2;
+    writeFile(data + "D200001.dat", "\r\n");
+    writeFile(path("D200001.dat.dataChanged"), "");
+    setClock(std::make_shared<FixedClock>(QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7)), true));
+
+    QString during;
+    QTimer::singleShot(1500, [&] { during = w.lblScroll->text(); });
+    w.timerSecond_Timer();
+    exchangeWaits() = ExchangeWaits{};
+    EXPECT_EQ(during, "Sat 1-Jan 9:05:07 AM");
+    EXPECT_TRUE(fileExists(share + "D200001.dat_NET"));
+}
+
 TEST_F(ToolbarWindowTest, PopUpsOfTheExchangeGoBesideTheToolbar)
 {
     writeIni();
