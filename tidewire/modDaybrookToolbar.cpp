@@ -30,6 +30,7 @@ std::int32_t gLngDiskSpaceInterval = 0;
 std::string glbTimeFormat;
 std::int16_t gintScrollMessageSeconds = 0;
 
+TrayIconData glbTrayIconData;
 bool gBoolTrayIconShown = false;
 bool gBoolLoggingOn = true;
 cMessageLog glbMessageLog;
@@ -158,7 +159,7 @@ void AddTrayIcon(frmNetToolbarMain* form)
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!form->trayIcon) {
             form->trayIcon = new QSystemTrayIcon(form->windowIcon(), form);
-            form->trayIcon->setToolTip("Daybrook Tidewire");
+            form->trayIcon->setToolTip(QString::fromStdString(glbTrayIconData.tip));
             QObject::connect(form->trayIcon, &QSystemTrayIcon::activated, form,
                              [form](QSystemTrayIcon::ActivationReason reason) {
                                  if (reason == QSystemTrayIcon::Trigger)

@@ -24,6 +24,15 @@ extern std::int16_t gintScrollMessageSeconds;
 inline const std::string DefaultTimeFormat = "DDD d-MMM h:mm:ss ampm";
 
 // ---- The toolbar window's state ----------------------------------------------
+// What the tray icon is given: its number, what it carries (a callback, an
+// icon and a tip), the message its mouse events arrive as, and its tip.
+struct TrayIconData {
+    std::uint32_t id = 1;
+    std::uint32_t flags = 7;
+    std::uint32_t callbackMessage = 512;
+    std::string tip = "Daybrook Tidewire";
+};
+extern TrayIconData glbTrayIconData;
 extern bool gBoolTrayIconShown;  // the tray icon is present
 extern bool gBoolLoggingOn;      // usage logging on; off during a coffee break
 extern cMessageLog glbMessageLog;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -322,6 +323,38 @@ TEST_F(ToolbarWindowTest, ATickWaitingForTheServerIsNeverEnteredAgain)
     exchangeWaits() = ExchangeWaits{};
     EXPECT_EQ(during, "Sat 1-Jan 9:05:07 AM");
     EXPECT_TRUE(fileExists(share + "D200001.dat_NET"));
+}
+
+TEST_F(ToolbarWindowTest, TheServerCheckOnDemandRefreshesTheUserListOnly)
+{
+    writeIni();
+    frmNetToolbarMain& w = load();
+    w.GetServerStatus();  // Events shown: the list stays
+    EXPECT_EQ(headers(w.lstDisplay), QStringList({"Date", "Time", "Details"}));
+    w.cmbType->setCurrentIndex(DisplayUsers);
+    prompt->clearRecords();
+    w.GetServerStatus();
+    // Local mode: the presence check says why it asks nobody.
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, "This Client is set to not scan for a server");
+    EXPECT_EQ(headers(w.lstDisplay), QStringList({"Name", "Status"}));
+    EXPECT_FALSE(gBoolScrolling);
+    EXPECT_EQ(w.windowTitle(), "Tidewire");
+}
+
+TEST_F(ToolbarWindowTest, ResizingLaysTheControlsOutAndKeepsTheWindowOnTheScreen)
+{
+    writeIni();
+    frmNetToolbarMain& w = load();
+    w.resize(300, 200);
+    EXPECT_EQ(w.lstDisplay->width(), 300);
+    EXPECT_EQ(w.lstDisplay->geometry().bottom(), 199);
+    EXPECT_EQ(w.cmbCat->geometry().right(), 299);
+    EXPECT_EQ(w.lbl[2]->width(), 300 + twipsToPixels(100));
+    const QRect screen = w.screen()->geometry();
+    w.move(screen.width() - 50, 10);
+    w.resize(301, 200);
+    EXPECT_EQ(w.frameGeometry().right(), screen.width() - twipsToPixels(100) - 1);
 }
 
 TEST_F(ToolbarWindowTest, PopUpsOfTheExchangeGoBesideTheToolbar)
