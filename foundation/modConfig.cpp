@@ -580,4 +580,38 @@ void SetAlwaysOnTop(QWidget* window, bool onTop)
     window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
 }
 
+WindowPlace placeBesideToolbar(const WindowPlace& toolbar, int popupWidth, int popupHeight,
+                               int screenWidth, int screenHeight)
+{
+    const bool upper = toolbar.top <= screenHeight / 2;
+    const bool leftHalf = toolbar.left <= screenWidth / 2;
+    WindowPlace p{0, 0, popupWidth, popupHeight};
+    p.top = upper ? toolbar.top + toolbar.height : toolbar.top - popupHeight;
+    if (leftHalf || toolbar.width > popupWidth)
+        p.left = toolbar.left;
+    else
+        p.left = toolbar.left - (popupWidth - toolbar.width);
+    if (p.top + popupHeight > screenHeight) {
+        p.top = toolbar.top;
+        p.left = leftHalf ? toolbar.left + toolbar.width : toolbar.left - popupWidth;
+    }
+    if (p.top < 0) p.top = 0;
+    if (p.left < 0) p.left = 0;
+    return p;
+}
+
+void PlaceFormBesideToolbar(QWidget* toolbar, QWidget* popup)
+{
+    if (!toolbar || !popup) return;
+    const QRect screen = screenPixels(toolbar);
+    const QRect bar = toolbar->frameGeometry();
+    const QRect form = popup->frameGeometry();
+    const WindowPlace place = placeBesideToolbar(
+        {pixelsToTwips(bar.left() - screen.left()), pixelsToTwips(bar.top() - screen.top()),
+         pixelsToTwips(bar.width()), pixelsToTwips(bar.height())},
+        pixelsToTwips(form.width()), pixelsToTwips(form.height()), pixelsToTwips(screen.width()),
+        pixelsToTwips(screen.height()));
+    popup->move(screen.left() + twipsToPixels(place.left), screen.top() + twipsToPixels(place.top));
+}
+
 }  // namespace daybrook

@@ -143,6 +143,18 @@ void SaveFormPosition(QWidget* window, const std::string& file);
 // Above all other windows, or back among them; shown without activating it.
 void SetAlwaysOnTop(QWidget* window, bool onTop);
 
+// Where a pop-up of the toolbar goes, all in twips of the screen: below the
+// toolbar when it sits in the upper half, above it otherwise; left-aligned
+// with it in the left half, right edges in line in the right half unless the
+// toolbar is the wider; beside it, at its top, when the pop-up would leave
+// the screen at the bottom. Negative edges become 0. Places are held in
+// 32 bits, so screens past 32767 twips place as any other. Returns the
+// pop-up's new left and top with its size.
+WindowPlace placeBesideToolbar(const WindowPlace& toolbar, int popupWidth, int popupHeight,
+                               int screenWidth, int screenHeight);
+// Moves the pop-up form next to the toolbar window.
+void PlaceFormBesideToolbar(QWidget* toolbar, QWidget* popup);
+
 // The section a window keeps its place in: its object name, or its class
 // name without the namespace when it has none.
 std::string placementSection(const QWidget* window);

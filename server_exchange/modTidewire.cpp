@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -202,7 +201,6 @@ void ShowEventsForDate(QTreeWidget* list, QComboBox* categoryList, const QDate& 
     const std::string day = FormatDate(date, "yyyymmdd");
     const std::string weekStart = FormatDate(date.addDays(-7), "yyyymmdd");
     const std::string weekEnd = FormatDate(date.addDays(7), "yyyymmdd");
-    const QLocale locale;
 
     for (std::int32_t i = 1; i <= count; ++i) {
         const std::string& line = lines[static_cast<std::size_t>(i)];
@@ -213,7 +211,7 @@ void ShowEventsForDate(QTreeWidget* list, QComboBox* categoryList, const QDate& 
         if (period == 1 && (r.DateEvent < weekStart || r.DateEvent > weekEnd)) continue;
 
         auto* row = new QTreeWidgetItem(list);
-        row->setText(0, locale.toString(ParseDateText(r.DateEvent), "dd MMMyy"));
+        row->setText(0, QString::fromStdString(FormatDate(ParseDateText(r.DateEvent), "dd MMMyy")));
         row->setText(1, toDisplay(r.TimeEvent));
         row->setText(2, toDisplay(r.details));
         if (!r.DateRemind.empty()) row->setForeground(0, QColor(255, 0, 0));

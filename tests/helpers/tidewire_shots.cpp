@@ -1,0 +1,93 @@
+// Writes pictures of the toolbar window into a folder, for a developer to
+// look at:
+//   QT_QPA_PLATFORM=offscreen tidewire_shots <output folder>
+// The compact view (with the list) and the toolbar view (the strip only),
+// and the toolbar's main pop-up menu, on a temporary program folder with a
+// few events of today; nothing outside it is touched.
+
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdio>
+
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+#include "tidewire/frmNetToolbarMain.h"
+#include "tidewire/modDaybrookToolbar.h"
+
+using namespace daybrook;
+
+namespace {
+
+bool save(QWidget* window, const QString& folder, const char* name)
+{
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(name);
+    if (window->grab().save(file)) return true;
+    std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
+    return false;
+}
+
+std::string recordLine(const QDate& date, const char* time, const char* details,
+                       const char* status = "")
+{
+    EventRecord r;
+    r.DateEvent = FormatDate(date, "yyyymmdd");
+    r.id = "D" + r.DateEvent + time;
+    r.TimeEvent = time;
+    r.length = "30";
+    r.details = details;
+    r.status = status;
+    return FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: tidewire_shots <output folder>\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString();
+    setProgramFolder(folder);
+    setProgramName("tidewire");
+    setPrompt(std::make_shared<ScriptedPrompt>());
+    setClock(std::make_shared<FixedClock>(QDateTime(QDate(2003, 3, 7), QTime(8, 59, 12))));
+    const std::string data = folder + "/data/";
+    QDir().mkpath(QString::fromStdString(data));
+    const QDate today(2003, 3, 7);
+    writeFileAtomic(data + "D200303.dat",
+                    recordLine(today, "0900", "Team meeting about the spring catalogue") +
+                        recordLine(today, "1130", "Call the printers") +
+                        recordLine(today, "1400", "Dentist", "Private"));
+    glbIniFile = joinPath(folder, "daybrook.ini");
+    writeFileAtomic(glbIniFile, "[diary]\r\ndataPath=" + data +
+                                    "\r\n[Network]\r\nrunLocalModeOnly=1\r\n[display]\r\n"
+                                    "width=4000\r\nheight=2700\r\ntop=300\r\nleft=450\r\n");
+
+    frmNetToolbarMain window;
+    window.Form_Load();
+    window.timerSecond->stop();
+    window.timerSecond_Timer();
+    bool ok = save(&window, out, "tidewire_compact.png");
+
+    window.resize(twipsToPixels(3000), twipsToPixels(1005));
+    ok = save(&window, out, "tidewire_toolbar.png") && ok;
+
+    window.mnuTaskbar->adjustSize();
+    ok = save(window.mnuTaskbar, out, "tidewire_menu.png") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,191 @@
+// The real toolbar program against the real diary server, in a temporary
+// program folder; this test process saves diary events as the diary program
+// does, from the same program folder.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <filesystem>
+
+#include "ToolbarEnv.h"
+#include "almanor/views/TimeSlotTable.h"
+#include "almanor/views/modDiary.h"
+#include "platform/Ini.h"
+#include "platform/TextConv.h"
+#include "platform/Wait.h"
+
+namespace daybrook::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Hard links where the build folder shares the file system, copies where not.
+void linkProgram(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    fs::create_hard_link(from, to, ec);
+    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << from << ": " << ec.message();
+}
+
+class TidewireProgramTest : public ToolbarEnv {
+protected:
+    void SetUp() override
+    {
+        ToolbarEnv::SetUp();
+        share = folder() + "/share/";
+        mine = share + "alice/";
+        QDir().mkpath(QString::fromStdString(mine));
+        linkProgram(DAYBROOK_BIN_DIR "/tidewire", path("tidewire"));
+        linkProgram(DAYBROOK_TEST_HELPER_DIR "/sleeper", path("dialcraft"));
+        writeFile(path("prompts.txt"), "");
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : {&second, &toolbar, &server}) stop(*p);
+        ToolbarEnv::TearDown();
+    }
+
+    void writeSettings()
+    {
+        writeFile(glbIniFile, "[diary]\r\ndataPath=" + data + "\r\n[Network]\r\ndatapath=" + mine +
+                                  "\r\n[network]\r\nsecurity=1\r\n[display]\r\nwidth=4000\r\n"
+                                  "height=2700\r\ntop=300\r\nleft=450\r\n");
+    }
+
+    void start(QProcess& p, const QString& program, const QStringList& args)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DAYBROOK_TEST_PROMPTS", QString::fromStdString(path("prompts.txt")));
+        env.insert("DAYBROOK_TEST_TRANSCRIPT", QString::fromStdString(path("transcript.txt")));
+        env.insert("DAYBROOK_SLEEPER_MARKER", QString::fromStdString(path("dialcraft.ran")));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(folder() + "/xdg-data"));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder() + "/xdg-config"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(program, args);
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    void startServer()
+    {
+        start(server, DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(share), "50"});
+    }
+    void startToolbar(QProcess& p) { start(p, QString::fromStdString(path("tidewire")), {}); }
+
+    static void stop(QProcess& p)
+    {
+        if (p.state() == QProcess::NotRunning) return;
+        p.terminate();
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished(2000);
+        }
+    }
+
+    // The diary program's way to save: the month loaded, an event with a
+    // preset text added and saved, its change marker left.
+    void saveAppointment(const std::string& text)
+    {
+        InitDiaryPaths(glbIniFile);
+        glbTimeSlots.StartHour = 8;
+        glbTimeSlots.StopHour = 18;
+        glbTimeSlots.SlotsPerHour = 2;
+        BuildTimeSlots(glbTimeSlots);
+        LoadDiaryData(QDate(2000, 1, 1));
+        AddEvent(QDate(2000, 1, 1), "1030", text);
+        ASSERT_TRUE(fileExists(marker()));
+    }
+
+    std::string marker() const { return path("D200001.dat.dataChanged"); }
+    std::string stored() const { return share + ".diary-server/diaries/alice/D200001.dat"; }
+    bool loggedOn() const
+    {
+        return readFile(mine + "ALIVE.TXT").find("user logged on at ") != std::string::npos;
+    }
+
+    std::string share, mine;
+    QProcess server, toolbar, second;
+};
+
+TEST_F(TidewireProgramTest, AnAppointmentSavedReachesTheServerWithinSecondsFilteredAtTheLevel)
+{
+    writeSettings();
+    startServer();
+    startToolbar(toolbar);
+    ASSERT_TRUE(waitFor([&] { return loggedOn(); }, 15000));
+
+    saveAppointment("Dentist appointment");
+    QElapsedTimer handedOver;
+    handedOver.start();
+    ASSERT_TRUE(waitFor([&] { return !fileExists(marker()) && fileExists(stored()); }, 10000));
+    EXPECT_LT(handedOver.elapsed(), 3000);
+
+    const std::string held = readFile(stored());
+    EXPECT_NE(held.find("20000101"), std::string::npos);
+    EXPECT_NE(held.find("1030"), std::string::npos);
+    EXPECT_EQ(held.find("Dentist"), std::string::npos);  // level 1 shares no details
+    EXPECT_TRUE(waitFor(
+        [&] { return readFile(data + "messages.log").find(";SV;") != std::string::npos; }, 3000));
+    EXPECT_EQ(toolbar.state(), QProcess::Running);
+}
+
+TEST_F(TidewireProgramTest, WithTheServerDownAtStartTheMarkerStays)
+{
+    writeSettings();
+    startToolbar(toolbar);
+    // The presence check waits its 3 seconds for an answer that never comes.
+    ASSERT_TRUE(waitFor([&] { return fileExists(path("tidewire.log")); }, 10000));
+    processEventsFor(4000);
+    saveAppointment("Garage");
+    processEventsFor(3000);
+    EXPECT_TRUE(fileExists(marker()));
+    EXPECT_FALSE(fileExists(mine + "ALIVE.TXT"));
+    EXPECT_EQ(toolbar.state(), QProcess::Running);
+}
+
+TEST_F(TidewireProgramTest, ASecondCopyShowsItsBoxAndEnds)
+{
+    writeSettings();
+    startServer();
+    startToolbar(toolbar);
+    ASSERT_TRUE(waitFor([&] { return loggedOn(); }, 15000));
+    startToolbar(second);
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_NE(readFile(path("transcript.txt")).find("Tidewire is already running "),
+              std::string::npos);
+    EXPECT_EQ(toolbar.state(), QProcess::Running);
+}
+
+TEST_F(TidewireProgramTest, NoSettingsRunsDialcraftWaitsForItAndEnds)
+{
+    QElapsedTimer t;
+    t.start();
+    startToolbar(toolbar);
+    ASSERT_TRUE(toolbar.waitForFinished(15000));
+    EXPECT_EQ(toolbar.exitCode(), 0);
+    EXPECT_GE(t.elapsed(), 900);  // the stand-in sleeps a second
+    EXPECT_NE(readFile(path("dialcraft.ran")).find(path("dialcraft")), std::string::npos);
+    EXPECT_NE(readFile(path("transcript.txt")).find("Cant find thefile 'daybrook.ini'"),
+              std::string::npos);
+}
+
+TEST_F(TidewireProgramTest, TheEndSignalLogsOffAndSavesThePlace)
+{
+    writeSettings();
+    startServer();
+    startToolbar(toolbar);
+    ASSERT_TRUE(waitFor([&] { return loggedOn(); }, 15000));
+    ::kill(static_cast<pid_t>(toolbar.processId()), SIGTERM);
+    ASSERT_TRUE(toolbar.waitForFinished(10000));
+    EXPECT_EQ(toolbar.exitCode(), 0);
+    EXPECT_NE(readFile(mine + "DEAD.TXT").find("user logged off at "), std::string::npos);
+    EXPECT_EQ(ReadINI(glbIniFile, "display", "left"), "450");
+    EXPECT_EQ(ReadINI(glbIniFile, "display", "top"), "300");
+    EXPECT_EQ(ReadINI(glbIniFile, "display", "width"), "3990");
+}
+
+}  // namespace
+}  // namespace daybrook::test

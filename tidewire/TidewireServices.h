@@ -1,0 +1,30 @@
+#pragma once
+
+#include "server_exchange/ToolbarServices.h"
+
+namespace daybrook {
+
+class frmNetToolbarMain;
+
+// What the exchange calls back in Tidewire: pop-ups placed beside the
+// toolbar window, chat text into the chat window. The event operations, the
+// local search and the debug window leave a log line until Tidewire has them.
+class TidewireServices : public ToolbarServices {
+public:
+    explicit TidewireServices(frmNetToolbarMain* toolbar) : toolbar_(toolbar) {}
+
+    void PlaceFormBesideToolbar(QWidget* form) override;
+    void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+                              bool resendFile) override;
+    void AddReceivedEvent(const std::string& line) override;
+    void AppendChatText(const std::string& text, std::uint32_t colour,
+                        std::int16_t fontSize) override;
+    void SearchLocalEvents(const std::string& date, const std::string& text,
+                           const std::string& dateStart, const std::string& dateEnd) override;
+    void ShowClientDebug() override;
+
+private:
+    frmNetToolbarMain* toolbar_;
+};
+
+}  // namespace daybrook

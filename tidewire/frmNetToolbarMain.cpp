@@ -1,0 +1,591 @@
+#include "tidewire/frmNetToolbarMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QSystemTrayIcon>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/cFileIO.h"
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+#include "server_exchange/modTidewire.h"
+#include "tidewire/modDaybrookToolbar.h"
+
+namespace daybrook {
+
+namespace {
+
+const std::string CRLF = "\r\n";
+constexpr std::uint32_t Green = 0x0000FF00;
+constexpr std::uint32_t White = 0x00FFFFFF;
+
+QColor colourOf(std::uint32_t bgr)
+{
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+void setTextColour(QLabel* label, std::uint32_t bgr)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colourOf(bgr));
+    label->setPalette(p);
+}
+
+void place(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsRect(left, top, std::max(width, 0), std::max(height, 0)));
+}
+
+int twipsOf(int pixels)
+{
+    return pixelsToTwips(pixels);
+}
+
+// The settings number of a [display] key, 0 when empty or not a number.
+int displayNumber(const char* key)
+{
+    const double v = Val(ReadINI(glbIniFile, "display", key));
+    if (!(v > -2147483648.0 && v < 2147483647.0)) return 0;
+    return static_cast<int>(roundHalfEven(v));
+}
+
+// The picture buttons: tooltip, left edge and whether shown at start.
+struct Picture {
+    const char* tip;
+    int left;
+    bool visible;
+    QStyle::StandardPixmap icon;
+};
+const Picture Pictures[10] = {
+    {"Click for Menu", 0, true, QStyle::SP_TitleBarMenuButton},
+    {"Add Note to Diary", 360, true, QStyle::SP_FileDialogNewFolder},
+    {"Search Diary and other PIM files", 720, true, QStyle::SP_FileDialogContentsView},
+    {"Click for Options, right click for Menu", 0, false, QStyle::SP_MessageBoxWarning},
+    {"Start Diary / View Calendar", 1080, true, QStyle::SP_FileDialogDetailedView},
+    {"Coffee Break - activate screen saver", 2520, true, QStyle::SP_MediaPause},
+    {"Search Diary and other PIM files", 3900, false, QStyle::SP_FileDialogContentsView},
+    {"Glimra / Text Editor", 1800, true, QStyle::SP_FileIcon},
+    {"Check Status of Server and other users", 2160, true, QStyle::SP_DriveNetIcon},
+    {"Scrap Paper", 1440, true, QStyle::SP_DialogSaveButton},
+};
+
+// The window's icon, also the tray's: a small clock face on the strip's
+// teal.
+QIcon toolbarIcon()
+{
+    QPixmap pix(32, 32);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(QColor(0, 128, 128));
+    p.setPen(Qt::NoPen);
+    p.drawRoundedRect(1, 1, 30, 30, 6, 6);
+    p.setBrush(Qt::white);
+    p.drawEllipse(6, 6, 20, 20);
+    p.setPen(QPen(QColor(0, 96, 96), 2.5));
+    p.drawLine(16, 16, 16, 9);
+    p.drawLine(16, 16, 21, 18);
+    return QIcon(pix);
+}
+
+}  // namespace
+
+std::string toolbarCaption(bool localMode, bool networkPathFound, bool serverAlive, bool chatMode,
+                           bool loggingOn, bool newMessage)
+{
+    std::string caption;
+    if (localMode)
+        caption = "Tidewire";
+    else if (!networkPathFound)
+        caption = "Tidewire - No Server";
+    else if (!serverAlive)
+        caption = "Tidewire - Local";
+    else if (chatMode)
+        caption = "Tidewire - Chatting";
+    else
+        caption = "Tidewire - Network";
+    if (!loggingOn) caption += " - Coffee Break";
+    if (newMessage) caption = "(message) " + caption;
+    return caption;
+}
+
+frmNetToolbarMain::frmNetToolbarMain(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName("frmNetToolbarMain");
+    setWindowTitle("Tidewire");
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setWindowIcon(toolbarIcon());
+    // A size of 0 from missing settings gives the smallest window a desktop
+    // keeps usable: its title bar and a little of the strip.
+    setMinimumSize(112, 27);
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    buildControls();
+    buildMenus();
+    connectHandlers();
+}
+
+frmNetToolbarMain::~frmNetToolbarMain() = default;
+
+void frmNetToolbarMain::buildControls()
+{
+    lbl[2] = new QLabel(this);
+    lbl[2]->setObjectName("lbl(2)");
+    lbl[2]->setStyleSheet(QString("QLabel { background-color: %1; border: 1px solid black; }")
+                              .arg(colourOf(0x00808000).name()));
+    place(lbl[2], -180, 0, 3765, 285);
+
+    lblScroll = new QLabel(this);
+    lblScroll->setObjectName("lblScroll");
+    lblScroll->setTextFormat(Qt::PlainText);
+    QFont scrollFont("Arial", 9);
+    scrollFont.setBold(true);
+    lblScroll->setFont(scrollFont);
+    place(lblScroll, 810, 0, 1260, 285);
+
+    for (std::size_t i = 0; i < imgToolbar.size(); ++i) {
+        const Picture& pic = Pictures[i];
+        auto* img = new QLabel(this);
+        img->setObjectName(QString("imgToolbar(%1)").arg(i));
+        img->setToolTip(pic.tip);
+        img->setAlignment(Qt::AlignCenter);
+        const QIcon icon = i == 0 ? windowIcon() : style()->standardIcon(pic.icon);
+        img->setPixmap(icon.pixmap(18, 18));
+        place(img, pic.left, i == 6 ? 1020 : 270, 360, 330);
+        img->setVisible(pic.visible);
+        imgToolbar[i] = img;
+    }
+
+    txtNotes = new QTextEdit(this);
+    txtNotes->setObjectName("txtNotes");
+    txtNotes->setAcceptRichText(false);
+    txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(txtNotes, 2880, 240, 735, 375);
+
+    cmbType = new QComboBox(this);
+    cmbType->setObjectName("cmbType");
+    place(cmbType, 0, 600, 1215, 315);
+
+    dtDate = new QDateEdit(this);
+    dtDate->setObjectName("dtDate");
+    dtDate->setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    dtDate->setDisplayFormat("dd-MMM-yy");
+    dtDate->setCalendarPopup(true);
+    // The design's narrow box holds the date in the font of the boxes only
+    // a point smaller.
+    QFont dateFont = dtDate->font();
+    dateFont.setPointSize(7);
+    dtDate->setFont(dateFont);
+    place(dtDate, 1200, 600, 1095, 300);
+
+    cmbCat = new QComboBox(this);
+    cmbCat->setObjectName("cmbCat");
+    place(cmbCat, 2340, 600, 1335, 315);
+
+    lstDisplay = new QTreeWidget(this);
+    lstDisplay->setObjectName("lstDisplay");
+    lstDisplay->setRootIsDecorated(false);
+    lstDisplay->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    place(lstDisplay, 0, 960, 3615, 735);
+
+    for (std::size_t i = 0; i < lblDisk.size(); ++i) {
+        lblDisk[i] = new QLabel(this);
+        lblDisk[i]->setObjectName(QString("lblDisk(%1)").arg(i));
+        lblDisk[i]->hide();
+        lbl_space[i] = new QLabel(this);
+        lbl_space[i]->setObjectName(QString("lbl_space(%1)").arg(i));
+        lbl_space[i]->hide();
+    }
+
+    timerSecond = new QTimer(this);
+    timerSecond->setObjectName("timerSecond");
+    timerSecond->setInterval(100);
+    timerScroll = new QTimer(this);
+    timerScroll->setObjectName("timerScroll");
+    timerScroll->setInterval(40);
+}
+
+void frmNetToolbarMain::connectHandlers()
+{
+    connect(cmbType, &QComboBox::currentIndexChanged, this, [this] { cmbType_Click(); });
+    connect(cmbCat, &QComboBox::currentIndexChanged, this, [this] { cmbCat_Click(); });
+    connect(dtDate, &QDateEdit::dateChanged, this, [this] { dtDate_Change(); });
+    connect(timerSecond, &QTimer::timeout, this, [this] { timerSecond_Timer(); });
+    connect(mnuTaskBarShutdown, &QAction::triggered, this, [this] { ShutDownTidewire(); });
+    connect(mnuNetworkExit, &QAction::triggered, this, [this] { ShutDownTidewire(); });
+    // The menu pictures open their menus; the other pictures come with the
+    // note box and its windows.
+    const std::array<std::pair<std::size_t, QMenu*>, 6> menuOf = {{{0, mnuTaskbar},
+                                                                   {3, mnuTaskbar},
+                                                                   {4, mEvents},
+                                                                   {5, mnuScreen},
+                                                                   {7, mNotes},
+                                                                   {8, mnuNetwork}}};
+    for (const auto& [index, menu] : menuOf) {
+        imgToolbar[index]->installEventFilter(this);
+        imgToolbar[index]->setProperty("popupMenu", QVariant::fromValue<QObject*>(menu));
+    }
+    lbl[2]->installEventFilter(this);
+    lblScroll->installEventFilter(this);
+}
+
+void frmNetToolbarMain::Form_Load()
+{
+    hide();
+    gBoolLoggingOn = true;
+    timerSecond->stop();
+    lblScroll->setText("Checking Server...");
+
+    std::string logFile = joinPath(programFolder(), programName() + ".log");
+    glbMessageLog.init(logFile, "", "", false, 1);
+
+    for (QMenu* menu : {mnuTaskbar, mnuScreen, mnuNetwork, mEvents, mNotes})
+        menu->menuAction()->setVisible(false);
+    timerScroll->stop();
+    gBoolClockPaused = false;
+    {
+        // Setting the date from here is no change of the user's.
+        const QSignalBlocker quiet(dtDate);
+        dtDate->setDate(clockNow().date());
+    }
+
+    LoadToolbarSettings();
+
+    setTextColour(lblScroll, Green);
+    lblScroll->move(twipsToPixels(150), lblScroll->y());
+    place(lbl[2], -50, 0, twipsOf(width()) + 100, 285);
+
+    const std::string lastChecked = ReadINI(glbIniFile, "diary", "DateRemindersLastChecked");
+    if (lastChecked != FormatDate(clockNow().date(), "yyyymmdd")) {
+        WriteLog("Deleting old logfile", 0);
+        std::error_code ec;
+        std::filesystem::remove(joinPath(programFolder(), "reminded.log"), ec);
+    }
+
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+
+    InitialiseClient();
+    DisplayCaption();
+    SetupTidewireScreen();
+    timerSecond->start();
+}
+
+void frmNetToolbarMain::SetupTidewireScreen()
+{
+    lblScroll->resize(std::max(width() - lblScroll->x() - twipsToPixels(50), 0),
+                      lblScroll->height());
+
+    // The stored size is the outer one; Qt sizes the inside of the frame,
+    // which is known only once the window is shown.
+    const QSize outer(twipsToPixels(displayNumber("width")),
+                      twipsToPixels(displayNumber("height")));
+    const auto fitFrame = [&] {
+        const QSize frame = frameGeometry().size() - size();
+        resize(std::max(outer.width() - frame.width(), 1),
+               std::max(outer.height() - frame.height(), 1));
+    };
+    fitFrame();
+    move(twipsToPixels(displayNumber("left")), twipsToPixels(displayNumber("top")));
+    show();
+    fitFrame();
+
+    if (displayNumber("AlwaysOnTop") == 1) SetAlwaysOnTop(this, true);
+
+    FillDisplayTypes(cmbType);
+
+    for (QAction* item :
+         {mnuTaskBarLaunch[2], mnuNetworkWhoAmi, mnuNetworkPing, mnuNetworkPlanMeeting})
+        item->setEnabled(!gBoolLocalModeOnly);
+
+    if (displayNumber("ShowInTaskBarOnly") == 1) {
+        showMinimized();
+        hideToTray();
+        AddTrayIcon(this);
+        close();
+    }
+}
+
+void frmNetToolbarMain::hideToTray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        hide();
+    else if (!isMinimized())
+        showMinimized();
+}
+
+void frmNetToolbarMain::trayIcon_MouseMove(int code)
+{
+    switch (code) {
+        case 514:
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            raise();
+            activateWindow();
+            popUp(mnuTaskbar);
+            break;
+        case 515:
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            raise();
+            activateWindow();
+            show();
+            break;
+        case 517:
+            raise();
+            activateWindow();
+            popUp(mnuTaskbar);
+            break;
+        default:
+            break;
+    }
+}
+
+void frmNetToolbarMain::popUp(QMenu* menu)
+{
+    menu->popup(QCursor::pos());
+}
+
+void frmNetToolbarMain::DisplayCaption()
+{
+    setWindowTitle(QString::fromStdString(toolbarCaption(gBoolLocalModeOnly, gBoolNetworkPathFound,
+                                                         gBoolServerAlive, gBoolChatMode,
+                                                         gBoolLoggingOn, gBoolNewMessage)));
+}
+
+std::string frmNetToolbarMain::DisplayTime()
+{
+    if (glbTimeFormat.empty()) glbTimeFormat = DefaultTimeFormat;
+    return trim(FormatDate(clockNow(), glbTimeFormat));
+}
+
+void frmNetToolbarMain::ScrollMessage(const std::string& text, std::uint32_t colour)
+{
+    gBoolClockPaused = false;
+    gBoolScrolling = true;
+    std::string caption = text;
+    if (caption.size() < 40)
+        caption.resize(41, ' ');
+    else
+        caption += "   ";
+    setWindowTitle(toDisplay(caption));
+    lblScroll->move(0, lblScroll->y());
+    lblScroll->setText(toDisplay(text + "      "));
+    setTextColour(lblScroll, colour);
+}
+
+void frmNetToolbarMain::StopScrollingMessage()
+{
+    gBoolClockPaused = false;
+    gBoolScrolling = false;
+    timerScroll->stop();
+    setTextColour(lblScroll, Green);
+    lblScroll->move(twipsToPixels(25), lblScroll->y());
+    DisplayCaption();
+}
+
+void frmNetToolbarMain::GetServerStatus()
+{
+    ScrollMessage("Pinging Server ... Pinging Server ... Pinging Server ... ", White);
+    CheckServerAlive();
+    StopScrollingMessage();
+    if (cmbType->currentIndex() == DisplayUsers) {
+        cmbType->setCurrentIndex(DisplayUsers);
+        SetupListForType(this, "users", cmbCat, lstDisplay);
+    }
+}
+
+void frmNetToolbarMain::ShutDownTidewire()
+{
+    const PromptAnswer answer =
+        thePrompt().messageBox("Shutting down the server means you will not be reminded" + CRLF +
+                                   "of any appointments and document logging will cease." + CRLF +
+                                   CRLF + "Do you want to quit this application ?",
+                               PromptButtons::YesNo, PromptIcon::None, "Quit Tidewire");
+    if (answer != PromptAnswer::Yes) return;
+    EndTidewire();
+}
+
+void frmNetToolbarMain::EndTidewire()
+{
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
+        !isMinimized()) {
+        const QRect outer = frameGeometry();
+        WriteINI("display", "left", std::to_string(twipsOf(outer.left())), glbIniFile);
+        WriteINI("display", "top", std::to_string(twipsOf(outer.top())), glbIniFile);
+        WriteINI("display", "height", std::to_string(twipsOf(outer.height())), glbIniFile);
+        WriteINI("display", "width", std::to_string(twipsOf(outer.width())), glbIniFile);
+    }
+    RemoveTrayIcon(this);
+    if (gBoolNetworkPathFound) {
+        cFileIO dead;
+        dead.init(joinPath(glbClientsNetworkDatapath, "DEAD.TXT"));
+        dead.appendLine("user logged off at " + FormatDate(clockNow(), "yyyy-MMM-dd hh:mm:ss"),
+                        false);
+    }
+    timerSecond->stop();
+    endProgram(0);
+}
+
+void frmNetToolbarMain::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    Form_Unload();
+}
+
+void frmNetToolbarMain::Form_Unload()
+{
+    if (gBoolTrayIconShown) {
+        hideToTray();
+        return;
+    }
+    AddTrayIcon(this);
+    showMinimized();
+    Form_Resize();
+}
+
+void frmNetToolbarMain::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmNetToolbarMain::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) Form_Resize();
+}
+
+bool frmNetToolbarMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (watched == lbl[2] || watched == lblScroll) {
+        if (mouse->button() == Qt::RightButton) popUp(mnuTaskbar);
+        return false;
+    }
+    if (auto* menu = qobject_cast<QMenu*>(watched->property("popupMenu").value<QObject*>()))
+        popUp(menu);
+    return false;
+}
+
+void frmNetToolbarMain::Form_Resize()
+{
+    if (resizing_) return;
+    resizing_ = true;
+    if (gBoolTrayIconShown) {
+        if (isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) hide();
+    } else if (isMinimized()) {
+        if (gBoolScrolling) {
+            setWindowTitle(lblScroll->text() + "  ");
+        } else {
+            DisplayCaption();
+            StopScrollingMessage();
+            gBoolClockPaused = false;
+        }
+    } else {
+        layOut();
+        keepOnScreen();
+    }
+    resizing_ = false;
+}
+
+void frmNetToolbarMain::layOut()
+{
+    const int W = twipsOf(width());
+    const int H = twipsOf(height());
+    place(lbl[2], -50, 0, W + 100, 285);
+    const auto widthFrom = [&](QWidget* w, int extra) {
+        place(w, twipsOf(w->x()), twipsOf(w->y()), W - twipsOf(w->x()) + extra,
+              twipsOf(w->height()));
+    };
+    widthFrom(lblScroll, -50);
+    widthFrom(txtNotes, 50);
+    widthFrom(lstDisplay, 0);
+    widthFrom(cmbCat, 0);
+    place(lstDisplay, twipsOf(lstDisplay->x()), twipsOf(lstDisplay->y()),
+          twipsOf(lstDisplay->width()), H - twipsOf(lstDisplay->y()));
+    QHeaderView* header = lstDisplay->header();
+    const int last = lstDisplay->columnCount() - 1;
+    if (last >= 0) {
+        const int left = header->sectionPosition(last);
+        header->resizeSection(last, std::max(width() - left - twipsToPixels(310), 0));
+    }
+}
+
+void frmNetToolbarMain::keepOnScreen()
+{
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    const QRect s = screen->geometry();
+    const QRect outer = frameGeometry();
+    int left = outer.left();
+    int top = outer.top();
+    if (left + width() > s.width()) left = s.width() - outer.width() - twipsToPixels(100);
+    if (top + height() > s.height()) top = s.height() - outer.height() - twipsToPixels(100);
+    if (left != outer.left() || top != outer.top()) move(left, top);
+}
+
+void frmNetToolbarMain::cmbType_Click()
+{
+    SetupListForType(this, fromTyped(cmbType->currentText()), cmbCat, lstDisplay);
+    Form_Resize();
+}
+
+void frmNetToolbarMain::cmbCat_Click()
+{
+    const std::string type = toUpper(fromTyped(cmbType->currentText()));
+    if (type == "EVENTS")
+        ShowEventsForDate(lstDisplay, cmbCat, dtDate->date());
+    else if (type == "MESSAGES")
+        ShowMessages(lstDisplay, cmbCat);
+    else if (type == "PROGRAMS")
+        WriteLog("Tidewire cannot list the programs yet", 0);
+}
+
+void frmNetToolbarMain::dtDate_Change()
+{
+    QCoreApplication::processEvents();
+    ShowEventsForDate(lstDisplay, cmbCat, dtDate->date());
+}
+
+void frmNetToolbarMain::timerSecond_Timer()
+{
+    // A tick that comes while an earlier one still waits (for the server)
+    // is skipped: the steps never run nested.
+    BusyGuard guard(tickBusy_);
+    if (guard.busy()) return;
+
+    const std::string now = FormatDate(clockNow(), "hh:mm:ss");
+    if (now == glbLastTickTime) return;
+    glbLastTickTime = now;
+
+    if (!gBoolClockPaused && !gBoolScrolling && mnuTaskBarMsg[0]->isChecked())
+        lblScroll->setText(toDisplay(DisplayTime()));
+
+    UpdateServerWithChangedFiles(glbDiaryDatapath);
+}
+
+}  // namespace daybrook

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
+class QTextEdit;
+class QTimer;
+class QTreeWidget;
+
+namespace daybrook {
+
+// The toolbar window's caption from the mode flags.
+std::string toolbarCaption(bool localMode, bool networkPathFound, bool serverAlive, bool chatMode,
+                           bool loggingOn, bool newMessage);
+
+// Tidewire's one window: the message line with the clock, the picture
+// buttons, the note box, the display-type and category boxes, the date
+// picker and the list. Loaded once and never unloaded: closing it hides it
+// (or leaves only the tray icon); only ShutDownTidewire ends the program.
+// Its five menus are never a menu bar: they open as pop-up menus.
+class frmNetToolbarMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmNetToolbarMain(QWidget* parent = nullptr);
+    ~frmNetToolbarMain() override;
+
+    // ---- Controls (object names as the member names; arrays "name(i)") ------
+    std::array<QLabel*, 3> lbl{};  // only lbl(2), the strip behind the message line
+    QLabel* lblScroll = nullptr;
+    std::array<QLabel*, 10> imgToolbar{};
+    QTextEdit* txtNotes = nullptr;
+    QComboBox* cmbType = nullptr;
+    QDateEdit* dtDate = nullptr;
+    QComboBox* cmbCat = nullptr;
+    QTreeWidget* lstDisplay = nullptr;
+    std::array<QLabel*, 3> lblDisk{};
+    std::array<QLabel*, 3> lbl_space{};
+    QTimer* timerSecond = nullptr;
+    QTimer* timerScroll = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;  // while the icon is in a real tray
+
+    // ---- Menus -----------------------------------------------------------------
+    QMenu* mnuTaskbar = nullptr;
+    QAction* mnuTaskBarShutdown = nullptr;
+    QAction* mnuTaskbarAbout = nullptr;
+    QAction* mnuTaskbarHelp = nullptr;
+    std::array<QAction*, 4> mnuTaskBarView{};
+    QMenu* mnuTaskBarMessage = nullptr;
+    std::array<QAction*, 2> mnuTaskBarMsg{};
+    QAction* mnuTaskBarOptions = nullptr;
+    std::array<QAction*, 11> mnuTaskBarLaunch{};
+    QMenu* mNotes = nullptr;
+    std::array<QAction*, 3> mnuNotes{};
+    QMenu* mEvents = nullptr;
+    std::array<QAction*, 7> mnuEvents{};
+    QMenu* mnuScreen = nullptr;
+    QAction* mnuScreenHaltLogging = nullptr;
+    std::vector<QAction*> mnuScreenSaverList;  // item 0 the hidden blank one
+    QMenu* mnuNetwork = nullptr;
+    QAction* mnuNetworkNetwork = nullptr;
+    QAction* mnuNetworkLocal = nullptr;
+    QAction* mnuNetworkOptions = nullptr;
+    std::array<QAction*, 4> mnuNetworkView{};
+    QAction* mnuNetworkWhoAmi = nullptr;
+    QAction* mnuNetworkChatmode = nullptr;
+    QAction* mnuNetworkPing = nullptr;
+    QAction* mnuNetworkPlanMeeting = nullptr;
+    QAction* mnuNetworkExit = nullptr;
+
+    // ---- Public members ----------------------------------------------------
+    void SetupTidewireScreen();
+    void GetServerStatus();
+    void DisplayCaption();
+    std::string DisplayTime();
+    void ScrollMessage(const std::string& text, std::uint32_t colour);
+    void StopScrollingMessage();
+    // Asks, then ends the program as EndTidewire does.
+    void ShutDownTidewire();
+    // The end after the question: saves the place, removes the icon, leaves
+    // the log-off line, ends the program. The desktop's end signal comes here.
+    void EndTidewire();
+
+    // ---- Event handlers ----------------------------------------------------
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload();
+    void cmbType_Click();
+    void cmbCat_Click();
+    void dtDate_Change();
+    void timerSecond_Timer();
+    // The tray icon's mouse events by their codes: 514 left button released,
+    // 515 double click, 517 right button released.
+    void trayIcon_MouseMove(int code);
+
+    // The window hidden where the desktop has a tray, minimised on the task
+    // bar where it has none.
+    void hideToTray();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void buildTaskbarMenu();
+    void buildOtherMenus();
+    void connectHandlers();
+    void layOut();
+    void keepOnScreen();
+    void popUp(QMenu* menu);
+
+    bool tickBusy_ = false;
+    bool resizing_ = false;
+};
+
+}  // namespace daybrook

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/cMessageLog.h"
+#include "server_exchange/ToolbarServices.h"
+#include "server_exchange/modDaybrookToolbar.h"
+#include "server_exchange/modNetworkClient.h"
+
+namespace daybrook {
+
+class frmNetToolbarMain;
+
+// ---- Tidewire's settings, read by LoadToolbarSettings ------------------------
+// Minutes between the minute checks; 0 (or less) turns a check off.
+extern std::int32_t gLngFileCheckInterval;  // the raw-log processor
+extern std::int32_t gLngReminderInterval;   // reminders
+extern std::int32_t gLngDiskSpaceInterval;  // disk space
+extern std::string glbTimeFormat;           // the toolbar clock's pattern
+// Seconds a scrolling message stays before it stops by itself.
+extern std::int16_t gintScrollMessageSeconds;
+// The toolbar clock's pattern when none is set.
+inline const std::string DefaultTimeFormat = "DDD d-MMM h:mm:ss ampm";
+
+// ---- The toolbar window's state ----------------------------------------------
+// What the tray icon is given: its number, what it carries (a callback, an
+// icon and a tip), the message its mouse events arrive as, and its tip.
+struct TrayIconData {
+    std::uint32_t id = 1;
+    std::uint32_t flags = 7;
+    std::uint32_t callbackMessage = 512;
+    std::string tip = "Daybrook Tidewire";
+};
+extern TrayIconData glbTrayIconData;
+extern bool gBoolTrayIconShown;  // the tray icon is present
+extern bool gBoolLoggingOn;      // usage logging on; off during a coffee break
+extern cMessageLog glbMessageLog;
+// The message line: a message scrolls, or the clock leaves it alone.
+extern bool gBoolScrolling;
+extern bool gBoolClockPaused;
+// The time of day, to the second, of the last tick of the poll that did its
+// work.
+extern std::string glbLastTickTime;
+
+// The program's start: one copy per program folder, the settings file, the
+// toolbar window. False when the program was ended instead (a second copy,
+// no settings file); the caller then returns without an event loop.
+bool StartToolbar();
+// Reads Tidewire's settings from glbIniFile into the state above, and the
+// local diary folder. Calling it again replaces every value.
+void LoadToolbarSettings();
+
+// The tray icon of the toolbar window. Without a system tray the flag and
+// the menu ticks follow all the same and the window stays on the task bar.
+void AddTrayIcon(frmNetToolbarMain* form);
+void RemoveTrayIcon(frmNetToolbarMain* form);
+
+// The one toolbar window, once StartToolbar has loaded it.
+frmNetToolbarMain* toolbarWindow();
+
+// Start-up state kept for the program's life (the one-copy lock, the window);
+// tests reset it between cases.
+void resetToolbarProgram();
+
+}  // namespace daybrook
