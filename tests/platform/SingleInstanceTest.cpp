@@ -27,7 +27,8 @@ TEST_F(SingleInstanceTest, ASecondCopyIsRefusedUntilTheFirstEnds)
 TEST_F(SingleInstanceTest, ALockLeftByACopyThatDiedIsTakenOver)
 {
     // A lock file naming a process that no longer runs, as a crash leaves it.
-    writeFile(path("almanor.lock"), "999999\nalmanor\n" + std::string(QSysInfo::machineHostName().toStdString()) + "\n");
+    writeFile(path("almanor.lock"),
+              "999999\nalmanor\n" + std::string(QSysInfo::machineHostName().toStdString()) + "\n");
     SingleInstance first(folder(), "almanor");
     EXPECT_TRUE(first.isFirst());
 }
