@@ -64,10 +64,9 @@ frmAboutAlmanor::frmAboutAlmanor(QWidget* parent)
     Label1 = plainLabel(this, "Diary Datapath = " + glbDiaryDatapath, 8, 110, w, 16);
     Label1->setToolTip(QStringLiteral("This directory is where the diary datafiles live"));
     setTextColour(Label1, Qt::red);
-    Label3 = plainLabel(this,
-                        "When saving data - Tidewire finds the '*.dataChanged' file in " +
-                            programFolder(),
-                        8, 128, w, 30);
+    Label3 = plainLabel(
+        this, "When saving data - Tidewire finds the '*.dataChanged' file in " + programFolder(), 8,
+        128, w, 30);
     setTextColour(Label3, Qt::gray);
 
     lblURL = plainLabel(this, MakerAddress, 8, height() - 30, w - 90, 18);

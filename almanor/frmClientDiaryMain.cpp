@@ -202,8 +202,9 @@ void frmClientDiaryMain::buildControls()
 
     status_ = new StatusPanelBar(2, this);
     setStatusBar(status_);
-    status_->setPanelText(1, "You can begin typing in Notes and Appointments by double clicking "
-                             "in the grid. ");
+    status_->setPanelText(1,
+                          "You can begin typing in Notes and Appointments by double clicking "
+                          "in the grid. ");
     status_->setPanelText(2, "0 events");
 
     imgSplitter_ = new QWidget(area);
@@ -346,10 +347,9 @@ void frmClientDiaryMain::fillPeriod(const QDate& date)
             setCaption(lblDate_, longDate);
             return;
         }
-        setCaption(lblDate_, (glbNumDaysToDisplay == 7 ? "Week begins " : "Month begins ") +
-                                 longDate);
-        DisplayScheduleInGrid(glbTimeSlots, gridDays_, date, glbNumDaysToDisplay, files,
-                              lstFiles_);
+        setCaption(lblDate_,
+                   (glbNumDaysToDisplay == 7 ? "Week begins " : "Month begins ") + longDate);
+        DisplayScheduleInGrid(glbTimeSlots, gridDays_, date, glbNumDaysToDisplay, files, lstFiles_);
         return;
     }
     lstDiary_->hide();
@@ -357,7 +357,8 @@ void frmClientDiaryMain::fillPeriod(const QDate& date)
         setCaption(lblDate_, longDate);
         DisplayEventsInList(*this, lstDiary_, date, 1, glbListViewHeadings);
     } else if (glbNumDaysToDisplay == 7) {
-        const std::string text = "Listing Weeks events beginning " + FormatDate(date, "DDD, d-MMM-yy");
+        const std::string text =
+            "Listing Weeks events beginning " + FormatDate(date, "DDD, d-MMM-yy");
         setCaption(lblDate_, text);
         DisplayEventsInList(*this, lstDiary_, date, 7, glbListViewHeadings);
         status_->setPanelText(1, text);
@@ -373,21 +374,21 @@ void frmClientDiaryMain::fillPeriod(const QDate& date)
 void frmClientDiaryMain::showUsageCaption()
 {
     switch (glbDisplayFileEvents) {
-    case 0:
-        setCaption(Label1_, " All PC Usage and Files  [ " + std::to_string(lstFiles_->count()) +
-                                " uses ]");
-        break;
-    case 1:
-        letWindowEventsRun();
-        SummarisePCUsage(lstFiles_, *this);
-        break;
-    case 2:
-        letWindowEventsRun();
-        setCaption(Label1_, " File List - " + Str(glbShownUsageCount) + " files used on " +
-                                captionOf(lblDate_));
-        break;
-    default:
-        break;
+        case 0:
+            setCaption(Label1_, " All PC Usage and Files  [ " + std::to_string(lstFiles_->count()) +
+                                    " uses ]");
+            break;
+        case 1:
+            letWindowEventsRun();
+            SummarisePCUsage(lstFiles_, *this);
+            break;
+        case 2:
+            letWindowEventsRun();
+            setCaption(Label1_, " File List - " + Str(glbShownUsageCount) + " files used on " +
+                                    captionOf(lblDate_));
+            break;
+        default:
+            break;
     }
 }
 

@@ -81,6 +81,9 @@ public:
     void cmdCloseTask_Click();
     // Lays the panes out again around the two splitters.
     void Form_Resize();
+    // The last step of the Load: a program log over 10000 bytes shows the
+    // Clear Logfile item.
+    void markBigLogFile();
 
     // A menu item by its name, "mnuFileExit" or an item of an array
     // ("mnuTaskMenu", 1); nothing for a name that is not in the menus.
@@ -117,7 +120,6 @@ private:
     void showUsageCaption();
     void restorePlace();
     void askForDataPath();
-    void markBigLogFile();
 
     MonthView* MonthView1_;
     QFrame* frameToolbar_;

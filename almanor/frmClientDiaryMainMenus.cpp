@@ -57,8 +57,7 @@ const MenuEntry MenuTree[] = {
     {1, "mnuViewDummy1", "-", nullptr, At::Enabled},
     {1, "mnuViewTypeDaily(0)", "Timed View (all events fit into fixed timeslots)", "F6",
      At::Checked},
-    {1, "mnuViewTypeDaily(1)", "List View ( List Events Only - no spacing)", "F7",
-     At::Checkable},
+    {1, "mnuViewTypeDaily(1)", "List View ( List Events Only - no spacing)", "F7", At::Checkable},
     // The views address a third item of the array; the window never shows it.
     {1, "mnuViewTypeDaily(2)", "Hidden", nullptr, At::Hidden},
     {1, "mnuDummy3", "-", nullptr, At::Enabled},

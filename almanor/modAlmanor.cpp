@@ -23,8 +23,8 @@ std::int16_t commandLineLogLevel(const std::string& commandLine)
     const double value = Val(commandLine);
     const auto level = std::isfinite(value) ? toInt16(value) : std::nullopt;
     if (!level) {
-        WriteLog("The log level '" + commandLine + "' on the command line is out of range - using 0",
-                 0);
+        WriteLog(
+            "The log level '" + commandLine + "' on the command line is out of range - using 0", 0);
         return 0;
     }
     return *level;

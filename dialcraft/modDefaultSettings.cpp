@@ -41,8 +41,7 @@ int screenWidthTwips()
     return pixelsToTwips(1024);
 }
 
-const char* const Rule =
-    ";   ------------------------------------------------------------------";
+const char* const Rule = ";   ------------------------------------------------------------------";
 
 struct Block {
     const char* section;
@@ -79,9 +78,10 @@ const Block Blocks[] = {
 
 void writeHeadings(const char* section, bool eventList)
 {
-    const char* keys[15] = {"Date",       "Time",       "details",   "Reference", "ID",
-                            "Length",     "ActionID",   "ContactID", "UrlID",     "JobtodoID",
-                            "RemindDate", "RemindTime", "Priority",  "Status",    "ActionToPerform"};
+    const char* keys[15] = {"Date",     "Time",      "details",        "Reference",
+                            "ID",       "Length",    "ActionID",       "ContactID",
+                            "UrlID",    "JobtodoID", "RemindDate",     "RemindTime",
+                            "Priority", "Status",    "ActionToPerform"};
     for (const char* key : keys) {
         const std::string k = key;
         std::string value = "<hide>";
@@ -95,8 +95,7 @@ void writeHeadings(const char* section, bool eventList)
 
 }  // namespace
 
-void WriteIniIfMissing(const std::string& section, const std::string& key,
-                       const std::string& value)
+void WriteIniIfMissing(const std::string& section, const std::string& key, const std::string& value)
 {
     if (glbForceIniWrite) WriteINI(section, key, value, glbIniFile);
     if (ReadINI(glbIniFile, section, key).empty()) WriteINI(section, key, value, glbIniFile);

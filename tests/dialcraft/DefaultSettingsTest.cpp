@@ -31,7 +31,8 @@ protected:
         std::string section;
         for (auto line : splitLines(readFile(glbIniFile))) {
             const std::string l(line);
-            if (l.size() > 2 && l.front() == '[') section = toLower(l.substr(1, l.find(']') - 1));
+            if (l.size() > 2 && l.front() == '[')
+                section = toLower(l.substr(1, l.find(']') - 1));
             else if (l.find('=') != std::string::npos && l.front() != ';')
                 found.insert(section + "/" + toLower(l.substr(0, l.find('='))));
         }
@@ -67,8 +68,8 @@ TEST_F(DefaultSettingsTest, TheSwitchDecidesWhetherPresentValuesStay)
 {
     writeFile(glbIniFile, "[calendar]\r\nrows=3\r\ncols=\r\n");
     WriteDefaultDiarySettings();
-    EXPECT_EQ(ReadINI(glbIniFile, "calendar", "rows"), "3");  // kept
-    EXPECT_EQ(ReadINI(glbIniFile, "calendar", "cols"), "1");  // empty: filled
+    EXPECT_EQ(ReadINI(glbIniFile, "calendar", "rows"), "3");          // kept
+    EXPECT_EQ(ReadINI(glbIniFile, "calendar", "cols"), "1");          // empty: filled
     EXPECT_EQ(ReadINI(glbIniFile, "calendar", "ShowCalendar"), "1");  // missing: filled
 
     glbForceIniWrite = true;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "diary_store/modPIM_Interface.h"
 #include "dialcraft/modDefaultSettings.h"
+#include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -116,7 +116,8 @@ std::vector<EventRecord> monthOf(const QDate& today, const Sample* week, std::si
 bool folderHasDiary(const std::string& folder)
 {
     QDir dir(QString::fromStdString(folder));
-    return !dir.entryList({QStringLiteral("D*.DAT")}, QDir::Files | QDir::CaseSensitive).isEmpty() ||
+    return !dir.entryList({QStringLiteral("D*.DAT")}, QDir::Files | QDir::CaseSensitive)
+                .isEmpty() ||
            !dir.entryList({QStringLiteral("D*.dat")}, QDir::Files | QDir::CaseSensitive).isEmpty();
 }
 
