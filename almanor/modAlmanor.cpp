@@ -33,8 +33,9 @@ std::int16_t commandLineLogLevel(const std::string& commandLine)
 int runAlmanor(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    initProgram("almanor");
+    // Real boxes first: the test seams named by the environment replace them.
     installGuiSeams();
+    initProgram("almanor");
     for (int i = 1; i < argc; ++i) glbCommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
 
     // Logging out closes the main window as its close box does, so that its

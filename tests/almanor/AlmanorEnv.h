@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QLocale>
 #include <memory>
 #include <string>
@@ -46,7 +47,7 @@ protected:
         glbIniFile = path("daybrook.ini");
         CreateDefaultIni();
         glbForceIniWrite = false;
-        writeFile(path("data/.keep"), "");
+        QDir().mkpath(QString::fromStdString(path("data")));
         WriteINI("diary", "dataPath", path("data") + "/", glbIniFile);
     }
     void TearDown() override

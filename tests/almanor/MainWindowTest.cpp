@@ -139,10 +139,8 @@ TEST_F(MainWindowTest, BrowsingTheMonthViewMovesByThirtyOneDays)
         QDate to;
     };
     const Case cases[] = {
-        {QDate(2023, 1, 30), 1, QDate(2023, 3, 2)},
-        {QDate(2023, 1, 31), 1, QDate(2023, 3, 3)},
-        {QDate(2023, 1, 29), 1, QDate(2023, 3, 1)},
-        {QDate(2024, 3, 31), 1, QDate(2024, 5, 1)},
+        {QDate(2023, 1, 30), 1, QDate(2023, 3, 2)}, {QDate(2023, 1, 31), 1, QDate(2023, 3, 3)},
+        {QDate(2023, 1, 29), 1, QDate(2023, 3, 1)}, {QDate(2024, 3, 31), 1, QDate(2024, 5, 1)},
         {QDate(2024, 3, 1), 0, QDate(2024, 1, 30)},
     };
     for (const Case& c : cases) {
@@ -290,8 +288,8 @@ TEST_F(MainWindowTest, ClosedTaskPaneComesBackWithTheNextRedisplay)
 TEST(CommandLineTest, LogLevelFromTheCommandLine)
 {
     const std::pair<const char*, int> cases[] = {
-        {"", 0},      {"3", 3},         {"abc", 0},       {"2.5", 2},     {"3.5", 4},
-        {" 7 ", 7},   {"-32768", -32768}, {"32767", 32767}, {"32768", 0},   {"1e9", 0},
+        {"", 0},    {"3", 3},           {"abc", 0},       {"2.5", 2},   {"3.5", 4},
+        {" 7 ", 7}, {"-32768", -32768}, {"32767", 32767}, {"32768", 0}, {"1e9", 0},
     };
     for (const auto& [text, level] : cases) EXPECT_EQ(commandLineLogLevel(text), level) << text;
 }
