@@ -237,7 +237,9 @@ void frmClientDiaryMain::SizeControls(int x)
     setControlLeft(picSplitter_, splitterX_);
     const int w = centralWidget()->width();
     const int h = centralWidget()->height();
-    const int px = std::min(twipsToPixels(splitterX_), w);
+    // The splitter keeps its place while the window is narrower than that
+    // (as it is before the window is first shown).
+    const int px = twipsToPixels(splitterX_);
     imgSplitter_->setGeometry(px, 0, SplitterSize, h);
 
     // Left of the splitter: the calendar, the PC-usage pane down to the

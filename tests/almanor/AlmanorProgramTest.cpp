@@ -120,8 +120,8 @@ TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
 {
     writeSettings();
     QProcess& first = start({"3"});
-    ASSERT_TRUE(waitUntil([&] { return logHas("MonthView1_DateClick,  now displaying 13-Mar-2024"); },
-                          20000))
+    ASSERT_TRUE(waitUntil(
+        [&] { return logHas("MonthView1_DateClick,  now displaying 13-Mar-2024"); }, 20000))
         << log();
     // The rest of the load: the redisplay after the date click.
     ASSERT_TRUE(waitUntil(

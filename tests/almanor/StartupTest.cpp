@@ -90,9 +90,8 @@ TEST_F(StartupTest, TheTimerShowsTheMainWindowAndClosesTheSplash)
     splash.show();
     splash.Timer1_Timer();
     EXPECT_FALSE(splash.isVisible());
-    EXPECT_EQ(splashVersionText().toStdString(),
-              "v" + std::to_string(DAYBROOK_VERSION_MAJOR) + "." +
-                  std::to_string(DAYBROOK_VERSION_MINOR));
+    EXPECT_EQ(splashVersionText().toStdString(), "v" + std::to_string(DAYBROOK_VERSION_MAJOR) +
+                                                     "." + std::to_string(DAYBROOK_VERSION_MINOR));
 }
 
 TEST_F(StartupTest, AboutBoxTexts)

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: demo_setup <demo folder>\n");
         return 2;
     }
+    // The screen's width goes into the toolbar's place; without a display
+    // the set-up still runs.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     const std::string demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
     const std::string bin = demo + "/bin";
@@ -178,6 +184,9 @@ int main(int argc, char** argv)
     WriteDefaultToolbarSettings();
     WriteDefaultColourKeys();
     WriteIniIfMissing("network", "security", "3");
+    // Almanor's own key, which no default writer adds: the demo shows the PC
+    // usage it seeds.
+    WriteIniIfMissing("calendar", "ShowFileList", "1");
     // The demo's own folders and its server, whatever stood there.
     bool ok = WriteINI("diary", "dataPath", data + "/", glbIniFile);
     ok = WriteINI("Network", "dataPath", share + "/demo/", glbIniFile) && ok;
