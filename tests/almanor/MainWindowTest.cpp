@@ -296,3 +296,38 @@ TEST(CommandLineTest, LogLevelFromTheCommandLine)
 
 }  // namespace
 }  // namespace daybrook::test
+
+namespace daybrook::test {
+namespace {
+
+TEST_F(MainWindowTest, TheSplitterStandsRightOfTheCalendarUntilOneIsSaved)
+{
+    frmClientDiaryMain& w = load();
+    const int calendarRight = controlLeft(w.MonthView1()) + controlWidth(w.MonthView1());
+    EXPECT_EQ(w.picSplitter()->x(), twipsToPixels(calendarRight + 50));
+    EXPECT_GE(w.gridDays()->x(), w.MonthView1()->width());
+    EXPECT_GE(w.lstFiles()->y(), w.MonthView1()->height());
+}
+
+TEST_F(MainWindowTest, AnEmptyDataPathIsAskedForAndWritten)
+{
+    WriteINI("diary", "dataPath", "", glbIniFile);
+    // The store's folder test asks first; a folder it refuses is not kept,
+    // and the window then asks for one itself.
+    prompt->addAnswer(path("missing/folder"));
+    prompt->addAnswer("OK");
+    prompt->addAnswer("OK");
+    prompt->addAnswer(path("data"));
+    load();
+    ASSERT_EQ(prompt->records().size(), 4u);
+    EXPECT_EQ(prompt->records()[3].kind, "inputbox");
+    EXPECT_EQ(prompt->records()[3].title, "Path for Datafiles");
+    EXPECT_EQ(prompt->records()[3].text,
+              "Enter the path of any existing Diary files from Corvane Software - if you havent "
+              "used this program before click OK to use the applications current directory");
+    EXPECT_EQ(ReadINI(glbIniFile, "diary", "dataPath"), path("data") + "/");
+    EXPECT_EQ(glbDiaryDatapath, path("data") + "/");
+}
+
+}  // namespace
+}  // namespace daybrook::test
