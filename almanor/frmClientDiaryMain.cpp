@@ -119,7 +119,7 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(p);
-    buildImageList();
+    registerImageList1();
     buildControls();
     buildMenus();
     qApp->installEventFilter(this);
@@ -130,7 +130,7 @@ frmClientDiaryMain::~frmClientDiaryMain()
     qApp->removeEventFilter(this);
 }
 
-void frmClientDiaryMain::buildImageList()
+void frmClientDiaryMain::registerImageList1()
 {
     QStyle* s = QApplication::style();
     setImageList({{"delete", s->standardIcon(QStyle::SP_TrashIcon)},
@@ -474,12 +474,22 @@ bool frmClientDiaryMain::eventFilter(QObject* watched, QEvent* event)
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         if (type == QEvent::KeyRelease)
-            gBoolShiftKeyDown = false;
-        else if (static_cast<QKeyEvent*>(event)->modifiers() &
-                 (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
-            gBoolShiftKeyDown = true;
+            Form_KeyUp();
+        else
+            Form_KeyDown(static_cast<QKeyEvent*>(event)->modifiers());
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmClientDiaryMain::Form_KeyDown(Qt::KeyboardModifiers shift)
+{
+    if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        gBoolShiftKeyDown = true;
+}
+
+void frmClientDiaryMain::Form_KeyUp()
+{
+    gBoolShiftKeyDown = false;
 }
 
 void frmClientDiaryMain::Form_Load(QWidget* splash)
@@ -580,9 +590,14 @@ void frmClientDiaryMain::ShutdownDiary()
     endProgram(0);
 }
 
-void frmClientDiaryMain::closeEvent(QCloseEvent* event)
+void frmClientDiaryMain::Form_Unload()
 {
     ShutdownDiary();
+}
+
+void frmClientDiaryMain::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
     event->accept();
 }
 

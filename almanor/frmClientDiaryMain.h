@@ -79,6 +79,12 @@ public:
     void cmbBrowse_Click(int index);
     void cmdCloseFile_Click();
     void cmdCloseTask_Click();
+    // Key preview: Shift, Ctrl or Alt held with a key sets gBoolShiftKeyDown,
+    // any key's release clears it.
+    void Form_KeyDown(Qt::KeyboardModifiers shift);
+    void Form_KeyUp();
+    // Closing is never cancelled.
+    void Form_Unload();
     // Lays the panes out again around the two splitters.
     void Form_Resize();
     // The last step of the Load: a program log over 10000 bytes shows the
@@ -113,7 +119,8 @@ protected:
 private:
     void buildControls();
     void buildMenus();
-    void buildImageList();
+    // ImageList1: the icons the lists show by key.
+    void registerImageList1();
     QAction* addItem(QMenu* menu, const std::string& name, const char* caption,
                      const char* shortcut = nullptr);
     void fillPeriod(const QDate& date);

@@ -124,8 +124,8 @@ frmClientDiaryMain& choose(int period, int kind, int count, int level)
 
 void BM_Redisplay(benchmark::State& state)
 {
-    frmClientDiaryMain& w = choose(int(state.range(0)), int(state.range(1)),
-                                   int(state.range(2)), int(state.range(3)));
+    frmClientDiaryMain& w =
+        choose(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
     for (auto _ : state) {
         QDate date = Shown;
         w.DiaryTopLevelDisplay(date);
@@ -136,8 +136,8 @@ void BM_Redisplay(benchmark::State& state)
 
 void BM_BaselineViewFill(benchmark::State& state)
 {
-    frmClientDiaryMain& w = choose(int(state.range(0)), int(state.range(1)),
-                                   int(state.range(2)), int(state.range(3)));
+    frmClientDiaryMain& w =
+        choose(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
     const QDate first = GetBeginningDate(Shown);
     for (auto _ : state) {
         w.lstFiles()->clear();
