@@ -331,3 +331,27 @@ TEST_F(MainWindowTest, AnEmptyDataPathIsAskedForAndWritten)
 
 }  // namespace
 }  // namespace daybrook::test
+
+namespace daybrook::test {
+namespace {
+
+TEST_F(MainWindowTest, ReopensWhereItWasClosed)
+{
+    WriteINI("ClientMain", "width", "15000", glbIniFile);
+    frmClientDiaryMain& w = load();
+    w.move(120, 90);
+    w.resize(900, 640);
+    w.SizeControlsVert(4200);
+    w.SizeControls(4500);
+    w.ShutdownDiary();
+    window.reset();
+
+    frmClientDiaryMain& again = load();
+    EXPECT_EQ(again.pos(), QPoint(120, 90));
+    EXPECT_EQ(again.size(), QSize(900, 640));
+    EXPECT_EQ(controlLeft(again.picSplitter()), 4500);
+    EXPECT_EQ(controlTop(again.picVert()), 4200);
+}
+
+}  // namespace
+}  // namespace daybrook::test
