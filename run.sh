@@ -14,6 +14,9 @@ cmake --build build -j"$(nproc)"
 demo="$top/build/demo"
 bin="$demo/bin"
 mkdir -p "$bin" "$demo/data" "$demo/share/demo" "$demo/share/colleague"
+# Nothing of the user's own desktop settings or data is touched.
+export XDG_DATA_HOME="$demo/xdg-data" XDG_CONFIG_HOME="$demo/xdg-config"
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 # Hard links, not symbolic ones: a program finds its folder through its own
 # resolved path.
@@ -28,10 +31,10 @@ if [ -d help ]; then
     mkdir -p "$bin/help"
     cp -rf help/. "$bin/help/"
 fi
-if [ ! -f "$bin/daybrook.ini" ]; then
-    printf '[diary]\r\ndataPath=%s/\r\n[Network]\r\ndataPath=%s/\r\n' \
-        "$demo/data" "$demo/share/demo" > "$bin/daybrook.ini"
-fi
+# The settings every program reads, with the demo's folders and server (a
+# file already there only gains the keys it lacks), and a month of sample
+# diary for "demo" and "colleague" while their diaries are empty.
+build/bin/testhelpers/demo_setup "$demo"
 
 pids=()
 stop_all() {

@@ -145,7 +145,9 @@ void SummarisePCUsage(QListWidget* list, DiaryMainWindow& window)
 
 void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDate& date)
 {
-    QCoreApplication::processEvents();
+    // Window events run, but no click or key: the redisplay around it is not
+    // done yet.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const std::string events = durationText(glbTotalEventMinutes);
     const std::string usage = durationText(glbTotalUsageMinutes);
     const std::string tasks = durationText(gintTaskMinutes);

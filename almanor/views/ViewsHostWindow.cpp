@@ -12,6 +12,7 @@
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/EventList.h"
 #include "almanor/views/FlexGrid.h"
+#include "almanor/views/GetBeginningDate.h"
 #include "almanor/views/GridLayout.h"
 #include "almanor/views/GridSelection.h"
 #include "almanor/views/ListColumns.h"
@@ -185,9 +186,7 @@ void ViewsHostWindow::layOut()
 
 QDate ViewsHostWindow::GetBeginningDate(const QDate& date) const
 {
-    if (glbNumDaysToDisplay == 7) return date.addDays(1 - date.dayOfWeek());
-    if (glbNumDaysToDisplay == 31) return QDate(date.year(), date.month(), 1);
-    return date;
+    return daybrook::GetBeginningDate(date);
 }
 
 void ViewsHostWindow::DiaryTopLevelDisplay(const QDate& date)

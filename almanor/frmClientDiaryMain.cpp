@@ -1,0 +1,604 @@
+#include "almanor/frmClientDiaryMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "almanor/modAlmanor.h"
+#include "almanor/views/DisplaySettings.h"
+#include "almanor/views/EventList.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/GetBeginningDate.h"
+#include "almanor/views/GridLayout.h"
+#include "almanor/views/ListColumns.h"
+#include "almanor/views/MonthView.h"
+#include "almanor/views/PCUsageList.h"
+#include "almanor/views/StatusPanelBar.h"
+#include "almanor/views/TimeSlotTable.h"
+#include "almanor/views/TimedGrid.h"
+#include "almanor/views/modTasks.h"
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+namespace {
+
+constexpr int ToolbarHeight = 34;
+constexpr int CaptionHeight = 18;
+constexpr int SplitterSize = 4;
+constexpr int CloseButtonWidth = 260 / TwipsPerPixel;
+constexpr int CloseButtonHeight = 195 / TwipsPerPixel;
+
+// Window events run, but no click or key: a redisplay half done must not
+// take the user's next command.
+void letWindowEventsRun()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// A place or size in twips from the settings file: its leading number,
+// rounded, 0 when there is none; held to a range that fits any screen.
+int twipsSetting(const std::string& key)
+{
+    const double value = std::clamp(Val(ReadINI(glbIniFile, "ClientMain", key)), -1e7, 1e7);
+    return int(roundHalfEven(value));
+}
+
+std::string twipsText(int twips)
+{
+    return std::to_string(twips);
+}
+
+QPushButton* closeButton(QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("X"), parent);
+    QFont font(QStringLiteral("Lucida Console"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    button->setFont(font);
+    button->setFixedSize(CloseButtonWidth, CloseButtonHeight);
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+QLabel* paneCaption(QWidget* parent, const char* text)
+{
+    auto* label = new QLabel(parent);
+    setCaption(label, text);
+    QFont font = label->font();
+    font.setBold(true);
+    label->setFont(font);
+    label->setAutoFillBackground(true);
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, p.color(QPalette::HighlightedText));
+    label->setPalette(p);
+    return label;
+}
+
+QPointer<frmClientDiaryMain>& mainWindowPointer()
+{
+    static QPointer<frmClientDiaryMain> window;
+    return window;
+}
+
+}  // namespace
+
+frmClientDiaryMain* theDiaryMainWindow()
+{
+    return mainWindowPointer();
+}
+
+frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
+{
+    mainWindowPointer() = this;
+    setObjectName(QStringLiteral("frmClientDiaryMain"));
+    resize(twipsToPixels(8220), twipsToPixels(5595));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    setPalette(p);
+    registerImageList1();
+    buildControls();
+    buildMenus();
+    qApp->installEventFilter(this);
+}
+
+frmClientDiaryMain::~frmClientDiaryMain()
+{
+    qApp->removeEventFilter(this);
+}
+
+void frmClientDiaryMain::registerImageList1()
+{
+    QStyle* s = QApplication::style();
+    setImageList({{"delete", s->standardIcon(QStyle::SP_TrashIcon)},
+                  {"redo", s->standardIcon(QStyle::SP_BrowserReload)},
+                  {"save", s->standardIcon(QStyle::SP_DialogSaveButton)},
+                  {"new", s->standardIcon(QStyle::SP_FileDialogNewFolder)},
+                  {"find", s->standardIcon(QStyle::SP_FileDialogContentsView)},
+                  {"open", s->standardIcon(QStyle::SP_DirOpenIcon)},
+                  {"doc", s->standardIcon(QStyle::SP_FileDialogDetailedView)},
+                  {"general", s->standardIcon(QStyle::SP_FileIcon)},
+                  {"camera", s->standardIcon(QStyle::SP_DesktopIcon)},
+                  {"reminder", s->standardIcon(QStyle::SP_MessageBoxWarning)},
+                  {"blank", QIcon()},
+                  {"lt", s->standardIcon(QStyle::SP_ArrowLeft)}});
+}
+
+void frmClientDiaryMain::buildControls()
+{
+    auto* area = new QWidget(this);
+    setCentralWidget(area);
+
+    MonthView1_ = new MonthView(area);
+    MonthView1_->move(0, 0);
+    connect(MonthView1_, &MonthView::DateClick, this,
+            [this](const QDate& d) { MonthView1_DateClick(QDateTime(d, QTime(0, 0))); });
+
+    frameToolbar_ = new QFrame(area);
+    frameToolbar_->setFrameShape(QFrame::NoFrame);
+    const QStyle::StandardPixmap arrows[2] = {QStyle::SP_ArrowBack, QStyle::SP_ArrowForward};
+    const char* tips[2] = {"Previous period", "Next period"};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(frameToolbar_);
+        b->setIcon(style()->standardIcon(arrows[i]));
+        b->setIconSize(QSize(20, 20));
+        b->setToolTip(QString::fromUtf8(tips[i]));
+        b->setGeometry(2 + i * 32, 2, 30, 30);
+        connect(b, &QToolButton::clicked, this, [this, i] { cmbBrowse_Click(i); });
+        cmbBrowse_[std::size_t(i)] = b;
+    }
+    lblDate_ = new QLabel(frameToolbar_);
+    lblDate_->setTextFormat(Qt::PlainText);
+    QFont dateFont(QStringLiteral("Arial Black"));
+    dateFont.setPointSizeF(14.25);
+    dateFont.setWeight(QFont::Black);
+    lblDate_->setFont(dateFont);
+    lblDate_->move(72, 2);
+    lblDate_->hide();
+
+    gridDays_ = new QTableWidget(area);
+    initFlexGrid(gridDays_);
+    QFont gridFont = gridDays_->font();
+    gridFont.setPointSize(8);
+    gridDays_->setFont(gridFont);
+    gridDays_->hide();
+    lstDiary_ = new QTreeWidget(area);
+    lstDiary_->setRootIsDecorated(false);
+    lstDiary_->hide();
+
+    lstFiles_ = new QListWidget(area);
+    lstFiles_->setSortingEnabled(true);
+    Label1_ = paneCaption(area, " PC Usage for this Date");
+    cmdCloseFile_ = closeButton(area);
+    connect(cmdCloseFile_, &QPushButton::clicked, this, [this] { cmdCloseFile_Click(); });
+    lstTasks_ = new QTreeWidget(area);
+    lstTasks_->setRootIsDecorated(false);
+    Label2_ = paneCaption(area, " List of Tasks");
+    cmdCloseTask_ = closeButton(area);
+    connect(cmdCloseTask_, &QPushButton::clicked, this, [this] { cmdCloseTask_Click(); });
+
+    status_ = new StatusPanelBar(2, this);
+    setStatusBar(status_);
+    status_->setPanelText(1,
+                          "You can begin typing in Notes and Appointments by double clicking "
+                          "in the grid. ");
+    status_->setPanelText(2, "0 events");
+
+    imgSplitter_ = new QWidget(area);
+    imgSplitter_->setCursor(Qt::SplitHCursor);
+    picSplitter_ = new QWidget(area);
+    picSplitter_->hide();
+    imgVert_ = new QWidget(area);
+    imgVert_->setCursor(Qt::SplitVCursor);
+    picVert_ = new QWidget(area);
+    picVert_->hide();
+    lvUsers_ = new QTreeWidget(area);
+    lvUsers_->setHeaderLabels({QStringLiteral("Name")});
+    lvUsers_->hide();
+    lblUsers_ = new QLabel(QStringLiteral("Users (beta only)"), area);
+    lblUsers_->hide();
+
+    setControlLeft(imgSplitter_, controlWidth(MonthView1_) + 50);
+    imgVert_->move(0, MonthView1_->height() + twipsToPixels(1550));
+}
+
+int frmClientDiaryMain::ScaleWidth()
+{
+    return pixelsToTwips(centralWidget()->width());
+}
+
+void frmClientDiaryMain::SizeControls(int x)
+{
+    splitterX_ = std::max(x, 0);
+    setControlLeft(imgSplitter_, splitterX_);
+    setControlLeft(picSplitter_, splitterX_);
+    const int w = centralWidget()->width();
+    const int h = centralWidget()->height();
+    // The splitter keeps its place while the window is narrower than that
+    // (as it is before the window is first shown).
+    const int px = twipsToPixels(splitterX_);
+    imgSplitter_->setGeometry(px, 0, SplitterSize, h);
+
+    // Left of the splitter: the calendar, the PC-usage pane down to the
+    // horizontal splitter, the task pane below it; a closed pane leaves its
+    // room to the other.
+    const int leftWidth = std::max(px - 2, 0);
+    const int paneTop = MonthView1_->isVisible() || MonthView1_->isVisibleTo(this)
+                            ? MonthView1_->y() + MonthView1_->height() + 4
+                            : 0;
+    const bool files = lstFiles_->isVisibleTo(this);
+    const bool tasks = lstTasks_->isVisibleTo(this);
+    const int split = std::clamp(twipsToPixels(splitterY_), paneTop + CaptionHeight, h);
+    const int filesBottom = tasks ? split : h;
+    const int tasksTop = files ? split + SplitterSize : paneTop;
+    auto place = [&](QLabel* caption, QPushButton* close, QWidget* list, int top, int bottom) {
+        caption->setGeometry(0, top, leftWidth, CaptionHeight);
+        close->move(std::max(leftWidth - close->width() - 1, 0), top + 1);
+        list->setGeometry(0, top + CaptionHeight, leftWidth,
+                          std::max(bottom - top - CaptionHeight, 0));
+    };
+    place(Label1_, cmdCloseFile_, lstFiles_, paneTop, filesBottom);
+    place(Label2_, cmdCloseTask_, lstTasks_, tasksTop, h);
+    Label1_->setVisible(files);
+    cmdCloseFile_->setVisible(files);
+    Label2_->setVisible(tasks);
+    cmdCloseTask_->setVisible(tasks);
+    imgVert_->setGeometry(0, split, leftWidth, files && tasks ? SplitterSize : 0);
+
+    // Right of it: the toolbar with the period's caption, then grid or list.
+    const int right = std::max(w - px - SplitterSize, 0);
+    const int rightLeft = px + SplitterSize;
+    frameToolbar_->setGeometry(rightLeft, 0, right, ToolbarHeight);
+    lblDate_->adjustSize();
+    gridDays_->setGeometry(rightLeft, ToolbarHeight, right, std::max(h - ToolbarHeight, 0));
+    lstDiary_->setGeometry(rightLeft, ToolbarHeight, right, std::max(h - ToolbarHeight, 0));
+}
+
+void frmClientDiaryMain::SizeControlsVert(int y)
+{
+    splitterY_ = std::max(y, 0);
+    picVert_->move(0, twipsToPixels(splitterY_));
+    imgVert_->move(0, twipsToPixels(splitterY_));
+}
+
+void frmClientDiaryMain::Form_Resize()
+{
+    SizeControlsVert(controlTop(picVert_));
+    SizeControls(controlLeft(picSplitter_));
+}
+
+void frmClientDiaryMain::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void frmClientDiaryMain::DiaryTopLevelDisplay(const QDate& date)
+{
+    QDate copy = date;
+    DiaryTopLevelDisplay(copy);
+}
+
+void frmClientDiaryMain::DiaryTopLevelInitDisplay()
+{
+    BuildTimeSlots(glbTimeSlots);
+    if (mnuViewTypeDaily(0)->isChecked())
+        SetupGrid(glbTimeSlots, gridDays_, GetBeginningDate(MonthView1_->Value()),
+                  glbNumDaysToDisplay, *this);
+    else
+        glbTimeSlots.SlotCount = std::int16_t(
+            (glbTimeSlots.StopHour - glbTimeSlots.StartHour) * glbTimeSlots.SlotsPerHour + 1);
+}
+
+void frmClientDiaryMain::DiaryTopLevelDisplay(QDate& date)
+{
+    const BusyCursor hourglass;
+    glbDisplayFileEvents =
+        valInt16(ReadINI(glbIniFile, "FileAccess", "DisplayFileEvents")).value_or(0);
+    DiaryTopLevelInitDisplay();
+    letWindowEventsRun();
+
+    lstFiles_->clear();
+    glbShownEventCount = 0;
+    glbShownUsageCount = 0;
+    glbTotalEventMinutes = 0;
+    glbTotalUsageMinutes = 0;
+    setCaption(Label1_, " Please Wait ....");
+
+    if (const QDate first = GetBeginningDate(date); first.isValid()) date = first;
+    fillPeriod(date);
+    LoadTasks(lstTasks_, *this);
+    ShowPeriodStatus(*this, status_, date);
+    letWindowEventsRun();
+    if (!mnuViewFiles()->isChecked()) showUsageCaption();
+    Form_Resize();
+}
+
+void frmClientDiaryMain::fillPeriod(const QDate& date)
+{
+    const std::string longDate = FormatDate(date, LongDateForm);
+    if (mnuViewTypeDaily(0)->isChecked()) {
+        const bool files = mnuViewFiles()->isChecked();
+        // The day grid shows the calendar's day, whatever date was passed.
+        if (glbNumDaysToDisplay == 1) {
+            DisplayScheduleInGrid(glbTimeSlots, gridDays_, MonthView1_->Value(),
+                                  glbNumDaysToDisplay, files, lstFiles_);
+            setCaption(lblDate_, longDate);
+            return;
+        }
+        setCaption(lblDate_,
+                   (glbNumDaysToDisplay == 7 ? "Week begins " : "Month begins ") + longDate);
+        DisplayScheduleInGrid(glbTimeSlots, gridDays_, date, glbNumDaysToDisplay, files, lstFiles_);
+        return;
+    }
+    lstDiary_->hide();
+    if (glbNumDaysToDisplay == 1) {
+        setCaption(lblDate_, longDate);
+        DisplayEventsInList(*this, lstDiary_, date, 1, glbListViewHeadings);
+    } else if (glbNumDaysToDisplay == 7) {
+        const std::string text =
+            "Listing Weeks events beginning " + FormatDate(date, "DDD, d-MMM-yy");
+        setCaption(lblDate_, text);
+        DisplayEventsInList(*this, lstDiary_, date, 7, glbListViewHeadings);
+        status_->setPanelText(1, text);
+    } else {
+        const std::string text = "Listing events for " + FormatDate(date, "MMM-yy");
+        setCaption(lblDate_, text);
+        DisplayEventsInList(*this, lstDiary_, date, 31, glbListViewHeadings);
+        status_->setPanelText(1, text);
+    }
+    lstDiary_->show();
+}
+
+void frmClientDiaryMain::showUsageCaption()
+{
+    switch (glbDisplayFileEvents) {
+        case 0:
+            setCaption(Label1_, " All PC Usage and Files  [ " + std::to_string(lstFiles_->count()) +
+                                    " uses ]");
+            break;
+        case 1:
+            letWindowEventsRun();
+            SummarisePCUsage(lstFiles_, *this);
+            break;
+        case 2:
+            letWindowEventsRun();
+            setCaption(Label1_, " File List - " + Str(glbShownUsageCount) + " files used on " +
+                                    captionOf(lblDate_));
+            break;
+        default:
+            break;
+    }
+}
+
+bool frmClientDiaryMain::LoadMonthForDate(const QDateTime& moment)
+{
+    const QDate d = moment.date();
+    bool loaded = false;
+    const bool sameMonth = glbDiaryDate.isValid() && glbDiaryDate.year() == d.year() &&
+                           glbDiaryDate.month() == d.month();
+    if (sameMonth) {
+        // A stamp that cannot be read reloads nothing.
+        const std::string stamp = fileStamp(glbCurrentDiaryFile);
+        if (!stamp.empty() && stamp != glbDiaryFileTime) {
+            WriteLog("Auto reloading datafile ... disk version changed", 3);
+            LoadDiaryData(d);
+            loaded = true;
+        }
+    } else {
+        LoadDiaryData(d);
+        loaded = true;
+    }
+
+    if (glbNumDaysToDisplay != 7) return loaded;
+    std::string text;
+    if (d.addDays(-7).month() != d.month())
+        text = "User clicked FIRST calendar date in  week mode";
+    else if (d.addDays(7).month() != d.month())
+        text = "User clicked LAST calendar date in  week mode";
+    if (text.empty()) return loaded;
+    const QLocale locale;
+    std::string when = locale.toString(d, QLocale::ShortFormat).toStdString();
+    if (moment.time() != QTime(0, 0))
+        when += " " + locale.toString(moment.time(), QLocale::LongFormat).toStdString();
+    WriteLog(text + when + " - now loading data", 0);
+    LoadDiaryData(d);
+    return true;
+}
+
+void frmClientDiaryMain::MonthView1_DateClick(const QDateTime& date)
+{
+    gintcur = -1;
+    WriteLog("MonthView1_DateClick,  now displaying " + FormatDate(date.date(), "dd-MMM-yyyy") +
+                 "   (glbNumDaysToDisplay = " + std::to_string(glbNumDaysToDisplay) + " )",
+             3);
+    const BusyCursor hourglass;
+    LoadMonthForDate(date);
+    QDate shown = MonthView1_->Value();
+    DiaryTopLevelDisplay(shown);
+    gBoolCalendarSelChanged = false;
+}
+
+void frmClientDiaryMain::cmbBrowse_Click(int index)
+{
+    gintcur = -1;
+    const int days = index == 0 ? -glbNumDaysToDisplay : glbNumDaysToDisplay;
+    MonthView1_->setValue(MonthView1_->Value().addDays(days));
+    MonthView1_DateClick(QDateTime(MonthView1_->Value(), QTime(0, 0)));
+}
+
+void frmClientDiaryMain::cmdCloseFile_Click()
+{
+    gBoolDragVertSplitter = true;
+    lstFiles_->hide();
+    mnuViewFileList()->setChecked(false);
+    gBoolDragHorizSplitter = true;
+    Form_Resize();
+}
+
+void frmClientDiaryMain::cmdCloseTask_Click()
+{
+    gBoolDragVertSplitter = true;
+    lstTasks_->hide();
+    menuItem("mnuViewTasks")->setChecked(false);
+    gBoolDragHorizSplitter = true;
+    Form_Resize();
+}
+
+bool frmClientDiaryMain::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        if (type == QEvent::KeyRelease)
+            Form_KeyUp();
+        else
+            Form_KeyDown(static_cast<QKeyEvent*>(event)->modifiers());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmClientDiaryMain::Form_KeyDown(Qt::KeyboardModifiers shift)
+{
+    if (shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        gBoolShiftKeyDown = true;
+}
+
+void frmClientDiaryMain::Form_KeyUp()
+{
+    gBoolShiftKeyDown = false;
+}
+
+void frmClientDiaryMain::Form_Load(QWidget* splash)
+{
+    splash_ = splash;
+    setWindowTitle(QString::fromStdString("Corvane Softwares Daybrook  " + GetVersionText()));
+    gBoolMainWindowLoading = true;
+    hide();
+    mnuPopupGrid_->menuAction()->setVisible(false);
+    letWindowEventsRun();
+
+    const QDate today = clockNow().date();
+    MonthView1_->setValue(today);
+    InitDiaryPaths("");
+    glbLogLevel = commandLineLogLevel(glbCommandLine);
+    ReadDiarySettings();
+    SetupDiaryDisplay(*this);
+
+    if (const int x = twipsSetting("SizeHoriz"); x > 1000) {
+        setControlLeft(picSplitter_, x);
+        setControlLeft(imgSplitter_, x);
+    }
+    if (const int y = twipsSetting("SizeVert"); y > 1000) {
+        picVert_->move(picVert_->x(), twipsToPixels(y));
+        imgVert_->move(imgVert_->x(), twipsToPixels(y));
+    }
+    LoadDiaryData(today);
+    setCaption(lblDate_, FormatDate(today, LongDateForm));
+    lblDate_->show();
+
+    letWindowEventsRun();
+    if (splash_) splash_->close();
+    LoadTasks(lstTasks_, *this);
+
+    restorePlace();
+    show();
+    gBoolMainWindowLoading = false;
+
+    askForDataPath();
+    MonthView1_DateClick(clockNow());
+    markBigLogFile();
+}
+
+void frmClientDiaryMain::restorePlace()
+{
+    letWindowEventsRun();
+    int left = twipsSetting("left");
+    int top = twipsSetting("top");
+    int width = twipsSetting("width");
+    int height = twipsSetting("height");
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
+    if (width < 1000) width = pixelsToTwips(screenSize.width()) - 1000;
+    if (height < 1000) height = pixelsToTwips(screenSize.height()) - 1000;
+    // The place is kept as saved, even off the screen.
+    move(twipsToPixels(left), twipsToPixels(top));
+    resize(std::max(twipsToPixels(width), 1), std::max(twipsToPixels(height), 1));
+    Form_Resize();
+}
+
+void frmClientDiaryMain::askForDataPath()
+{
+    if (!trim(ReadINI(glbIniFile, "diary", "dataPath")).empty()) return;
+    const auto typed = thePrompt().inputBox(
+        "Enter the path of any existing Diary files from Corvane Software - if you havent used "
+        "this program before click OK to use the applications current directory",
+        "Path for Datafiles", programFolder());
+    std::string answer = typed ? nativePath(*typed) : std::string();
+    if (answer.empty()) answer = programFolder();
+    if (answer.back() != '/') answer += '/';
+    WriteINI("diary", "dataPath", answer, glbIniFile);
+    InitDiaryPaths("");
+    LoadDiaryData(clockNow().date());
+    QDate shown = MonthView1_->Value();
+    DiaryTopLevelDisplay(shown);
+}
+
+void frmClientDiaryMain::markBigLogFile()
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(programLogPath(), ec);
+    if (ec || size <= 10000) return;
+    menuItem("mnuOptAdvClearLogfile")->setVisible(true);
+    WriteLog("Logfile getting big - turned on delete menu item", 0);
+}
+
+void frmClientDiaryMain::ShutdownDiary()
+{
+    if (!isMinimized() && !isMaximized() && !isFullScreen()) {
+        // In this order; every value a plain number of twips.
+        WriteINI("ClientMain", "left", twipsText(pixelsToTwips(x())), glbIniFile);
+        WriteINI("ClientMain", "top", twipsText(pixelsToTwips(y())), glbIniFile);
+        WriteINI("ClientMain", "height", twipsText(pixelsToTwips(height())), glbIniFile);
+        WriteINI("ClientMain", "width", twipsText(pixelsToTwips(width())), glbIniFile);
+        WriteINI("ClientMain", "SizeHoriz", twipsText(controlLeft(picSplitter_)), glbIniFile);
+        WriteINI("ClientMain", "SizeVert", twipsText(controlTop(picVert_)), glbIniFile);
+    }
+    endProgram(0);
+}
+
+void frmClientDiaryMain::Form_Unload()
+{
+    ShutdownDiary();
+}
+
+void frmClientDiaryMain::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+}  // namespace daybrook

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <map>
+#include <string>
+
+#include "almanor/views/DiaryMainWindow.h"
+
+#include <QFrame>
+class QMenu;
+class QToolButton;
+class QPushButton;
+
+namespace daybrook {
+
+// Almanor's main window: the calendar, the diary of the chosen period as a
+// timed grid or a list, the PC-usage and task panes, the browse buttons with
+// the period's caption, the status bar and the menus. It comes up once, from
+// the splash, and lives until ShutdownDiary ends the program.
+class frmClientDiaryMain : public QMainWindow, public DiaryMainWindow {
+    Q_OBJECT
+public:
+    explicit frmClientDiaryMain(QWidget* parent = nullptr);
+    ~frmClientDiaryMain() override;
+
+    // ---- What the diary views use --------------------------------------
+    QTableWidget* gridDays() override { return gridDays_; }
+    QTreeWidget* lstDiary() override { return lstDiary_; }
+    QTreeWidget* lstTasks() override { return lstTasks_; }
+    QListWidget* lstFiles() override { return lstFiles_; }
+    StatusPanelBar* status() override { return status_; }
+    QLabel* Label1() override { return Label1_; }
+    QLabel* Label2() override { return Label2_; }
+    QLabel* lblDate() override { return lblDate_; }
+    MonthView* MonthView1() override { return MonthView1_; }
+    QWidget* imgSplitter() override { return imgSplitter_; }
+    QWidget* frameToolbar() override { return frameToolbar_; }
+
+    QAction* mnuViewFileList() override { return menuItem("mnuViewFileList"); }
+    QAction* mnuPopupFileSum() override { return menuItem("mnuPopupFileSum"); }
+    QAction* mnuViewCalendar() override { return menuItem("mnuViewCalendar"); }
+    QAction* mnuViewType(int index) override { return menuItem("mnuViewType", index); }
+    QAction* mnuViewTypeDaily(int index) override { return menuItem("mnuViewTypeDaily", index); }
+    QAction* mnuViewFiles() override { return menuItem("mnuViewFiles"); }
+    QAction* mnuPopupFileSummary(int index) override
+    {
+        return menuItem("mnuPopupFileSummary", index);
+    }
+
+    int ScaleWidth() override;
+    void SizeControls(int x) override;
+    void SizeControlsVert(int y) override;
+    // Redisplays a copy of the date; the caller's date stays as it is.
+    void DiaryTopLevelDisplay(const QDate& date) override;
+
+    // ---- The window's own procedures ------------------------------------
+    // Redisplays the period that holds the date; the caller's variable then
+    // holds the period's first day.
+    void DiaryTopLevelDisplay(QDate& date);
+    // Time slots and grid layout for the calendar's period.
+    void DiaryTopLevelInitDisplay();
+    // Writes the window's place (in its normal state only) and ends the
+    // program.
+    void ShutdownDiary();
+
+    // The Load event: run once, by the splash (which it closes when given).
+    void Form_Load(QWidget* splash = nullptr);
+    // The calendar's date click, also run with today at load and with the
+    // calendar's date by the browse buttons and several menu commands.
+    void MonthView1_DateClick(const QDateTime& date);
+    // Loads the month file that a date click on the date needs: another
+    // month, the loaded month changed on disk, or in the week view the
+    // adjacent month. True when it loaded.
+    bool LoadMonthForDate(const QDateTime& date);
+    void cmbBrowse_Click(int index);
+    void cmdCloseFile_Click();
+    void cmdCloseTask_Click();
+    // Key preview: Shift, Ctrl or Alt held with a key sets gBoolShiftKeyDown,
+    // any key's release clears it.
+    void Form_KeyDown(Qt::KeyboardModifiers shift);
+    void Form_KeyUp();
+    // Closing is never cancelled.
+    void Form_Unload();
+    // Lays the panes out again around the two splitters.
+    void Form_Resize();
+    // The last step of the Load: a program log over 10000 bytes shows the
+    // Clear Logfile item.
+    void markBigLogFile();
+
+    // A menu item by its name, "mnuFileExit" or an item of an array
+    // ("mnuTaskMenu", 1); nothing for a name that is not in the menus.
+    QAction* menuItem(const std::string& name, int index = -1) const;
+    QMenu* popupGridMenu() const { return mnuPopupGrid_; }
+
+    QToolButton* cmbBrowse(int index) const { return cmbBrowse_[std::size_t(index & 1)]; }
+    QPushButton* cmdCloseFile() const { return cmdCloseFile_; }
+    QPushButton* cmdCloseTask() const { return cmdCloseTask_; }
+    QWidget* picSplitter() const { return picSplitter_; }
+    QWidget* picVert() const { return picVert_; }
+    QWidget* imgVert() const { return imgVert_; }
+
+    // The calendar's selection changed since the last date click.
+    bool gBoolCalendarSelChanged = false;
+    // Splitter flags of the layout.
+    bool gBoolDragVertSplitter = false;
+    bool gBoolDragHorizSplitter = false;
+
+protected:
+    // Closing is never cancelled: it ends the program through ShutdownDiary.
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Key preview: every key pressed in the window passes here first.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    // ImageList1: the icons the lists show by key.
+    void registerImageList1();
+    QAction* addItem(QMenu* menu, const std::string& name, const char* caption,
+                     const char* shortcut = nullptr);
+    void fillPeriod(const QDate& date);
+    void showUsageCaption();
+    void restorePlace();
+    void askForDataPath();
+
+    MonthView* MonthView1_;
+    QFrame* frameToolbar_;
+    std::array<QToolButton*, 2> cmbBrowse_{};
+    QLabel* lblDate_;
+    QTableWidget* gridDays_;
+    QTreeWidget* lstDiary_;
+    QListWidget* lstFiles_;
+    QLabel* Label1_;
+    QPushButton* cmdCloseFile_;
+    QTreeWidget* lstTasks_;
+    QLabel* Label2_;
+    QPushButton* cmdCloseTask_;
+    StatusPanelBar* status_;
+    QWidget* imgSplitter_;
+    QWidget* picSplitter_;
+    QWidget* imgVert_;
+    QWidget* picVert_;
+    QTreeWidget* lvUsers_;
+    QLabel* lblUsers_;
+    QMenu* mnuPopupGrid_ = nullptr;
+
+    std::map<std::string, QAction*> menu_;
+    // Where the splitters stand, in twips of the window's drawing area.
+    int splitterX_ = 0;
+    int splitterY_ = 0;
+    QPointer<QWidget> splash_;
+};
+
+// The main window while it exists; nothing before the splash made it.
+frmClientDiaryMain* theDiaryMainWindow();
+
+// The period's caption, the PC-usage caption and the status panels follow
+// these date forms.
+inline constexpr const char* LongDateForm = "DDDD, d-MMM-yyyy";
+
+}  // namespace daybrook

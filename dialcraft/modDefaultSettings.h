@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace daybrook {
+
+// The default settings file: the commented template and the default value of
+// every key the suite reads, written into glbIniFile.
+
+// While true, WriteIniIfMissing overwrites values already present; while
+// false it only fills keys that read as empty. False when the program starts;
+// CreateDefaultIni turns it on and leaves it on.
+extern bool glbForceIniWrite;
+
+// Writes the value when the switch is on; then, either way, writes it again
+// when the key reads back empty.
+void WriteIniIfMissing(const std::string& section, const std::string& key,
+                       const std::string& value);
+// Appends the template to the file (whatever it holds already), writes the
+// local-mode, security and data-folder keys, then the diary, toolbar and
+// colour defaults, all with the switch on.
+void CreateDefaultIni();
+// The diary views' and Almanor's keys (52 writes).
+void WriteDefaultDiarySettings();
+// The toolbar's keys (37 writes); [display] left is half the screen's width.
+void WriteDefaultToolbarSettings();
+// The fourteen [colour] keys of the diary views.
+void WriteDefaultColourKeys();
+
+// The lines CreateDefaultIni appends, the second naming the program and the
+// moment.
+std::vector<std::string> defaultIniTemplate();
+
+}  // namespace daybrook

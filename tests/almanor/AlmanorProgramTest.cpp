@@ -1,0 +1,172 @@
+// The real almanor program, started in a temporary program folder of hard
+// links, with scripted boxes, and the sleeper standing in for Dialcraft.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "common/TestEnv.h"
+#include "dialcraft/modDefaultSettings.h"
+#include "foundation/modConfig.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+
+namespace daybrook::test {
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return false;
+        QThread::msleep(25);
+    }
+    return true;
+}
+
+class AlmanorProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        folder = dir.path().toStdString();
+        link(DAYBROOK_BIN_DIR "/almanor", "almanor");
+        link(DAYBROOK_TEST_HELPER_DIR "/sleeper", "dialcraft");
+        QDir().mkpath(QString::fromStdString(at("data")));
+        writeFile(at("prompts.txt"), "");
+    }
+    void TearDown() override
+    {
+        for (auto& p : processes) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    }
+
+    std::string at(const std::string& name) const { return folder + "/" + name; }
+
+    void link(const char* from, const char* name)
+    {
+        ASSERT_EQ(::link(from, at(name).c_str()), 0) << from;
+    }
+
+    // The settings a new installation gets, with the data folder beside.
+    void writeSettings()
+    {
+        const std::string savedFolder = programFolder();
+        const std::string savedIni = glbIniFile;
+        setProgramFolder(folder);
+        glbIniFile = at("daybrook.ini");
+        CreateDefaultIni();
+        glbForceIniWrite = false;
+        WriteINI("diary", "dataPath", at("data") + "/", glbIniFile);
+        glbIniFile = savedIni;
+        setProgramFolder(savedFolder);
+    }
+
+    QProcess& start(const QStringList& arguments)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DAYBROOK_TEST_PROMPTS", QString::fromStdString(at("prompts.txt")));
+        env.insert("DAYBROOK_TEST_TRANSCRIPT", QString::fromStdString(at("transcript.txt")));
+        env.insert("DAYBROOK_SLEEPER_MARKER", QString::fromStdString(at("dialcraft.started")));
+        env.insert("DAYBROOK_TEST_NOW", "20240313 10:20:00");
+        p->setProcessEnvironment(env);
+        p->setWorkingDirectory(dir.path());
+        p->setProgram(QString::fromStdString(at("almanor")));
+        p->setArguments(arguments);
+        p->start();
+        EXPECT_TRUE(p->waitForStarted(5000));
+        processes.push_back(std::move(p));
+        return *processes.back();
+    }
+
+    std::string log() const { return readFile(at("almanor.log")); }
+
+    bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
+
+    QTemporaryDir dir;
+    std::string folder;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(AlmanorProgramTest, NoSettingsFileStartsDialcraftAndEnds)
+{
+    QProcess& p = start({});
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_TRUE(logHas("starting Dialcraft.exe to create it: " + at("Daybrook.ini")));
+    ASSERT_TRUE(waitUntil([&] { return fileExists(at("dialcraft.started")); }, 5000));
+    EXPECT_NE(readFile(at("dialcraft.started")).find(at("dialcraft")), std::string::npos);
+    // No box, and nothing of the diary was read.
+    EXPECT_EQ(readFile(at("transcript.txt")), "");
+    EXPECT_FALSE(fileExists(at("daybrook.ini")));
+}
+
+TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
+{
+    writeSettings();
+    QProcess& first = start({"3"});
+    ASSERT_TRUE(waitUntil(
+        [&] { return logHas("MonthView1_DateClick,  now displaying 13-Mar-2024"); }, 20000))
+        << log();
+    // The rest of the load: the redisplay after the date click.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const std::string before = log();
+            QThread::msleep(300);
+            return log() == before;
+        },
+        10000));
+    const std::string logBefore = log();
+
+    QProcess& second = start({"3"});
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_NE(readFile(at("transcript.txt")).find("Corvane Softwares Diary is already running"),
+              std::string::npos);
+    EXPECT_EQ(log(), logBefore);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    EXPECT_EQ(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
+    ::kill(pid_t(first.processId()), SIGTERM);
+    ASSERT_TRUE(first.waitForFinished(15000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
+    EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "width"), "");
+    // The lock went with the program: it starts again.
+    QProcess& again = start({});
+    QThread::msleep(1500);
+    EXPECT_EQ(again.state(), QProcess::Running);
+}
+
+TEST_F(AlmanorProgramTest, ANonNumericLevelWritesNoTraceLines)
+{
+    writeSettings();
+    QProcess& p = start({"abc"});
+    // Level-0 lines come at once; the load ends well within the wait.
+    ASSERT_TRUE(waitUntil([&] { return !log().empty(); }, 20000));
+    QThread::msleep(2000);
+    ASSERT_EQ(p.state(), QProcess::Running);
+    ::kill(pid_t(p.processId()), SIGTERM);
+    ASSERT_TRUE(p.waitForFinished(15000));
+    EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
+    EXPECT_FALSE(logHas("MonthView1_DateClick"));
+    EXPECT_FALSE(logHas("Warning - failed to read INI"));
+}
+
+}  // namespace
+}  // namespace daybrook::test

@@ -1,0 +1,152 @@
+// A developer's look at Almanor: writes PNGs of the splash and of the main
+// window on each period, as the timed grid and as the list, after a real
+// Load on a generated month with the settings a new installation gets. Not
+// installed.
+//   almanor_shots <output folder>
+// Works headless (QT_QPA_PLATFORM=offscreen).
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmStartup.h"
+#include "almanor/views/MonthView.h"
+#include "dialcraft/modDefaultSettings.h"
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+
+using namespace daybrook;
+
+namespace {
+
+// "Today" in the pictures: a Wednesday, so the week shows its weekend too.
+const QDateTime Now(QDate(2024, 3, 13), QTime(10, 20));
+
+struct Sample {
+    const char* time;
+    const char* length;
+    const char* reference;
+    const char* details;
+    const char* status;
+};
+
+const Sample Day[] = {
+    {"0900", "30", "Meeting", "Team stand-up", ""},
+    {"0930", "60", "general", "Budget review with finance", ""},
+    {"1030", "15", "Phone", "Ring Anna about the lease", ""},
+    {"1100", "90", "Workshop", "Planning workshop for the spring release, room 2", ""},
+    {"1300", "60", "", "Lunch with Tom", "Private"},
+    {"1500", "45", "general", "Interview: junior developer", ""},
+    {"1600", "30", "Phone", "Weekly call with the Leeds office", ""},
+    {"0915", "12", "PCFile", "report-march.odt", ""},
+    {"1010", "25", "PCFile", "budget-2024.ods", ""},
+    {"1420", "40", "PCFile", "Mail", ""},
+};
+
+std::vector<EventRecord> month()
+{
+    std::vector<EventRecord> events;
+    for (QDate d(2024, 3, 1); d.month() == 3; d = d.addDays(1)) {
+        const bool weekend = d.dayOfWeek() >= 6;
+        int n = 0;
+        for (const Sample& s : Day) {
+            ++n;
+            if (weekend && std::string(s.reference) != "PCFile") continue;
+            if ((d.day() + n) % 4 == 0 && std::string(s.reference) != "Meeting") continue;
+            EventRecord r;
+            r.DateEvent = FormatDate(d, "yyyymmdd");
+            r.TimeEvent = s.time;
+            r.length = s.length;
+            r.Reference = s.reference;
+            r.details = s.details;
+            r.status = s.status;
+            if (r.Reference == "PCFile") r.Action = "Usage";
+            if (d == Now.date() && r.Reference == "Phone") {
+                r.DateRemind = r.DateEvent;
+                r.TimeRemind = "1545";
+            }
+            events.push_back(r);
+        }
+    }
+    return events;
+}
+
+bool shoot(QWidget& window, const QString& file)
+{
+    QApplication::processEvents();
+    return window.grab().save(file);
+}
+
+void choose(frmClientDiaryMain& window, int period, int kind)
+{
+    const std::int16_t days[3] = {1, 7, 31};
+    glbNumDaysToDisplay = days[period];
+    checkOnly(window, &DiaryMainWindow::mnuViewType, period, 3);
+    checkOnly(window, &DiaryMainWindow::mnuViewTypeDaily, kind, 3);
+    window.gridDays()->setVisible(kind == 0);
+    window.lstDiary()->setVisible(kind == 1);
+    window.MonthView1_DateClick(QDateTime(window.MonthView1()->Value(), QTime(0, 0)));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: almanor_shots <output folder>\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 2;
+    const std::string root = folder.path().toStdString();
+    setProgramFolder(root);
+    setProgramName("almanor");
+    setClock(std::make_shared<FixedClock>(Now));
+    // Nothing may wait for an answer in a headless run.
+    setPrompt(std::make_shared<ScriptedPrompt>());
+    setProgramEnder(nullptr);
+    glbIniFile = joinPath(root, "daybrook.ini");
+    CreateDefaultIni();
+    QDir().mkpath(QString::fromStdString(root + "/data"));
+    WriteINI("diary", "dataPath", root + "/data/", glbIniFile);
+    WriteINI("calendar", "ShowFileList", "1", glbIniFile);
+    WriteINI("ClientMain", "width", "18000", glbIniFile);
+    WriteINI("ClientMain", "height", "12000", glbIniFile);
+    InitDiaryPaths("");
+    std::vector<EventRecord> events = month();
+    AddDiaryRecords(events);
+
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    bool ok = true;
+
+    frmStartup splash;
+    splash.lblVersion->setText(splashVersionText());
+    splash.show();
+    ok = shoot(splash, out + "/splash.png") && ok;
+    splash.hide();
+
+    frmClientDiaryMain window;
+    window.Form_Load();
+    const char* names[3] = {"day", "week", "month"};
+    for (int kind = 0; kind < 2; ++kind)
+        for (int period = 0; period < 3; ++period) {
+            choose(window, period, kind);
+            ok = shoot(window, out + "/" + names[period] + (kind ? "-list" : "-grid") + ".png") &&
+                 ok;
+        }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,214 @@
+// Sets up the demo that ./run.sh starts, as a developer program (not
+// installed): the demo's settings file written through the configuration
+// program's default writers, with the demo's own folders and server, and,
+// while the demo's diaries are empty, a month of sample diary for the user
+// "demo" (the local data folder) and for "colleague" (the server's copy).
+//   demo_setup <demo folder>
+// The demo folder holds bin/ (the program folder), data/ and share/. A
+// settings file that is already there keeps its values and only gains the
+// keys it lacks; the demo's folders and server are always set.
+#include <QDir>
+#include <QGuiApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dialcraft/modDefaultSettings.h"
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
+
+using namespace daybrook;
+
+namespace {
+
+struct Sample {
+    int weekday;  // 1 Monday .. 7 Sunday; 0 every working day
+    const char* time;
+    const char* length;
+    const char* reference;
+    const char* details;
+    const char* status;
+};
+
+// A working week of the user "demo": meetings with the colleague, calls, a
+// private lunch, and the PC usage the toolbar would have logged.
+const Sample DemoWeek[] = {
+    {1, "0900", "30", "Meeting", "Team stand-up with colleague", ""},
+    {1, "1400", "60", "general", "Budget review with finance", ""},
+    {2, "1000", "15", "Phone", "Call back the printer supplier", ""},
+    {2, "1100", "90", "Workshop", "Planning workshop for the spring release, room 2", ""},
+    {3, "0900", "30", "Meeting", "Team stand-up with colleague", ""},
+    {3, "1300", "60", "", "Lunch with Tom", "Private"},
+    {3, "1530", "45", "general", "Interview: junior developer", ""},
+    {4, "1000", "30", "Phone", "Weekly call with the Leeds office", ""},
+    {4, "1430", "60", "Meeting", "Design review with colleague", ""},
+    {5, "0900", "30", "Meeting", "Team stand-up with colleague", ""},
+    {5, "1600", "30", "general", "Write the weekly report", ""},
+    {0, "0915", "25", "PCFile", "report-draft.odt", ""},
+    {0, "1040", "40", "PCFile", "Mail", ""},
+    {0, "1510", "20", "PCFile", "budget.ods", ""},
+};
+
+const Sample ColleagueWeek[] = {
+    {1, "0900", "30", "Meeting", "Team stand-up with demo", ""},
+    {1, "1100", "120", "Workshop", "Customer training, main office", ""},
+    {2, "1330", "60", "general", "Quarterly figures with the accountant", ""},
+    {3, "0900", "30", "Meeting", "Team stand-up with demo", ""},
+    {3, "1000", "60", "", "Dentist", "Private"},
+    {4, "1430", "60", "Meeting", "Design review with demo", ""},
+    {5, "0900", "30", "Meeting", "Team stand-up with demo", ""},
+    {5, "1200", "60", "general", "Lunch with the sales team", ""},
+    {0, "0945", "30", "PCFile", "training-slides.odp", ""},
+    {0, "1415", "25", "PCFile", "Mail", ""},
+};
+
+EventRecord record(const QDate& day, const Sample& s, const std::string& user)
+{
+    EventRecord r;
+    r.DateEvent = FormatDate(day, "yyyymmdd");
+    r.TimeEvent = s.time;
+    r.length = s.length;
+    r.Reference = s.reference;
+    r.details = s.details;
+    r.status = s.status;
+    r.ContactID = user;
+    if (r.Reference == "PCFile") r.Action = "Usage";
+    return r;
+}
+
+// Every day of the month around today, with a three-day conference (one
+// event a day) in its third week, and reminders on today's meetings.
+std::vector<EventRecord> monthOf(const QDate& today, const Sample* week, std::size_t n,
+                                 const std::string& user, const char* conference)
+{
+    std::vector<EventRecord> events;
+    const QDate first(today.year(), today.month(), 1);
+    QDate conferenceStart = first.addDays(14);
+    while (conferenceStart.dayOfWeek() != 2) conferenceStart = conferenceStart.addDays(1);
+    for (QDate d = first; d.month() == today.month(); d = d.addDays(1)) {
+        const auto offset = d.daysTo(conferenceStart);
+        const bool atConference = offset <= 0 && offset > -3;
+        if (atConference) {
+            EventRecord r = record(d, {0, "0900", "480", "Conference", "", ""}, user);
+            r.details = std::string(conference) + " (day " + std::to_string(1 - offset) + " of 3)";
+            events.push_back(r);
+            continue;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const Sample& s = week[i];
+            const bool weekday = d.dayOfWeek() <= 5;
+            if (s.weekday == 0 ? !weekday : s.weekday != d.dayOfWeek()) continue;
+            EventRecord r = record(d, s, user);
+            if (d == today && r.Reference == "Meeting") {
+                r.DateRemind = r.DateEvent;
+                r.TimeRemind = r.TimeEvent;
+            }
+            events.push_back(r);
+        }
+    }
+    return events;
+}
+
+bool folderHasDiary(const std::string& folder)
+{
+    QDir dir(QString::fromStdString(folder));
+    return !dir.entryList({QStringLiteral("D*.DAT")}, QDir::Files | QDir::CaseSensitive)
+                .isEmpty() ||
+           !dir.entryList({QStringLiteral("D*.dat")}, QDir::Files | QDir::CaseSensitive).isEmpty();
+}
+
+// Files the month through the store's own writer into the folder.
+int seed(const std::string& folder, std::vector<EventRecord> events)
+{
+    QDir().mkpath(QString::fromStdString(folder));
+    glbDiaryDatapath = folder + "/";
+    glbCurrentDiaryFile = GetDiaryFileNameForDate(clockNow().date());
+    return AddDiaryRecords(events);
+}
+
+bool writeTasks(const std::string& folder)
+{
+    const char* tasks[] = {"Book the rooms for the spring workshop", "Renew the parking permit",
+                           "Send the slides to the Leeds office"};
+    std::string bytes;
+    int n = 0;
+    for (const char* t : tasks) {
+        EventRecord r;
+        r.id = "T" + std::to_string(++n);
+        r.DateEvent = FormatDate(clockNow().date(), "yyyymmdd");
+        r.TimeEvent = "0900";
+        r.length = "30";
+        r.Reference = "general";
+        r.details = t;
+        bytes += FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+    }
+    return writeFileAtomic(joinPath(folder, "tasks.dat"), bytes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: demo_setup <demo folder>\n");
+        return 2;
+    }
+    // The screen's width goes into the toolbar's place; without a display
+    // the set-up still runs.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") &&
+        !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    const std::string demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
+    const std::string bin = demo + "/bin";
+    const std::string data = demo + "/data";
+    const std::string share = demo + "/share";
+    for (const std::string& f : {bin, data, share + "/demo", share + "/colleague"})
+        QDir().mkpath(QString::fromStdString(f));
+    // The defaults name the program folder the suite runs from.
+    setProgramFolder(bin);
+    setProgramName("dialcraft");
+
+    glbIniFile = resolveFileNoCase(joinPath(bin, "daybrook.ini"));
+    if (!fileExists(glbIniFile)) {
+        glbIniFile = joinPath(bin, "daybrook.ini");
+        CreateDefaultIni();
+    }
+    glbForceIniWrite = false;
+    WriteDefaultDiarySettings();
+    WriteDefaultToolbarSettings();
+    WriteDefaultColourKeys();
+    WriteIniIfMissing("network", "security", "3");
+    // Almanor's own key, which no default writer adds: the demo shows the PC
+    // usage it seeds.
+    WriteIniIfMissing("calendar", "ShowFileList", "1");
+    // The demo's own folders and its server, whatever stood there.
+    bool ok = WriteINI("diary", "dataPath", data + "/", glbIniFile);
+    ok = WriteINI("Network", "dataPath", share + "/demo/", glbIniFile) && ok;
+    ok = WriteINI("Network", "userPath", share + "/demo/", glbIniFile) && ok;
+    ok = WriteINI("Network", "runLocalModeOnly", "0", glbIniFile) && ok;
+    if (!ok) {
+        std::fprintf(stderr, "demo_setup: cannot write %s\n", glbIniFile.c_str());
+        return 1;
+    }
+
+    const QDate today = clockNow().date();
+    if (!folderHasDiary(data)) {
+        const int n = seed(data, monthOf(today, DemoWeek, std::size(DemoWeek), "demo",
+                                         "Trade fair in Birmingham"));
+        if (!fileExists(joinPath(data, "tasks.dat"))) writeTasks(data);
+        std::printf("demo_setup: %d sample events for demo\n", n);
+    }
+    const std::string colleague = share + "/.diary-server/diaries/colleague";
+    if (!folderHasDiary(colleague)) {
+        const int n = seed(colleague, monthOf(today, ColleagueWeek, std::size(ColleagueWeek),
+                                              "colleague", "Trade fair in Birmingham"));
+        std::printf("demo_setup: %d sample events for colleague\n", n);
+    }
+    return 0;
+}
