@@ -14,6 +14,7 @@
 #include "almanor/views/TimeSlotTable.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
+#include "platform/GuiSeams.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
@@ -150,7 +151,7 @@ void GridFill::place(const EventRecord& e, std::int16_t hour, std::int16_t minut
     }
 
     Cell& current = cell(currentRow_, column);
-    if (e.status == "Private") current.fore = systemGrayText();
+    if (e.status == "Private") current.fore = greyTextColour();
     if (glbWordwrap && glbAutosize) fitRowHeight(column);
     if (isUsageReference(e.Reference)) {
         setColour(current.fore, glbPCFileForeColor);
