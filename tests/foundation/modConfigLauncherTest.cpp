@@ -42,6 +42,7 @@ protected:
     {
         qunsetenv("DAYBROOK_SLEEPER_MARKER");
         setDesktopOpen(nullptr);
+        programStarterState().reset();
         TestEnv::TearDown();
     }
 
@@ -184,7 +185,6 @@ TEST_F(LauncherTest, ExecutableBinariesAndScriptsRunButExecutableDocumentsOpen)
         }
     }
     EXPECT_TRUE(prompt->records().empty());
-    programStarterState().reset();
 }
 
 TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)
