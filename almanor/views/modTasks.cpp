@@ -51,10 +51,10 @@ QTreeWidgetItem* selectedRow(QTreeWidget* lstTasks)
 
 bool taskFileHolds(const std::string& line)
 {
-    const auto bytes = readFileBytes(glbTaskFile);
-    if (!bytes || line.empty()) return false;
+    const CappedRead read = readFileCapped(glbTaskFile, MonthFileCap);
+    if (!read.ok() || line.empty()) return false;
     bool found = false;
-    forEachLine(*bytes, [&](std::string_view l) { found = found || l == line; });
+    forEachLine(read.bytes, [&](std::string_view l) { found = found || l == line; });
     return found;
 }
 

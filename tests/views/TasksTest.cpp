@@ -83,6 +83,19 @@ TEST_F(TasksTest, LoadSkipsBlankLinesAndBuildsRowsByTheHeadings)
     EXPECT_NE(logText().find("No task file found"), std::string::npos);
 }
 
+TEST_F(TasksTest, ATaskFileThatIsALinkIsNotRead)
+{
+    // The task file can come from the server: a link planted in its place
+    // must not show another file's lines.
+    writeLines(path("elsewhere.dat"), {task("private line")});
+    QFile::remove(QString::fromStdString(glbTaskFile));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(path("elsewhere.dat")),
+                            QString::fromStdString(glbTaskFile)));
+    LoadTasks(tasks, *window);
+    EXPECT_EQ(tasks->topLevelItemCount(), 0);
+    EXPECT_NE(logText().find("Error loading tasks :not a regular file"), std::string::npos);
+}
+
 TEST_F(TasksTest, SavingAnEmptyListLeavesAnEmptyFileAndAMarker)
 {
     writeLines(glbTaskFile, {task("old")});
