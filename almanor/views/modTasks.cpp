@@ -116,18 +116,19 @@ std::string taskMarkerPath(const std::string& file)
 }
 
 // Takes back what a failed save added to the marker: a marker the save made
-// goes, one that stood before is cut back to its old length. Only a regular
-// file is touched: a folder standing at the marker's name stays.
-void undoMarker(const std::string& marker, bool existed, off_t oldSize)
+// goes, one that stood before is cut back to its old length. Only while the
+// marker holds exactly what it held plus the save's own bytes: a marker that
+// another program changed meanwhile is left (one line too many only makes
+// Tidewire send the file again), and a folder at its name is never touched.
+void undoMarker(const std::string& marker, bool existed, off_t oldSize, off_t added)
 {
     struct stat now {};
     if (::lstat(marker.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return;
-    const bool undone =
-        existed ? ::truncate(marker.c_str(), oldSize) == 0 : ::unlink(marker.c_str()) == 0;
+    bool undone = false;
+    if (now.st_size == oldSize + added)
+        undone = existed ? ::truncate(marker.c_str(), oldSize) == 0 : ::unlink(marker.c_str()) == 0;
     if (!undone)
-        WriteLog("SaveTasks - the change marker " + marker +
-                     " could not be taken back: " + std::strerror(errno),
-                 0);
+        WriteLog("SaveTasks - the change marker " + marker + " could not be taken back", 0);
 }
 
 bool failTaskSave(const std::string& file, int error)
@@ -159,17 +160,19 @@ bool SaveTasks(QTreeWidget* lstTasks)
     struct stat old {};
     const bool existed = ::stat(marker.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const off_t oldSize = existed ? old.st_size : 0;
+    const std::string markerLine = MarkerLine + CRLF;
     errno = 0;
-    if (!appendToFile(marker, MarkerLine + CRLF)) {
+    if (!appendToFile(marker, markerLine)) {
+        // A failed append is cut back already; a marker it made stays empty.
         const int error = errno;
-        undoMarker(marker, existed, oldSize);
+        if (!existed) undoMarker(marker, false, 0, 0);
         return failTaskSave(file, error);
     }
 
     errno = 0;
     if (!writeFileAtomic(file, bytes)) {
         const int error = errno;
-        undoMarker(marker, existed, oldSize);
+        undoMarker(marker, existed, oldSize, off_t(markerLine.size()));
         return failTaskSave(file, error);
     }
     WriteLog("Made warning file " + marker + " for Tidewire to save the task file " + file, 0);
