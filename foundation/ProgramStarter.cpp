@@ -13,12 +13,6 @@ namespace daybrook {
 
 namespace {
 
-std::shared_ptr<ProgramStarter>& currentStarter()
-{
-    static std::shared_ptr<ProgramStarter> starter;
-    return starter;
-}
-
 QStringList toArguments(const std::vector<std::string>& arguments)
 {
     QStringList out;
@@ -80,16 +74,22 @@ bool RecordingProgramStarter::runAndWait(const std::string& program,
     return succeed;
 }
 
+ProgramStarterState& programStarterState()
+{
+    static ProgramStarterState state;
+    return state;
+}
+
 ProgramStarter& theProgramStarter()
 {
     static SystemProgramStarter real;
-    auto& s = currentStarter();
+    auto& s = programStarterState().starter;
     return s ? *s : real;
 }
 
 void setProgramStarter(std::shared_ptr<ProgramStarter> starter)
 {
-    currentStarter() = std::move(starter);
+    programStarterState().starter = std::move(starter);
 }
 
 std::string suiteProgramPath(const std::string& name)

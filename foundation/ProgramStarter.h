@@ -48,6 +48,14 @@ public:
 ProgramStarter& theProgramStarter();
 void setProgramStarter(std::shared_ptr<ProgramStarter> starter);
 
+// What this module keeps between calls, in one object so that a test can put
+// it back as a program starts with it.
+struct ProgramStarterState {
+    std::shared_ptr<ProgramStarter> starter;  // none: real processes
+    void reset() { *this = ProgramStarterState{}; }
+};
+ProgramStarterState& programStarterState();
+
 // The executable of one of the suite's programs in the program folder:
 // "Rawmill.exe", "rawmill" or "<program folder>/Rawmill.exe" all give
 // "<program folder>/rawmill".

@@ -1,18 +1,21 @@
 #include "foundation/SortArrays.h"
 
-#include <random>
-
 #include "foundation/modLog.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
 
+SortArraysState& sortArraysState()
+{
+    static SortArraysState state;
+    return state;
+}
+
 namespace {
 
 std::size_t randomOffset(std::size_t range)
 {
-    static std::minstd_rand generator;
-    return std::uniform_int_distribution<std::size_t>(0, range)(generator);
+    return std::uniform_int_distribution<std::size_t>(0, range)(sortArraysState().generator);
 }
 
 // Quicksort around a randomly chosen dividing entry, so that an already

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,5 +13,14 @@ namespace daybrook {
 void QuickSortStrings(std::vector<std::string>& list, std::int16_t first, std::int16_t last);
 // The whole list, lowest to highest index.
 void SortStrings(std::vector<std::string>& list);
+
+// What this module keeps between calls: the generator that picks the
+// dividing entries. A reset starts it from its first number again, so a test
+// can repeat a sort step for step.
+struct SortArraysState {
+    std::minstd_rand generator;
+    void reset() { generator.seed(); }
+};
+SortArraysState& sortArraysState();
 
 }  // namespace daybrook

@@ -1,7 +1,9 @@
 #include "foundation/cFileIO.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QCursor>
@@ -16,7 +18,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <thread>
 
 #include "foundation/modLog.h"
@@ -31,6 +32,8 @@ namespace daybrook {
 namespace {
 
 const std::string CRLF = "\r\n";
+// openFile's mark for an "OUTPUT" rewrite, which holds no open file.
+constexpr int NoDescriptor = -2;
 constexpr std::size_t ReadChunk = 65536;
 // How long the wait for a file lets the window system run between tries.
 constexpr int WaitPollMs = 50;
@@ -65,37 +68,31 @@ std::string rewriteTarget(const std::string& path)
     return path;
 }
 
-// The temporary file of a rewrite, hidden beside the file it replaces and
-// with that file's permissions. Returns its descriptor, or -1 with errno set.
-int openRewrite(const std::string& target, std::string& tempPath)
+// Whether a rewrite of target can be made: its folder must take a new file
+// and the target must not be a folder. 0, or the errno that stands in the way.
+int rewriteBlocker(const std::string& target)
 {
     struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) {
-        errno = EISDIR;
-        return -1;
-    }
-    const auto slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    const std::string prefix = (slash == std::string::npos ? "" : folder) + "." + name + ".tmp-";
-    // Write-only, as the file being rewritten is not for reading.
-    static std::mt19937 generator{std::random_device{}()};
-    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    std::uniform_int_distribution<std::size_t> pick(0, sizeof letters - 2);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = prefix;
-        for (int i = 0; i < 6; ++i) candidate += letters[pick(generator)];
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::fchmod(fd, exists ? (old.st_mode & 07777) : 0644);
-            tempPath = candidate;
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
+    if (::stat(target.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) return EISDIR;
+    const std::string folder = folderOf(target);
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return errno;
+    return 0;
+}
+
+// Whether a file of this many bytes could still be written: the limits that
+// a write of it would run into, found before the lines go anywhere, so the
+// line that passes them is the one reported. 0, or the errno of the write.
+int sizeBlocker(std::size_t bytes, const std::string& folder)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        bytes > limit.rlim_cur)
+        return EFBIG;
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0 &&
+        bytes > static_cast<std::uint64_t>(disk.f_bavail) * disk.f_frsize)
+        return ENOSPC;
+    return 0;
 }
 
 }  // namespace
@@ -179,22 +176,28 @@ void cFileIO::openFile(const std::string& mode)
             fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             break;
         case Mode::Output:
+            // The lines are kept until closeFile hands them to the one
+            // whole-file writer; what would stop that write is found now.
             target_ = rewriteTarget(path);
-            fd = openRewrite(target_, rewritePath_);
+            rewrite_.clear();
+            if (const int error = rewriteBlocker(target_); error != 0)
+                errno = error;
+            else
+                fd = NoDescriptor;
             break;
         case Mode::Input:
         case Mode::None:
             fd = openForReading(path);
             break;
     }
-    if (fd < 0) {
+    if (fd < 0 && fd != NoDescriptor) {
         lastError_ = errorText(errno);
         WriteLog("cFileIO - An error occurred opening the file " + fileName_ + CRLF +
                      "Err = " + lastError_,
                  0);
         return;
     }
-    fileNumber_ = fd;
+    fileNumber_ = fd == NoDescriptor ? -1 : fd;
     mode_ = wanted;
     rewriteFailed_ = false;
     buffer_.clear();
@@ -209,6 +212,18 @@ bool cFileIO::writeLine(const std::string& text)
         lastError_ = errorText(EBADF);
         return false;
     }
+    if (mode_ == Mode::Output) {
+        if (const int error =
+                sizeBlocker(rewrite_.size() + text.size() + CRLF.size(), folderOf(target_));
+            error != 0) {
+            lastError_ = errorText(error);
+            rewriteFailed_ = true;
+            return false;
+        }
+        rewrite_ += text;
+        rewrite_ += CRLF;
+        return true;
+    }
     // An append that fails half way is cut back, so no broken line is left
     // for the next reader.
     struct stat st {};
@@ -217,7 +232,6 @@ bool cFileIO::writeLine(const std::string& text)
     lastError_ = errorText(errno);
     if (sized && ::ftruncate(fileNumber_, st.st_size) != 0)
         WriteLog("cFileIO - " + fileName_ + " could not be cut back after a failed append", 0);
-    if (mode_ == Mode::Output) rewriteFailed_ = true;
     return false;
 }
 
@@ -322,39 +336,26 @@ std::string cFileIO::getLine()
 void cFileIO::discardRewrite()
 {
     if (!open_ || mode_ != Mode::Output) return;
-    ::close(fileNumber_);
-    ::unlink(rewritePath_.c_str());
-    fileNumber_ = -1;
+    rewrite_.clear();
+    rewrite_.shrink_to_fit();
     open_ = false;
     mode_ = Mode::None;
 }
 
 bool cFileIO::commitRewrite()
 {
+    std::string bytes = std::move(rewrite_);
+    rewrite_.clear();
     if (rewriteFailed_) {
-        ::close(fileNumber_);
-        ::unlink(rewritePath_.c_str());
         WriteLog("cFileIO - " + fileName_ + " keeps its old content: a line could not be written",
                  0);
         return false;
     }
-    bool ok = ::fsync(fileNumber_) == 0;
-    int error = errno;
-    if (::close(fileNumber_) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && ::rename(rewritePath_.c_str(), target_.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        ::unlink(rewritePath_.c_str());
-        WriteLog("cFileIO - An error occurred saving the file " + fileName_ + CRLF +
-                     "Err = " + errorText(error),
-                 0);
-    }
-    return ok;
+    if (writeFileAtomic(target_, bytes)) return true;
+    WriteLog("cFileIO - An error occurred saving the file " + fileName_ + CRLF +
+                 "Err = " + errorText(errno),
+             0);
+    return false;
 }
 
 void cFileIO::closeFile()
@@ -362,7 +363,7 @@ void cFileIO::closeFile()
     if (!open_) return;
     if (mode_ == Mode::Output)
         commitRewrite();
-    else
+    else if (fileNumber_ >= 0)
         ::close(fileNumber_);
     fileNumber_ = -1;
     open_ = false;

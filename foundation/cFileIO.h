@@ -12,9 +12,11 @@ namespace daybrook {
 // Lines are bytes. A line written ends with CR LF; a line read ends at CR LF,
 // a lone CR or a lone LF, and the end is not part of the text returned.
 //
-// "OUTPUT" rewrites the file whole: the lines go to a temporary file beside
-// it, which closeFile renames over the old one. So a program that ends half
-// way, or a write that fails, leaves the old file as it was.
+// "OUTPUT" rewrites the file whole: the lines are kept until closeFile hands
+// them to the one whole-file writer (platform writeFileAtomic). So a program
+// that ends half way, or a write that fails, leaves the old file as it was.
+// A line that would pass the file-size limit or the disk's free space is
+// refused when it is printed, so the error names the line that caused it.
 class cFileIO {
 public:
     cFileIO() = default;
@@ -59,8 +61,8 @@ private:
     bool moreData_ = false;
     bool open_ = false;
     Mode mode_ = Mode::None;
-    std::string target_;       // the file an "OUTPUT" rewrite replaces at close
-    std::string rewritePath_;  // the temporary file of that rewrite
+    std::string target_;   // the file an "OUTPUT" rewrite replaces at close
+    std::string rewrite_;  // the lines of that rewrite, not yet written
     bool rewriteFailed_ = false;
     std::string lastError_;  // the platform's description of the last failure
     std::string buffer_;     // read ahead of the next line

@@ -1,8 +1,7 @@
 #include "foundation/modConfig.h"
 
-#include "foundation/ProgramStarter.h"
-
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -279,12 +278,6 @@ constexpr int AccessDenied = 5;
 constexpr int BadExeImage = 11;
 constexpr int NoAssociation = 31;
 
-std::string folderPart(const std::string& path)
-{
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 bool sameFolder(const std::string& a, const std::string& b)
 {
     const QString qa = QDir::cleanPath(toDisplay(a));
@@ -313,8 +306,7 @@ bool looksLikeUrl(const std::string& command)
 int missingOrDenied(const std::string& path, int accessMode)
 {
     if (!fileExists(path) && !folderExists(path)) {
-        const std::string folder = folderPart(path);
-        return folder.empty() || folderExists(folder) ? FileNotFound : PathNotFound;
+        return folderExists(folderOf(path)) ? FileNotFound : PathNotFound;
     }
     return ::access(path.c_str(), accessMode) == 0 ? 0 : AccessDenied;
 }
@@ -386,20 +378,44 @@ std::pair<std::string, QStringList> splitCommandLine(const std::string& commandL
 
 }  // namespace
 
+namespace {
+
+// An executable regular file that is an ELF binary or a script starting with
+// "#!". The execute bit alone says nothing: a share mounted with every file
+// executable must still open its documents.
+bool isExecutableProgram(const std::string& command)
+{
+    std::string path = nativePath(command);
+    if (path.empty() || path.front() != '/') return false;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::access(path.c_str(), X_OK) != 0) return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char magic[4] = {};
+    const ssize_t got = ::read(fd, magic, sizeof magic);
+    ::close(fd);
+    if (got >= 2 && magic[0] == '#' && magic[1] == '!') return true;
+    return got == 4 && magic[0] == '\x7F' && magic[1] == 'E' && magic[2] == 'L' && magic[3] == 'F';
+}
+
+}  // namespace
+
 bool isProgramFile(const std::string& command)
 {
-    if (command.size() < 3) return false;
-    const std::string last = toUpper(command.substr(command.size() - 3));
-    return last == "EXE" || last == "COM" || last == "BAT";
+    if (command.size() >= 3) {
+        const std::string last = toUpper(command.substr(command.size() - 3));
+        if (last == "EXE" || last == "COM" || last == "BAT") return true;
+    }
+    return isExecutableProgram(command);
 }
 
 std::string resolveProgramFile(const std::string& file)
 {
     const std::string path = nativePath(file);
-    const std::string folder = folderPart(path);
-    const std::string name = path.substr(path.rfind('/') + 1);  // npos + 1 is 0
+    const std::string name = fileNameOf(path);
     const bool bare = path.find('/') == std::string::npos;
-    if (!bare && !sameFolder(folder, programFolder())) return path;
+    if (!bare && !sameFolder(folderOf(path), programFolder())) return path;
     if (name.size() <= 4 || name[name.size() - 4] != '.')
         return bare ? path : joinPath(programFolder(), name);
     const std::string own = joinPath(programFolder(), toLower(name.substr(0, name.size() - 4)));

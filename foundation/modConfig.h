@@ -62,8 +62,9 @@ namespace daybrook {
 
 // The program launcher of modConfig. The suite's programs start each other,
 // outside programs and documents by file name: a command ending in EXE, COM
-// or BAT (any case) is a program file and runs as a new process, anything
-// else goes to the desktop's "Open" action.
+// or BAT (any case), or naming an executable ELF binary or "#!" script, is a
+// program file and runs as a new process through theProgramStarter();
+// anything else goes to the desktop's "Open" action.
 
 // Starts a program file, or opens any other command (a document, a folder, a
 // URL, a program followed by arguments) with the desktop's "Open" action. A
@@ -78,7 +79,10 @@ void StartProgram(const std::string& command, std::int16_t minimized);
 void RunAndWait(const std::string& commandLine);
 void ExecuteAndWait(const std::string& commandLine);
 
-// True when the last three characters, upper-cased, are EXE, COM or BAT.
+// True when the last three characters, upper-cased, are EXE, COM or BAT, or
+// when the command is the absolute path of an executable regular file that
+// is an ELF binary or starts with "#!" (the execute bit alone is not enough:
+// on some shares every file has it).
 bool isProgramFile(const std::string& command);
 
 // Where a program file runs from: one of the suite's own programs, named

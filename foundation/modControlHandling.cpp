@@ -19,21 +19,6 @@ static_assert(ListItemTagRole == Qt::UserRole);
 
 namespace {
 
-std::vector<std::string> fileLines(const std::string& bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t nl = bytes.find('\n', start);
-        std::string line = bytes.substr(start, nl == std::string::npos ? nl : nl - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        if (nl == std::string::npos) break;
-        start = nl + 1;
-    }
-    return lines;
-}
-
 // Where each character starts. Text typed by the user is UTF-8, and a line
 // must never be cut inside a character; bytes that are not valid UTF-8 count
 // one each.
@@ -99,23 +84,23 @@ void LoadFileToListBox(QWidget* ctl, const std::string& path, std::int16_t mode)
     // Read before touching the control: an unreadable file leaves it as it was.
     const auto bytes = readFileBytes(file);
     if (!bytes) return;
-    const std::vector<std::string> lines = fileLines(*bytes);
+    const std::vector<std::string_view> lines = splitLines(*bytes);
 
     if (auto* list = qobject_cast<QListWidget*>(ctl)) {
         if (mode != 1) list->clear();
-        for (const std::string& line : lines)
-            if (!line.empty()) list->addItem(toDisplay(line));
+        for (std::string_view line : lines)
+            if (!line.empty()) list->addItem(toDisplay(std::string(line)));
     } else if (auto* combo = qobject_cast<QComboBox*>(ctl)) {
         if (mode != 1) combo->clear();
-        for (const std::string& line : lines)
-            if (!line.empty()) combo->addItem(toDisplay(line));
+        for (std::string_view line : lines)
+            if (!line.empty()) combo->addItem(toDisplay(std::string(line)));
     } else if (auto* view = qobject_cast<QTreeWidget*>(ctl)) {
         if (mode != 1) view->clear();
-        for (std::string line : lines) {
+        for (std::string_view line : lines) {
             if (line.empty()) continue;
-            if (line.back() == ',') line.pop_back();
+            if (line.back() == ',') line.remove_suffix(1);
             auto* item = new QTreeWidgetItem(view);
-            item->setText(0, toDisplay(line));
+            item->setText(0, toDisplay(std::string(line)));
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(0, Qt::Checked);
         }

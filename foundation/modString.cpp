@@ -60,19 +60,9 @@ std::string ReadTextFile(const std::string& path, std::int16_t lineMode)
     // A line ends at CR LF, a lone CR or a lone LF; each comes back as CR LF.
     std::string out;
     out.reserve(bytes->size() + bytes->size() / 16);
-    const std::string& b = *bytes;
-    std::size_t i = 0;
-    while (i < b.size()) {
-        const auto end = b.find_first_of("\r\n", i);
-        if (end == std::string::npos) {
-            out.append(b, i, std::string::npos);
-            out += "\r\n";
-            break;
-        }
-        out.append(b, i, end - i);
+    for (std::string_view line : splitLines(*bytes)) {
+        out += line;
         out += "\r\n";
-        i = end + 1;
-        if (b[end] == '\r' && i < b.size() && b[i] == '\n') ++i;
     }
     return out;
 }

@@ -16,24 +16,24 @@ struct Line {
     std::string ending;  // "\r\n", "\n" or "" for a last line without one
 };
 
-std::vector<Line> splitLines(const std::string& bytes)
+// A UTF-8 byte-order mark before the first line is not part of it; a write
+// puts it back in front.
+const std::string ByteOrderMark = "\xEF\xBB\xBF";
+
+std::vector<Line> splitKeepingEndings(const std::string& bytes)
 {
     std::vector<Line> lines;
-    std::size_t pos = 0;
+    std::size_t pos =
+        bytes.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? ByteOrderMark.size() : 0;
     while (pos < bytes.size()) {
-        auto nl = bytes.find('\n', pos);
-        if (nl == std::string::npos) {
+        auto end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos) {
             lines.push_back({bytes.substr(pos), ""});
             break;
         }
-        std::size_t end = nl;
-        std::string ending = "\n";
-        if (end > pos && bytes[end - 1] == '\r') {
-            --end;
-            ending = "\r\n";
-        }
+        std::string ending = bytes.compare(end, 2, "\r\n") == 0 ? "\r\n" : bytes.substr(end, 1);
         lines.push_back({bytes.substr(pos, end - pos), ending});
-        pos = nl + 1;
+        pos = end + ending.size();
     }
     return lines;
 }
@@ -51,19 +51,37 @@ std::optional<std::string> sectionOf(const std::string& line)
 {
     std::string t = trimWhite(line);
     if (t.size() < 2 || t.front() != '[') return std::nullopt;
-    auto close = t.find(']');
+    // "[a]b]" is the section "a]b": the name runs to the line's last ']'.
+    auto close = t.rfind(']');
     if (close == std::string::npos) return std::nullopt;
     return trimWhite(t.substr(1, close - 1));
 }
 
-// Splits "key = value" into its trimmed key and the raw value text.
+// Splits "key = value" into its trimmed key and the raw value text. A line
+// holding a bare name without '=' is that key with an empty value.
 bool keyOf(const std::string& line, std::string& key, std::string& value)
 {
     auto eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    key = trimWhite(line.substr(0, eq));
-    value = line.substr(eq + 1);
+    if (eq == std::string::npos) {
+        key = trimWhite(line);
+        value.clear();
+    } else {
+        key = trimWhite(line.substr(0, eq));
+        value = line.substr(eq + 1);
+    }
     return !key.empty();
+}
+
+// The value as it is read: trimmed, an end-of-file mark (^Z) after it
+// dropped, and one enclosing pair of double or of single quotes removed.
+std::string cleanValue(const std::string& raw)
+{
+    std::string v = trimWhite(raw);
+    while (!v.empty() && v.back() == '\x1A') v.pop_back();
+    v = trimWhite(v);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
+    return v;
 }
 
 struct Found {
@@ -104,11 +122,9 @@ std::string profileRead(const std::string& path, const std::string& section, con
 {
     auto bytes = readFileBytes(resolveFileNoCase(path));
     if (!bytes) return {};
-    Found f = find(splitLines(*bytes), section, key);
+    Found f = find(splitKeepingEndings(*bytes), section, key);
     if (f.keyLine < 0) return {};
-    std::string v = trimWhite(f.rawValue);
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
-    return v;
+    return cleanValue(f.rawValue);
 }
 
 bool profileWrite(const std::string& path, const std::string& section, const std::string& key,
@@ -119,7 +135,7 @@ bool profileWrite(const std::string& path, const std::string& section, const std
     };
     // A line break in a value would add keys or sections of the writer's
     // choosing; a name holding the structure's characters would do the same.
-    if (bad(value, "\r\n") || bad(key, "\r\n=[") || bad(section, "\r\n]") ||
+    if (bad(value, "\r\n") || bad(key, "\r\n=[") || bad(section, "\r\n") ||
         trimWhite(key).empty() || trimWhite(section).empty())
         return false;
 
@@ -133,7 +149,7 @@ bool profileWrite(const std::string& path, const std::string& section, const std
         if (!current) return false;
         bytes = std::move(*current);
     }
-    std::vector<Line> lines = splitLines(bytes);
+    std::vector<Line> lines = splitKeepingEndings(bytes);
     Found f = find(lines, section, key);
 
     if (f.keyLine >= 0) {
@@ -155,6 +171,7 @@ bool profileWrite(const std::string& path, const std::string& section, const std
 
     std::string out;
     out.reserve(bytes.size() + key.size() + value.size() + section.size() + 8);
+    if (bytes.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0) out = ByteOrderMark;
     for (const Line& l : lines) out += l.text + l.ending;
     return writeFileAtomic(file, out);
 }

@@ -11,23 +11,22 @@ namespace daybrook {
 
 std::int32_t gintcur = -1;
 
-namespace {
-std::map<std::string, QIcon>& images()
+DiaryMainWindowState& diaryMainWindowState()
 {
-    static std::map<std::string, QIcon> list;
-    return list;
+    static DiaryMainWindowState state;
+    return state;
 }
-}  // namespace
 
 void setImageList(std::map<std::string, QIcon> list)
 {
-    images() = std::move(list);
+    diaryMainWindowState().images = std::move(list);
 }
 
 QIcon imageListIcon(const std::string& key)
 {
-    const auto it = images().find(key);
-    return it == images().end() ? QIcon() : it->second;
+    const auto& images = diaryMainWindowState().images;
+    const auto it = images.find(key);
+    return it == images.end() ? QIcon() : it->second;
 }
 
 int controlLeft(const QWidget* control)

@@ -80,6 +80,14 @@ constexpr int ImageKeyRole = 0x0100 + 1;  // Qt::UserRole + 1
 void setImageList(std::map<std::string, QIcon> images);
 QIcon imageListIcon(const std::string& key);
 
+// What this module keeps between calls (the registered images), in one
+// object so that a test can put it back as a program starts with it.
+struct DiaryMainWindowState {
+    std::map<std::string, QIcon> images;
+    void reset() { *this = DiaryMainWindowState{}; }
+};
+DiaryMainWindowState& diaryMainWindowState();
+
 // Places of controls, in twips, as the window's layout code states them.
 int controlLeft(const QWidget* control);
 void setControlLeft(QWidget* control, int twips);

@@ -38,12 +38,6 @@ private:
     }
 };
 
-std::shared_ptr<EventDialogs>& installed()
-{
-    static std::shared_ptr<EventDialogs> dialogs;
-    return dialogs;
-}
-
 bool currentIsValid()
 {
     return gintcur >= 0 && static_cast<std::size_t>(gintcur) < glbDiaryEvents.size();
@@ -56,16 +50,22 @@ std::string monthOf(const QDate& date)
 
 }  // namespace
 
+EventDialogsState& eventDialogsState()
+{
+    static EventDialogsState state;
+    return state;
+}
+
 EventDialogs& theEventDialogs()
 {
     static BuiltInEventDialogs builtIn;
-    if (installed()) return *installed();
+    if (const auto& installed = eventDialogsState().installed) return *installed;
     return builtIn;
 }
 
 void setEventDialogs(std::shared_ptr<EventDialogs> dialogs)
 {
-    installed() = std::move(dialogs);
+    eventDialogsState().installed = std::move(dialogs);
 }
 
 void ScriptedEventDialogs::show(const char* dialog, std::deque<Step>& steps,

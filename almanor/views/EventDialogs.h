@@ -45,6 +45,14 @@ public:
 EventDialogs& theEventDialogs();
 void setEventDialogs(std::shared_ptr<EventDialogs> dialogs);
 
+// What this module keeps between calls (the installed dialogs), in one
+// object so that a test can put it back as a program starts with it.
+struct EventDialogsState {
+    std::shared_ptr<EventDialogs> installed;  // none: the built-in dialogs
+    void reset() { *this = EventDialogsState{}; }
+};
+EventDialogsState& eventDialogsState();
+
 // Dialogs that end as a script says, for tests: each showing takes the next
 // step queued for that dialog. With none left the dialog is closed by its
 // window frame (the flags stay as they are) and the record of the showing

@@ -41,19 +41,6 @@ QColor toQColor(std::int32_t colour)
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-QColor systemGrayText()
-{
-    // Grey text must stay readable on a light cell: the desktop's colour for
-    // disabled text is often too faint for that, so this grey is the text
-    // colour taken a little under half way towards the cells' background.
-    const QPalette p = QApplication::palette();
-    const QColor text = p.color(QPalette::Active, QPalette::Text);
-    const QColor base = p.color(QPalette::Active, QPalette::Base);
-    const auto mix = [](int t, int b) { return (t * 55 + b * 45) / 100; };
-    return QColor(mix(text.red(), base.red()), mix(text.green(), base.green()),
-                  mix(text.blue(), base.blue()));
-}
-
 void initFlexGrid(QTableWidget* grid)
 {
     grid->horizontalHeader()->hide();

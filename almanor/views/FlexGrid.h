@@ -21,8 +21,6 @@ constexpr int RowDataRole = 0x0100 + 3;
 // grid control, the views refuse a negative value or one with a high byte.
 bool colourAccepted(std::int32_t colour);
 QColor toQColor(std::int32_t colour);
-// The system's colour for grey (disabled) text.
-QColor systemGrayText();
 
 // Hides Qt's headers, lets rows and columns shrink to 0 and turns editing off.
 void initFlexGrid(QTableWidget* grid);

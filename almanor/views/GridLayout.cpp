@@ -8,6 +8,7 @@
 #include "almanor/views/TimeSlotTable.h"
 #include "foundation/modConfig.h"
 #include "platform/Clock.h"
+#include "platform/GuiSeams.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 
@@ -56,7 +57,7 @@ void layOutDayColumn(QTableWidget* grid, const TimeSlotTable& slotTable, const Q
 
     const std::string day = englishDayAbbrev(date.dayOfWeek());
     if (day == "Sat" || day == "Sun") {
-        heading->setForeground(systemGrayText());
+        heading->setForeground(greyTextColour());
         for (int r = 1; r <= slotTable.SlotCount + 1; ++r)
             setCellColours(gridCell(grid, r, c), glbWeekendBackColor, glbWeekendForeColor);
     }
@@ -119,7 +120,7 @@ void SetupGrid(const TimeSlotTable& slotTable, QTableWidget* grid, const QDate& 
             hour->setText(toDisplay(head));
             minutes->setText(toDisplay(lastTwo(slotTable.SlotKeys[std::size_t(r)])));
             setCellFont(minutes, "Arial", 8, false);
-            minutes->setForeground(systemGrayText());
+            minutes->setForeground(greyTextColour());
         }
     }
 

@@ -54,6 +54,9 @@ void SetupListColumns(const EventRecord& headings, QTreeWidget* listView)
     titles->setData(0, ImageKeyRole, QStringLiteral("reminder"));
     titles->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     header->resizeSection(0, 0);
+    // The header widens its last section to fill the list; with every field
+    // hidden that would be the reminder column, which keeps its width of 0.
+    header->setStretchLastSection(shown > 1);
 
     int column = 1;
     for (const ListColumn& col : ListColumns) {

@@ -75,6 +75,36 @@ void addFileListLine(QListWidget* list, const std::string& line)
     list->addItem(item);
 }
 
+void addFileListLines(QListWidget* list, const std::vector<std::string>& lines)
+{
+    if (lines.empty()) return;
+    std::vector<std::pair<QString, const std::string*>> shown;
+    shown.reserve(lines.size());
+    for (const std::string& line : lines) shown.emplace_back(toDisplay(line), &line);
+    const bool sorted = list->isSortingEnabled();
+    if (sorted) {
+        // The order the list sorts by: the shown texts, compared as the
+        // list compares them, merged with the lines it already holds.
+        std::stable_sort(shown.begin(), shown.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        list->setSortingEnabled(false);
+    }
+    const bool updates = list->updatesEnabled();
+    list->setUpdatesEnabled(false);
+    for (auto& [text, line] : shown) {
+        auto* item = new QListWidgetItem(std::move(text));
+        item->setData(LineBytesRole, QByteArray(line->data(), qsizetype(line->size())));
+        list->addItem(item);
+    }
+    list->setUpdatesEnabled(updates);
+    if (sorted) {
+        list->setSortingEnabled(true);
+        // Lines already in the list before these: one sort puts them all in
+        // place.
+        if (list->count() > static_cast<int>(shown.size())) list->sortItems();
+    }
+}
+
 std::string fileListLine(const QListWidget* list, int index)
 {
     const QListWidgetItem* item = list->item(index);

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class QListWidget;
 
@@ -38,6 +39,10 @@ std::string listTag(const QListWidget* list);
 void setListTag(QListWidget* list, const std::string& tag);
 // Lines keep their bytes: what a line says is read back exactly as written.
 void addFileListLine(QListWidget* list, const std::string& line);
+// Many lines at once, at the end of the list. A list that keeps its lines
+// sorted (in ascending order, as the views set it) gets them sorted once,
+// instead of each line finding its place as it comes.
+void addFileListLines(QListWidget* list, const std::vector<std::string>& lines);
 std::string fileListLine(const QListWidget* list, int index);
 
 // The index in glbDiaryEvents of the event a line of the list stands for

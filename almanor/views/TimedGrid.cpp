@@ -14,6 +14,7 @@
 #include "almanor/views/TimeSlotTable.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
+#include "platform/GuiSeams.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
@@ -150,7 +151,7 @@ void GridFill::place(const EventRecord& e, std::int16_t hour, std::int16_t minut
     }
 
     Cell& current = cell(currentRow_, column);
-    if (e.status == "Private") current.fore = systemGrayText();
+    if (e.status == "Private") current.fore = greyTextColour();
     if (glbWordwrap && glbAutosize) fitRowHeight(column);
     if (isUsageReference(e.Reference)) {
         setColour(current.fore, glbPCFileForeColor);
@@ -235,6 +236,8 @@ void DisplayScheduleInGrid(const TimeSlotTable& slotTable, QTableWidget* grid,
     GridFill fill(slotTable, grid);
     const DayIndex days;
     std::vector<EventRecord> events;
+    // Usage lines go into their list together at the end, sorted once.
+    std::vector<std::string> usageLines;
     for (int c = 2; c <= numDays + 1; ++c) {
         const QDate date = firstDate.addDays(c - 2);
         const std::int64_t count = FilterEvents(days, date, events, false, "");
@@ -259,11 +262,12 @@ void DisplayScheduleInGrid(const TimeSlotTable& slotTable, QTableWidget* grid,
             addToTotal(glbTotalUsageMinutes, lengthMinutes(e.length));
             if (!usageList) continue;
             if (glbNumDaysToDisplay == 1)
-                addFileListLine(usageList, e.TimeEvent + " " + text);
+                usageLines.push_back(e.TimeEvent + " " + text);
             else
-                addFileListLine(usageList, e.DateEvent + " " + e.TimeEvent + " " + text);
+                usageLines.push_back(e.DateEvent + " " + e.TimeEvent + " " + text);
         }
     }
+    if (usageList) addFileListLines(usageList, usageLines);
     fill.writeToGrid();
     grid->show();
 }

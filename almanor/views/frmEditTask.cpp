@@ -222,8 +222,11 @@ void frmEditTask::chkRemind_Click()
 {
     const bool ticked = chkRemind->isChecked();
     if (ticked) {
+        // A quarter of an hour before the task, but never before midnight:
+        // the proposed time must stay on the task's own day.
+        const QTime at = dtPickTime->time();
         DTPicker1->setDate(dtPickDate->date());
-        DTPicker2->setTime(dtPickTime->time().addSecs(-15 * 60));
+        DTPicker2->setTime(at < QTime(0, 15) ? QTime(0, 0) : at.addSecs(-15 * 60));
     }
     DTPicker1->setVisible(ticked);
     DTPicker2->setVisible(ticked);

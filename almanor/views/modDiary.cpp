@@ -103,8 +103,7 @@ std::string yearMonth(const std::string& dateText)
 // "yyyymm" of a month file's name "Dyyyymm.dat".
 std::string monthOfFile(const std::string& path)
 {
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = fileNameOf(path);
     if (name.size() < 7 || (name[0] != 'D' && name[0] != 'd')) return {};
     return name.substr(1, 6);
 }

@@ -8,21 +8,6 @@
 
 namespace daybrook {
 
-namespace {
-
-DiaryToolStarter& starter()
-{
-    static DiaryToolStarter s;
-    return s;
-}
-
-}  // namespace
-
-void setDiaryToolStarter(DiaryToolStarter s)
-{
-    starter() = std::move(s);
-}
-
 void LaunchDiaryTool(std::string& name)
 {
     // A shorter name is compared whole, so it is completed too.
@@ -34,10 +19,7 @@ void LaunchDiaryTool(std::string& name)
     // launcher resolves it the same way when it starts it.
     if (fileExists(resolveProgramFile(command))) {
         // 0: a normal window that takes the focus.
-        if (starter())
-            starter()(command, 0);
-        else
-            StartProgram(command, 0);
+        StartProgram(command, 0);
         return;
     }
     thePrompt().messageBox("Cant find the diary tool '" + name + "'", PromptButtons::OK,

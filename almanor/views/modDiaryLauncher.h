@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <functional>
 #include <string>
 
 namespace daybrook {
@@ -13,12 +11,8 @@ namespace daybrook {
 // changes the caller's variable accordingly. When the program stands in the
 // program folder it is started in a normal window that takes the focus;
 // otherwise the user is told which program is missing. The caller learns
-// nothing either way.
+// nothing either way. The start goes through StartProgram, so tests see it
+// through the program-starter seam (foundation/ProgramStarter.h).
 void LaunchDiaryTool(std::string& name);
-
-// What LaunchDiaryTool starts programs with: StartProgram unless a test has
-// plugged in a recorder. Setting an empty function goes back to StartProgram.
-using DiaryToolStarter = std::function<void(const std::string& command, std::int16_t minimized)>;
-void setDiaryToolStarter(DiaryToolStarter starter);
 
 }  // namespace daybrook

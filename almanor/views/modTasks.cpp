@@ -1,6 +1,5 @@
 #include "almanor/views/modTasks.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QByteArray>
@@ -36,38 +35,6 @@ const std::string Separator(1, RecordSeparator);
 const std::string MarkerLine =
     "this was changed by the Almanor- save it to the server Mr. Tidewire";
 
-std::string folderWithSlash(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Reads the whole file; on a failure `error` is set and `bytes` keeps what
-// was read before it.
-bool readTaskFile(const std::string& path, std::string& bytes, int& error)
-{
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    char buf[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            error = errno;
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
-    }
-    ::close(fd);
-    return true;
-}
-
 void reportSaveStep(int error)
 {
     thePrompt().messageBox(
@@ -84,10 +51,10 @@ QTreeWidgetItem* selectedRow(QTreeWidget* lstTasks)
 
 bool taskFileHolds(const std::string& line)
 {
-    const auto bytes = readFileBytes(glbTaskFile);
-    if (!bytes || line.empty()) return false;
+    const CappedRead read = readFileCapped(glbTaskFile, MonthFileCap);
+    if (!read.ok() || line.empty()) return false;
     bool found = false;
-    forEachLine(*bytes, [&](std::string_view l) { found = found || l == line; });
+    forEachLine(read.bytes, [&](std::string_view l) { found = found || l == line; });
     return found;
 }
 
@@ -120,17 +87,19 @@ void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
         return;
     }
     gintTaskMinutes = 0;
-    std::string bytes;
-    int error = 0;
-    const bool read = readTaskFile(glbTaskFile, bytes, error);
-    if (!read) {
-        WriteLog("Error loading tasks :" + std::string(std::strerror(error)), 0);
-        // Only lines read whole count after a failure.
-        const auto lastLf = bytes.find_last_of('\n');
-        bytes.resize(lastLf == std::string::npos ? 0 : lastLf + 1);
+    // The task file comes from the server too: it is read as any file
+    // another program can write, through a link never and up to its cap.
+    errno = 0;
+    const CappedRead read = readFileCapped(glbTaskFile, MonthFileCap);
+    if (!read.ok()) {
+        const char* why = read.status == ReadStatus::TooBig       ? "the file is too big"
+                          : read.status == ReadStatus::NotRegular ? "not a regular file"
+                                                                  : std::strerror(errno);
+        WriteLog("Error loading tasks :" + std::string(why), 0);
+        return;
     }
     EventRecord record;
-    forEachLine(bytes, [&](std::string_view line) {
+    forEachLine(read.bytes, [&](std::string_view line) {
         if (trim(std::string(line)).empty()) return;
         ParseRecordLine(line, record);
         gintTaskMinutes += lengthMinutes(record.length);
@@ -138,66 +107,73 @@ void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
     });
 }
 
+namespace {
+
+// The change marker that tells Tidewire to send the task file.
+std::string taskMarkerPath(const std::string& file)
+{
+    return joinPath(programFolder(), fileNameOf(file) + ".dataChanged");
+}
+
+// Takes back what a failed save added to the marker: a marker the save made
+// goes, one that stood before is cut back to its old length. Only while the
+// marker holds exactly what it held plus the save's own bytes: a marker that
+// another program changed meanwhile is left (one line too many only makes
+// Tidewire send the file again), and a folder at its name is never touched.
+void undoMarker(const std::string& marker, bool existed, off_t oldSize, off_t added)
+{
+    struct stat now {};
+    if (::lstat(marker.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return;
+    bool undone = false;
+    if (now.st_size == oldSize + added)
+        undone = existed ? ::truncate(marker.c_str(), oldSize) == 0 : ::unlink(marker.c_str()) == 0;
+    if (!undone)
+        WriteLog("SaveTasks - the change marker " + marker + " could not be taken back", 0);
+}
+
+bool failTaskSave(const std::string& file, int error)
+{
+    reportSaveStep(error ? error : EIO);
+    WriteLog("SaveTasks - " + file + " could not be written - it stays as it was", 0);
+    return false;
+}
+
+}  // namespace
+
 bool SaveTasks(QTreeWidget* lstTasks)
 {
     const std::string file = glbTaskFile;
-    // The rows go to a file beside the task file, which replaces it only
-    // when every row was written: a failing step leaves the old file whole.
-    const std::string temp = folderWithSlash(file) + "." + fileNameOf(file) + ".saving";
-    bool ok = true;
-    auto fail = [&ok](int error) {
-        ok = false;
-        reportSaveStep(error ? error : EIO);
-    };
+    std::string bytes;
+    const int rows = lstTasks ? lstTasks->topLevelItemCount() : 0;
+    for (int i = 0; i < rows; ++i) bytes += taskRowLine(lstTasks->topLevelItem(i)) + CRLF;
 
+    // The marker is written first, under the task file's lock: Tidewire
+    // takes the same lock before it reads the file, so it can never send
+    // the old file and drop the marker of the new one. A save that cannot
+    // leave its marker saves nothing, since the server would never hear of
+    // it; a save that fails after it takes the marker back.
     errno = 0;
     FileLock lock(file);
-    const int lockError = errno;
-    int fd = -1;
-    if (!lock.locked()) {
-        // A folder that is missing stops the lock file already.
-        fail(lockError ? lockError : EWOULDBLOCK);
-    } else {
-        struct stat old {};
-        const mode_t mode = ::stat(file.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-        if (fd < 0) fail(errno);
-    }
-    const int rows = lstTasks ? lstTasks->topLevelItemCount() : 0;
-    for (int i = 0; i < rows; ++i) {
-        if (fd < 0)
-            fail(EBADF);
-        else if (!writeAllTo(fd, taskRowLine(lstTasks->topLevelItem(i)) + CRLF))
-            fail(errno);
-    }
-    if (fd < 0) {
-        fail(EBADF);
-    } else {
-        errno = 0;
-        bool closed = ::fsync(fd) == 0;
-        int error = errno;
-        if (::close(fd) != 0 && closed) {
-            closed = false;
-            error = errno;
-        }
-        if (!closed)
-            fail(error);
-        else if (ok && !renameFile(temp, file))
-            fail(errno);
-        if (!ok) ::unlink(temp.c_str());
-    }
-    if (!ok) {
-        WriteLog("SaveTasks - " + file + " could not be written - it stays as it was", 0);
-        return false;
+    if (!lock.locked()) return failTaskSave(file, errno ? errno : EWOULDBLOCK);
+
+    const std::string marker = taskMarkerPath(file);
+    struct stat old {};
+    const bool existed = ::stat(marker.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    const off_t oldSize = existed ? old.st_size : 0;
+    const std::string markerLine = MarkerLine + CRLF;
+    errno = 0;
+    if (!appendToFile(marker, markerLine)) {
+        // A failed append is cut back already; a marker it made stays empty.
+        const int error = errno;
+        if (!existed) undoMarker(marker, false, 0, 0);
+        return failTaskSave(file, error);
     }
 
-    // Tidewire sends the file once it finds the marker, so the marker comes
-    // after the file is complete.
-    const std::string marker = joinPath(programFolder(), fileNameOf(file) + ".dataChanged");
     errno = 0;
-    if (!appendToFile(marker, MarkerLine + CRLF)) {
-        reportSaveStep(errno);
-        return true;
+    if (!writeFileAtomic(file, bytes)) {
+        const int error = errno;
+        undoMarker(marker, existed, oldSize, off_t(markerLine.size()));
+        return failTaskSave(file, error);
     }
     WriteLog("Made warning file " + marker + " for Tidewire to save the task file " + file, 0);
     return true;

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "common/FaultTable.h"
 #include "common/TestEnv.h"
 #include "foundation/cFileIO.h"
 #include "foundation/modLog.h"
@@ -196,6 +197,30 @@ TEST_F(FileIOTest, OutputReplacesTheFileOnlyWhenClosed)
     f.closeFile();
     EXPECT_EQ(readFile(path("data.txt")), "new 1\r\nnew 2\r\n");
     EXPECT_EQ(entries(), QStringList{"data.txt"});
+}
+
+TEST_F(FileIOTest, ARewriteFailingAtAnyStepLeavesTheOldFileWhole)
+{
+    const std::string data = folder() + "/rewrite";
+    FaultCase rewrite{"cFileIO OUTPUT",
+                      {data + "/data.txt"},
+                      false,
+                      "",
+                      [&] {
+                          freshFolder(data);
+                          writeFile(data + "/data.txt", "old 1\r\nold 2\r\n");
+                      },
+                      [&] {
+                          cFileIO f;
+                          f.init(data + "/data.txt");
+                          f.openFile("OUTPUT");
+                          for (const char* line : {"new 1", "new 2", "new 3"})
+                              f.printLine(line, true);
+                          f.closeFile();
+                          return std::optional<bool>();
+                      },
+                      nullptr};
+    runFaultCase(rewrite);
 }
 
 TEST_F(FileIOTest, FailedWritesLoseNothing)

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "common/TestEnv.h"
+#include "foundation/ProgramStarter.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/DesktopOpen.h"
@@ -41,6 +42,7 @@ protected:
     {
         qunsetenv("DAYBROOK_SLEEPER_MARKER");
         setDesktopOpen(nullptr);
+        programStarterState().reset();
         TestEnv::TearDown();
     }
 
@@ -148,6 +150,41 @@ TEST_F(LauncherTest, DocumentsAndUrlsGoToTheOpenAction)
     StartProgram(path("notes.txt"), 0);
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, "No association for file extension");
+}
+
+TEST_F(LauncherTest, ExecutableBinariesAndScriptsRunButExecutableDocumentsOpen)
+{
+    auto starter = std::make_shared<RecordingProgramStarter>();
+    setProgramStarter(starter);
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Sleeper), QString::fromStdString(path("tool"))));
+    writeFile(path("script"), "#!/bin/sh\nexit 0\n");
+    // On a share mounted with every file executable a document has the bit too.
+    writeFile(path("report.txt"), "plain text\n");
+    writeFile(path("unmarked"), "#!/bin/sh\n");  // a script without the bit is a document
+    const auto all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    for (const char* name : {"tool", "script", "report.txt"})
+        ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(path(name)), all));
+
+    const struct {
+        std::string name;
+        bool runs;
+    } cases[] = {{"tool", true}, {"script", true}, {"report.txt", false}, {"unmarked", false}};
+    for (const auto& c : cases) {
+        starter->starts.clear();
+        const std::size_t openedBefore = opener->opened().size();
+        StartProgram(path(c.name), 0);
+        if (c.runs) {
+            ASSERT_EQ(starter->starts.size(), 1u) << c.name;
+            EXPECT_EQ(starter->starts[0].program, path(c.name));
+            EXPECT_TRUE(starter->starts[0].arguments.empty());
+            EXPECT_EQ(opener->opened().size(), openedBefore) << c.name;
+        } else {
+            EXPECT_TRUE(starter->starts.empty()) << c.name;
+            ASSERT_EQ(opener->opened().size(), openedBefore + 1) << c.name;
+            EXPECT_EQ(opener->opened().back(), path(c.name));
+        }
+    }
+    EXPECT_TRUE(prompt->records().empty());
 }
 
 TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)

@@ -25,28 +25,56 @@ const char* const Sample =
     "dataPath=second section loses\r\n"
     "Late=only in the second\r\n";
 
+// What other writers leave: a byte-order mark, lone CRs, a bare name, a ']'
+// inside a section name, single quotes and an end-of-file mark.
+const char* const Odd =
+    "\xEF\xBB\xBF[First]\r\n"
+    "k=after the mark\r\n"
+    "[Quotes]\r\n"
+    "single= ' spaced ' \r\n"
+    "mixed='x\"\r\n"
+    "bare\r\n"
+    "[a]b]\r\n"
+    "k=bracket\r\n"
+    "[CR]\rk1=one\rk2=two\r\n"
+    "[End]\r\n"
+    "z=last\x1A";
+
 TEST_F(IniTest, ReadsByNameWithoutCaseAndTrimsValues)
 {
     writeFile(glbIniFile, Sample);
+    const std::string odd = path("odd.ini");
+    writeFile(odd, Odd);
     struct Case {
         const char* section;
         const char* key;
         const char* expected;
+        bool inOdd = false;
     } cases[] = {
         {"Network", "dataPath", "\\\\server\\diary\\jsmith\\"},
         {"network", "DATAPATH", "\\\\server\\diary\\jsmith\\"},  // names in any case
         {"Network", "Quoted", "spaced out"},  // one pair of quotes goes, then the blanks
         {"Network", "Formula", "a=b;c"},      // '=' and ';' in a value
         {"DIARY", "datapath", "C:\\data\\"},
-        {"Network", "Late", ""},      // the first of two sections wins
-        {"Network", "Empty", ""},     // empty value
-        {"Network", "Missing", ""},   // missing key
-        {"Nowhere", "dataPath", ""},  // missing section
+        {"Network", "Late", ""},                 // the first of two sections wins
+        {"Network", "Empty", ""},                // empty value
+        {"Network", "Missing", ""},              // missing key
+        {"Nowhere", "dataPath", ""},             // missing section
+        {"First", "k", "after the mark", true},  // the byte-order mark is skipped
+        {"Quotes", "single", "spaced", true},    // single quotes go as double ones do
+        {"Quotes", "mixed", "'x\"", true},       // quotes that do not match stay
+        {"Quotes", "bare", "", true},            // a bare name is an empty key
+        {"a]b", "k", "bracket", true},           // the name runs to the last ']'
+        {"CR", "k1", "one", true},               // a lone CR ends a line
+        {"CR", "k2", "two", true},
+        {"End", "z", "last", true},  // ^Z at the end is not in the value
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ReadINI(glbIniFile, c.section, c.key), c.expected) << c.section << "/" << c.key;
+        EXPECT_EQ(ReadINI(c.inOdd ? odd : glbIniFile, c.section, c.key), c.expected)
+            << c.section << "/" << c.key;
     EXPECT_EQ(ReadINI(path("missing.ini"), "Network", "dataPath"), "");
     EXPECT_EQ(profileRead(glbIniFile, "Network", "Quoted"), "  spaced out  ");
+    EXPECT_EQ(profileRead(odd, "Quotes", "single"), " spaced ");
 }
 
 TEST_F(IniTest, EmptyValueWarnsOnlyFromLogLevelThree)
@@ -81,6 +109,30 @@ TEST_F(IniTest, WriteCreatesWhatIsMissingAndKeepsEveryOtherLine)
     EXPECT_EQ(readFile(glbIniFile), expected);
     EXPECT_EQ(ReadINI(glbIniFile, "Network", "Added"), "");
     EXPECT_EQ(ReadINI(glbIniFile, "colour", "GRID"), "255");
+}
+
+TEST_F(IniTest, WriteKeepsTheMarkTheLineEndsAndTurnsABareNameIntoAKey)
+{
+    struct Case {
+        const char* before;
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    } cases[] = {
+        {"\xEF\xBB\xBF[A]\r\nk=1\r\n", "A", "k", "2", "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
+        {"\xEF\xBB\xBF[A]\r\n", "B", "k", "2", "\xEF\xBB\xBF[A]\r\n[B]\r\nk=2\r\n"},
+        {"[A]\r\nflag\r\nnext=1\r\n", "A", "flag", "on", "[A]\r\nflag=on\r\nnext=1\r\n"},
+        {"[A]\rk=1\r[B]\r", "A", "k", "2", "[A]\rk=2\r[B]\r"},
+        {"[A]\rk=1\r[B]\r", "B", "j", "3", "[A]\rk=1\r[B]\rj=3\r\n"},
+        {"[a]b]\r\nk=1\r\n", "a]b", "k", "2", "[a]b]\r\nk=2\r\n"},
+    };
+    for (const auto& c : cases) {
+        writeFile(glbIniFile, c.before);
+        EXPECT_TRUE(WriteINI(c.section, c.key, c.value, glbIniFile)) << c.before;
+        EXPECT_EQ(readFile(glbIniFile), c.after) << c.before;
+        EXPECT_EQ(ReadINI(glbIniFile, c.section, c.key), c.value) << c.before;
+    }
 }
 
 TEST_F(IniTest, ValueWithLineBreakIsRefusedAndFileKept)

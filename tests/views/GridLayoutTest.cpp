@@ -5,6 +5,7 @@
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridLayout.h"
 #include "almanor/views/ViewsHostWindow.h"
+#include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook::test {
@@ -80,7 +81,7 @@ TEST_F(GridLayoutTest, WeekHeadingsWidthsWeekendAndToday)
         EXPECT_EQ(g->item(r, 6), nullptr);  // a weekday cell stays untouched
     }
     EXPECT_EQ(foreOf(g, 0, 7), toQColor(0x0000FF));
-    EXPECT_EQ(foreOf(g, 0, 8), systemGrayText());
+    EXPECT_EQ(foreOf(g, 0, 8), greyTextColour());
 }
 
 TEST_F(GridLayoutTest, OneDayReachesTheRightEdgeWithoutAHeadingRow)
@@ -113,7 +114,7 @@ TEST_F(GridLayoutTest, HourAndMinuteLabelsMergePerHour)
     EXPECT_EQ(hour.pointSize(), 17);
     EXPECT_TRUE(g->item(1, 1)->font().bold());
     EXPECT_FALSE(g->item(2, 1)->font().bold());
-    EXPECT_EQ(foreOf(g, 2, 1), systemGrayText());
+    EXPECT_EQ(foreOf(g, 2, 1), greyTextColour());
     EXPECT_EQ(g->item(1, 0)->textAlignment(), int(Qt::AlignRight | Qt::AlignTop));
     EXPECT_EQ(rowHeight(g, 1), asShown(300));
 }

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QTreeWidget>
 
@@ -58,6 +59,11 @@ TEST_F(ListColumnsTest, ColumnsFollowTheHeadingRecord)
 
     SetupListColumns(allHidden(), &lv);
     EXPECT_EQ(lv.columnCount(), 1);
+    // Only the reminder column stands, and it stays at width 0 once shown.
+    lv.resize(400, 200);
+    lv.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lv.header()->sectionSize(0), 0);
 }
 
 TEST_F(ListColumnsTest, ResultRowsLineUpWithTheColumnsAndCountMinutes)

@@ -39,6 +39,30 @@ protected:
     ViewsHostWindow window;
 };
 
+TEST_F(PCUsageTest, LinesAddedTogetherLandWhereOneByOneTheyWould)
+{
+    // Text order as the list compares it: UTF-16 units, so "\xE9" (U+00E9)
+    // after ASCII and a Latin-1 byte shown as itself.
+    const std::vector<std::string> held = {"0900 Mail", "1200 Zeta"};
+    const std::vector<std::string> added = {
+        "1100 b", "0800 \xC3\xA9t\xC3\xA9", "1100 B", "0700 r\xE9sum\xE9", "0900 Mail", "1000 a"};
+    std::vector<std::string> oneByOne = held;
+    oneByOne.insert(oneByOne.end(), added.begin(), added.end());
+    fill("TimeDetails", oneByOne);
+    const std::vector<std::string> expected = lines();
+
+    QListWidget* list = fill("TimeDetails", held);
+    addFileListLines(list, added);
+    EXPECT_EQ(lines(), expected);
+    EXPECT_TRUE(list->isSortingEnabled());
+
+    // A list that is not sorted keeps the order they came in.
+    list->clear();
+    list->setSortingEnabled(false);
+    addFileListLines(list, added);
+    EXPECT_EQ(lines(), added);
+}
+
 TEST_F(PCUsageTest, EachLayoutDecodesBackToItsEvent)
 {
     loadEvents({eventOf("20011205", "1000", "Budget"),

@@ -83,6 +83,19 @@ TEST_F(TasksTest, LoadSkipsBlankLinesAndBuildsRowsByTheHeadings)
     EXPECT_NE(logText().find("No task file found"), std::string::npos);
 }
 
+TEST_F(TasksTest, ATaskFileThatIsALinkIsNotRead)
+{
+    // The task file can come from the server: a link planted in its place
+    // must not show another file's lines.
+    writeLines(path("elsewhere.dat"), {task("private line")});
+    QFile::remove(QString::fromStdString(glbTaskFile));
+    ASSERT_TRUE(QFile::link(QString::fromStdString(path("elsewhere.dat")),
+                            QString::fromStdString(glbTaskFile)));
+    LoadTasks(tasks, *window);
+    EXPECT_EQ(tasks->topLevelItemCount(), 0);
+    EXPECT_NE(logText().find("Error loading tasks :not a regular file"), std::string::npos);
+}
+
 TEST_F(TasksTest, SavingAnEmptyListLeavesAnEmptyFileAndAMarker)
 {
     writeLines(glbTaskFile, {task("old")});
@@ -92,21 +105,33 @@ TEST_F(TasksTest, SavingAnEmptyListLeavesAnEmptyFileAndAMarker)
               "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n");
 }
 
-TEST_F(TasksTest, AnUnwritableTaskFileReportsEachStepAndLeavesNoMarker)
+TEST_F(TasksTest, AnUnwritableTaskFileIsReportedOnceAndLeavesNoMarker)
 {
-    AddTaskRow(tasks, task("one"), glbTaskHeadings);
-    AddTaskRow(tasks, task("two"), glbTaskHeadings);
+    for (const char* details : {"one", "two", "three", "four", "five"})
+        AddTaskRow(tasks, task(details), glbTaskHeadings);
     glbTaskFile = data + "missing/tasks.dat";
 
     EXPECT_FALSE(SaveTasks(tasks));
 
-    // The open, each row and the close.
+    // One failed save, one box, whatever the number of tasks.
     EXPECT_EQ(boxTexts(),
-              (std::vector<std::string>{"Error Saving Task list #2 = No such file or directory",
-                                        "Error Saving Task list #9 = Bad file descriptor",
-                                        "Error Saving Task list #9 = Bad file descriptor",
-                                        "Error Saving Task list #9 = Bad file descriptor"}));
+              (std::vector<std::string>{"Error Saving Task list #2 = No such file or directory"}));
     EXPECT_FALSE(fileExists(marker()));
+}
+
+TEST_F(TasksTest, ASaveWhoseMarkerCannotBeWrittenSavesNothing)
+{
+    writeLines(glbTaskFile, {task("old")});
+    const std::string before = readFile(glbTaskFile);
+    AddTaskRow(tasks, task("new"), glbTaskHeadings);
+    QDir().mkpath(QString::fromStdString(marker()));  // the marker's name is taken
+
+    EXPECT_FALSE(SaveTasks(tasks));
+
+    EXPECT_EQ(readFile(glbTaskFile), before);
+    EXPECT_EQ(boxTexts().size(), 1u);
+    EXPECT_NE(logText().find("SaveTasks - " + glbTaskFile + " could not be written"),
+              std::string::npos);
 }
 
 TEST_F(TasksTest, AddingThroughTheDialogSavesAndEditingCancelledChangesNothing)

@@ -7,6 +7,7 @@
 #include "almanor/views/GridLayout.h"
 #include "almanor/views/TimedGrid.h"
 #include "almanor/views/ViewsHostWindow.h"
+#include "platform/GuiSeams.h"
 #include "platform/TextConv.h"
 
 namespace daybrook::test {
@@ -138,8 +139,8 @@ TEST_F(TimedGridTest, PrivateEventsGreyTheLastRowTheyCover)
     EXPECT_EQ(back(2, 2), toQColor(glbSpanningBackColor));
     EXPECT_EQ(fore(2, 2), toQColor(glbSpanningForeColor));
     EXPECT_EQ(back(3, 2), toQColor(glbSpanningBackColor));
-    EXPECT_EQ(fore(3, 2), systemGrayText());
-    EXPECT_EQ(fore(5, 2), systemGrayText());
+    EXPECT_EQ(fore(3, 2), greyTextColour());
+    EXPECT_EQ(fore(5, 2), greyTextColour());
     EXPECT_FALSE(fore(7, 2).isValid());
 }
 

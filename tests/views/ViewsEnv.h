@@ -6,11 +6,13 @@
 
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/DisplaySettings.h"
+#include "almanor/views/EventDialogs.h"
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/PCUsageList.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "common/TestEnv.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/ProgramStarter.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Prompt.h"
@@ -24,6 +26,9 @@ protected:
     void SetUp() override
     {
         TestEnv::SetUp();
+        diaryMainWindowState().reset();
+        eventDialogsState().reset();
+        programStarterState().reset();
         glbDiaryEvents.clear();
         glbDiaryEventCount = 0;
         glbNumDaysToDisplay = 1;

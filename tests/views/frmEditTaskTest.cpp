@@ -84,6 +84,22 @@ TEST_F(EditTaskTest, TickingTheCompletionBoxProposesTheTaskDateAQuarterHourEarli
     EXPECT_FALSE(gBoolEditCancelled);
 }
 
+TEST_F(EditTaskTest, TheProposedCompletionNeverLeavesTheTasksDay)
+{
+    const struct {
+        const char* time;
+        QTime proposed;
+    } cases[] = {
+        {"0010", QTime(0, 0)}, {"0000", QTime(0, 0)}, {"0015", QTime(0, 0)}, {"0016", QTime(0, 1)}};
+    for (const auto& c : cases) {
+        editing("20240110", c.time);
+        frmEditTask dialog;
+        dialog.chkRemind->click();
+        EXPECT_EQ(dialog.DTPicker1->date(), QDate(2024, 1, 10)) << c.time;
+        EXPECT_EQ(dialog.DTPicker2->time(), c.proposed) << c.time;
+    }
+}
+
 TEST_F(EditTaskTest, ACompletionDateOutsideTheTasksMonthKeepsTheDialogOpen)
 {
     editing("20240131", "1000");

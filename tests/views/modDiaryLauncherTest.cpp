@@ -5,6 +5,8 @@
 
 #include "almanor/views/modDiaryLauncher.h"
 #include "common/TestEnv.h"
+#include "foundation/ProgramStarter.h"
+#include "platform/DesktopOpen.h"
 
 namespace daybrook::test {
 namespace {
@@ -14,13 +16,13 @@ protected:
     void SetUp() override
     {
         TestEnv::SetUp();
-        setDiaryToolStarter([this](const std::string& command, std::int16_t minimized) {
-            started.emplace_back(command, minimized);
-        });
+        setProgramStarter(starter);
+        setDesktopOpen(opener);
     }
     void TearDown() override
     {
-        setDiaryToolStarter({});
+        programStarterState().reset();
+        setDesktopOpen(nullptr);
         TestEnv::TearDown();
     }
     void makeProgram(const std::string& name)
@@ -29,7 +31,9 @@ protected:
         std::filesystem::permissions(path(name), std::filesystem::perms::owner_all);
     }
 
-    std::vector<std::pair<std::string, std::int16_t>> started;
+    std::shared_ptr<RecordingProgramStarter> starter = std::make_shared<RecordingProgramStarter>();
+    std::shared_ptr<RecordingDesktopOpen> opener = std::make_shared<RecordingDesktopOpen>();
+    std::vector<RecordingProgramStarter::Start>& started = starter->starts;
 };
 
 TEST_F(DiaryLauncherTest, CompletesTheNameAndStartsThePresentProgram)
@@ -38,12 +42,14 @@ TEST_F(DiaryLauncherTest, CompletesTheNameAndStartsThePresentProgram)
     makeProgram("talliant");
     makeProgram("report.bak.exe");  // only the longer name stands there
     struct Case {
-        std::string name, completed;
+        std::string name, completed, executable;
     };
     const std::vector<Case> cases = {
-        {"Traceword", "Traceword.exe"},   {"Traceword.exe", "Traceword.exe"},
-        {"TALLIANT.EXE", "TALLIANT.EXE"}, {"talliant.Exe", "talliant.Exe"},
-        {"report.bak", "report.bak.exe"},
+        {"Traceword", "Traceword.exe", "traceword"},
+        {"Traceword.exe", "Traceword.exe", "traceword"},
+        {"TALLIANT.EXE", "TALLIANT.EXE", "talliant"},
+        {"talliant.Exe", "talliant.Exe", "talliant"},
+        {"report.bak", "report.bak.exe", "report.bak.exe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -52,10 +58,12 @@ TEST_F(DiaryLauncherTest, CompletesTheNameAndStartsThePresentProgram)
         LaunchDiaryTool(name);
         EXPECT_EQ(name, c.completed);  // the caller's variable is completed
         ASSERT_EQ(started.size(), 1u);
-        EXPECT_EQ(started[0].first, folder() + "/" + c.completed);
-        EXPECT_EQ(started[0].second, 0);  // a normal window with the focus
+        EXPECT_EQ(started[0].program, folder() + "/" + c.executable);
+        EXPECT_TRUE(started[0].arguments.empty());
+        EXPECT_FALSE(started[0].waited);
     }
     EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(opener->opened().empty());
 }
 
 TEST_F(DiaryLauncherTest, MissingProgramShowsTheCompletedNameAndStartsNothing)
