@@ -69,8 +69,9 @@ bool readAnswerDelay(DiaryServer& server)
 }
 
 // Keeps a watch on each folder the server serves, so that a file a client
-// writes wakes it at once instead of at the next poll.
-void watchFolders(QFileSystemWatcher& watcher, const DiaryServer& server)
+// writes wakes it at once instead of at the next poll. True when a folder
+// was added.
+bool watchFolders(QFileSystemWatcher& watcher, const DiaryServer& server)
 {
     QStringList wanted;
     for (const std::string& folder : server.watchedFolders())
@@ -87,6 +88,7 @@ void watchFolders(QFileSystemWatcher& watcher, const DiaryServer& server)
     // A folder the kernel will not watch (a network mount, a full watch
     // table) is still served by the poll.
     if (!added.isEmpty()) watcher.addPaths(added);
+    return !added.isEmpty();
 }
 
 }  // namespace
@@ -117,15 +119,18 @@ int runDiaryServer(int argc, char** argv)
                  nowStamp().c_str(), root.c_str(), pollMs);
 
     QFileSystemWatcher watcher;
-    auto pollNow = [&] {
-        server.poll();
-        watchFolders(watcher, server);
-    };
+    watchFolders(watcher, server);
     // Changes come in bursts (a temporary file, its rename, the ".OK"):
     // one poll answers all that came in meanwhile.
     QTimer soon;
     soon.setSingleShot(true);
     soon.setInterval(0);
+    auto pollNow = [&] {
+        server.poll();
+        // What a new user wrote before its folder was watched is seen by
+        // one more look.
+        if (watchFolders(watcher, server)) soon.start();
+    };
     QObject::connect(&soon, &QTimer::timeout, pollNow);
     QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &soon,
                      [&soon] { soon.start(); });
