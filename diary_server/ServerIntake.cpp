@@ -135,10 +135,10 @@ void DiaryServer::takeClaimed(const std::string& user, const std::string& okName
                               const std::string& name, Kind kind)
 {
     const std::string folder = userFolder(user);
-    if (!due(user + "/" + okName)) return;
     // One of its kind still waits in the store: this one waits in the
     // user's folder behind it, as the client queues behind a file not taken.
     if (!name.empty() && kind != Kind::Diary && waiting(user, kind)) return;
+    if (!due(user + "/" + okName)) return;
     // Claim first, then clear the marker: a client waiting for the marker to
     // go knows its file was taken.
     const std::string claimed = name.empty() ? std::string() : claim(user, name, kind);
@@ -159,8 +159,8 @@ void DiaryServer::takeClaimed(const std::string& user, const std::string& okName
 void DiaryServer::takeBookings(const std::string& user, const std::string& okName)
 {
     const std::string folder = userFolder(user);
-    if (!due(user + "/" + okName)) return;
     if (waiting(user, Kind::Booking)) return;
+    if (!due(user + "/" + okName)) return;
     // Clients append bookings: clear the marker first, then claim the file.
     // Lines appended in between come with a marker of their own, so they are
     // taken at the next poll instead of being stranded without one.

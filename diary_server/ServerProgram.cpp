@@ -35,7 +35,8 @@ int usage()
         "usage: diary-server ROOT [POLL_MS]\n"
         "  ROOT     the folder holding one folder per user\n"
         "  POLL_MS  milliseconds between two looks at the folders (10-60000, default "
-        "500)\n",
+        "500);\n"
+        "           a change in a user's folder makes it look at once as well\n",
         stderr);
     return 2;
 }
