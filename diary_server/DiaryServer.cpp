@@ -104,15 +104,7 @@ bool DiaryServer::start()
 
     // Files claimed by an earlier run that it did not finish.
     const std::string incoming = joinPath(store, "incoming");
-    namespace fs = std::filesystem;
-    std::vector<std::string> claimedUsers;
-    fs::directory_iterator it(incoming, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const fs::file_status st = it->symlink_status(ec);
-        if (!ec && fs::is_directory(st)) claimedUsers.push_back(it->path().filename().string());
-    }
-    if (ec) log("cannot list " + incoming + ": " + ec.message());
-    for (const std::string& user : claimedUsers) {
+    for (const std::string& user : listEntries(incoming, EntryType::Folder)) {
         const std::string folder = joinPath(incoming, user);
         for (const std::string& name : listFolder(folder)) {
             const Kind kind = kindOf(name);
@@ -124,7 +116,7 @@ bool DiaryServer::start()
     return true;
 }
 
-std::vector<std::string> DiaryServer::listFolder(const std::string& folder)
+std::vector<std::string> DiaryServer::listEntries(const std::string& folder, EntryType type)
 {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
@@ -132,23 +124,32 @@ std::vector<std::string> DiaryServer::listFolder(const std::string& folder)
     fs::directory_iterator it(folder, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        // Hidden names are temporary files being written, ours or a client's.
+        // Hidden names are temporary files being written, ours or a client's,
+        // and the store.
         if (name.empty() || name.front() == '.') continue;
-        std::error_code sec;
-        const fs::file_status st = it->symlink_status(sec);
-        if (sec) continue;
-        if (fs::is_symlink(st)) {
-            // Taking it would read or move whatever it points at.
+        // The entry's own type, a link taken as a link: the listing gives it
+        // on local disks, and where it does not this is a symlink_status.
+        std::error_code tec;
+        if (it->is_symlink(tec)) {
+            // Taking it would read, move or write whatever it points at.
             logOnce("link:" + folder + "/" + name,
-                    "\"" + joinPath(folder, name) + "\" is a link, not taken");
+                    folder == root_ ? "folder \"" + name + "\" is not served: it is a link"
+                                    : "\"" + joinPath(folder, name) + "\" is a link, not taken");
             continue;
         }
-        if (fs::is_regular_file(st)) names.push_back(name);
+        const bool wanted =
+            type == EntryType::File ? it->is_regular_file(tec) : it->is_directory(tec);
+        if (!tec && wanted) names.push_back(name);
     }
     if (ec && ec != std::errc::no_such_file_or_directory)
         logOnce("list:" + folder, "cannot list " + folder + ": " + ec.message());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> DiaryServer::listFolder(const std::string& folder)
+{
+    return listEntries(folder, EntryType::File);
 }
 
 const std::vector<std::string>& DiaryServer::namesOf(const std::string& user)
@@ -159,33 +160,25 @@ const std::vector<std::string>& DiaryServer::namesOf(const std::string& user)
     return it->second;
 }
 
+const FileFacts& DiaryServer::factsNow(const std::string& path)
+{
+    auto it = state_.facts.find(path);
+    if (it == state_.facts.end()) it = state_.facts.emplace(path, factsOf(path)).first;
+    return it->second;
+}
+
 void DiaryServer::scanUsers()
 {
-    namespace fs = std::filesystem;
     std::vector<std::string> users;
-    std::error_code ec;
-    fs::directory_iterator it(root_, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.empty() || name.front() == '.') continue;  // the store, and anything hidden
-        std::error_code sec;
-        const fs::file_status st = it->symlink_status(sec);
-        if (sec) continue;
-        if (fs::is_symlink(st)) {
-            // Its files would be written wherever the link points.
-            logOnce("link:" + name, "folder \"" + name + "\" is not served: it is a link");
-            continue;
-        }
-        if (!fs::is_directory(st)) continue;
+    for (std::string& name : listEntries(root_, EntryType::Folder)) {
         if (!isServedUserName(name)) {
             logOnce("name:" + name, "folder \"" + name +
                                         "\" is not served: its name holds a blank, a comma, a "
                                         "semicolon, a path separator or a control character");
             continue;
         }
-        users.push_back(name);
+        users.push_back(std::move(name));
     }
-    if (ec) logOnce("list:" + root_, "cannot list " + root_ + ": " + ec.message());
     std::sort(users.begin(), users.end(),
               [](const std::string& a, const std::string& b) { return toLower(a) < toLower(b); });
     state_.served = {users.begin(), users.end()};
@@ -215,6 +208,11 @@ void DiaryServer::poll()
 {
     scanUsers();
     state_.names.clear();
+    state_.facts.clear();
+    const auto claimed = listEntries(joinPath(storeFolder(), "incoming"), EntryType::Folder);
+    state_.withClaimed = {claimed.begin(), claimed.end()};
+    const auto queued = listEntries(joinPath(storeFolder(), "outbox"), EntryType::Folder);
+    state_.withQueued = {queued.begin(), queued.end()};
     for (const std::string& user : state_.users) {
         UserState& st = state_.perUser[user];
         noticeLogLines(user, "ALIVE.TXT", st.alive, "log-on");
@@ -237,7 +235,7 @@ void DiaryServer::noticeLogLines(const std::string& user, const char* file, LogO
         return;
     }
     const std::string path = joinPath(userFolder(user), found);
-    const FileFacts f = factsOf(path);
+    const FileFacts& f = factsNow(path);
     if (!offset.known) {
         // Lines from before this run are history.
         offset = {true, static_cast<std::uint64_t>(f.size)};
@@ -265,7 +263,7 @@ std::string DiaryServer::statusOf(const std::string& user)
     const auto& names = namesOf(user);
     auto mtime = [&](const char* name) {
         const std::string found = findName(names, name);
-        return found.empty() ? 0 : factsOf(joinPath(folder, found)).mtimeMs;
+        return found.empty() ? 0 : factsNow(joinPath(folder, found)).mtimeMs;
     };
     const std::int64_t alive = mtime("ALIVE.TXT");
     const std::int64_t dead = mtime("DEAD.TXT");
@@ -320,7 +318,7 @@ void DiaryServer::answerPresence(const std::string& user)
     if (chat.empty()) return;
     UserState& st = state_.perUser[user];
     const std::string path = joinPath(userFolder(user), chat);
-    const FileFacts f = factsOf(path);
+    const FileFacts f = factsNow(path);
     if (!f.exists || f.stamp == st.answeredChat) return;
     const CappedRead read = readFileCapped(path, PresenceFileCap);
     if (read.status == ReadStatus::TooBig) {

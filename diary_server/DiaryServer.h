@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "diary_server/ServerFiles.h"
 #include "platform/Files.h"
 
 namespace daybrook {
@@ -97,7 +98,13 @@ private:
         std::unordered_set<std::string> served;
         std::unordered_map<std::string, std::string> folded;  // lower case -> user
         std::map<std::string, UserState> perUser;
-        std::map<std::string, std::vector<std::string>> names;  // this poll's listing
+        // What this poll found: each user's file names, facts of the files
+        // looked at, and the users with folders of claimed or queued files
+        // in the store.
+        std::map<std::string, std::vector<std::string>> names;
+        std::unordered_map<std::string, server::FileFacts> facts;
+        std::set<std::string> withClaimed;
+        std::set<std::string> withQueued;
         std::string userList;
         std::uint64_t userListGeneration = 0;
         std::map<std::string, std::int64_t> firstSeen;
@@ -109,9 +116,12 @@ private:
     void log(const std::string& text) const;
     void logOnce(const std::string& key, const std::string& text);
     void note(const std::string& claimed, const std::string& text);
+    enum class EntryType { File, Folder };
+    std::vector<std::string> listEntries(const std::string& folder, EntryType type);
     void scanUsers();
     std::vector<std::string> listFolder(const std::string& folder);
     const std::vector<std::string>& namesOf(const std::string& user);
+    const server::FileFacts& factsNow(const std::string& path);
     std::string resolveUser(const std::string& name) const;
     bool due(const std::string& key);
 

@@ -79,6 +79,7 @@ void DiaryServer::serve(const std::string& user)
 
 void DiaryServer::retryClaimed(const std::string& user)
 {
+    if (state_.withClaimed.count(user) == 0) return;
     const std::string folder = joinPath(joinPath(storeFolder(), "incoming"), user);
     for (const std::string& name : listFolder(folder)) {
         const Kind kind = kindOf(name);

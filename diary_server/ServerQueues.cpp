@@ -173,16 +173,19 @@ bool DiaryServer::queue(const std::string& user, const std::string& claimed,
         return false;
     }
     progress.held.insert(part);
+    state_.withQueued.insert(user);
     return true;
 }
 
 void DiaryServer::deliver(const std::string& user)
 {
+    if (state_.withQueued.count(user) == 0) return;
     const std::string outbox = joinPath(joinPath(storeFolder(), "outbox"), user);
     const std::string folder = userFolder(user);
+    const std::vector<std::string> queued = listFolder(outbox);
     for (const char* kind : OutgoingKinds) {
+        if (std::find(queued.begin(), queued.end(), kind) == queued.end()) continue;
         const std::string waitingFile = joinPath(outbox, kind);
-        if (!factsOf(waitingFile).exists) continue;
         // The client has not taken the last one yet: the new lines wait.
         if (findFileNoCase(folder, kind)) continue;
         const auto bytes = readFileBytes(waitingFile);
