@@ -149,6 +149,8 @@ struct SearchFixture {
         const QString program = QCoreApplication::applicationDirPath() + "/../diary-server";
         server.setProgram(program);
         server.setArguments({QString::fromStdString(f.share)});
+        // Its log lines are not read here; a full pipe would stop it.
+        server.setStandardErrorFile(QProcess::nullDevice());
         server.start();
         server.waitForStarted(5000);
         // Started once it has handed every user the user list.

@@ -111,6 +111,11 @@ private:
         std::set<std::string> reported;
         std::set<std::string> claimedThisRun;
         std::map<std::string, Progress> progress;  // by claimed path
+        // Buffers of the searches, kept from one search to the next so that
+        // an answer is built in memory already at hand.
+        std::string readBuffer;
+        std::string foundLines;
+        std::string answer;
     };
 
     void log(const std::string& text) const;

@@ -119,7 +119,6 @@ private:
     std::string dateEnd_;
     std::string needle_;                    // lower case
     std::array<std::uint8_t, 256> fold_{};  // each byte's lower case
-    std::array<std::uint32_t, 256> shift_{};
 };
 
 // The ";" line before a user's results; the user stands after its first "."

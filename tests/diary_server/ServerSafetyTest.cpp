@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <random>
 
 #include "ServerEnv.h"
 #include "diary_server/ServerText.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::test {
 namespace {
@@ -212,6 +214,59 @@ TEST(RecordSearch, MatchesInPlaceAsTheFieldsSay)
         EXPECT_EQ(out, c.expected);
         EXPECT_EQ(n, static_cast<std::size_t>(std::count(out.begin(), out.end(), '\n')));
     }
+}
+
+// The in-place search against the plain way: split every line into its
+// fields and look at the four searched ones, over lines of random bytes
+// that favour the needle's letters in both cases, separators and the bytes
+// that differ from a letter only in the case bit.
+TEST(RecordSearch, FindsWhatSplittingTheFieldsFinds)
+{
+    std::mt19937 rng(7);
+    const std::string alphabet = "cCoOnNtTrRaA[{@`\x1f \xc3\xa9-1";
+    auto randomText = [&](std::size_t max) {
+        std::string t;
+        for (std::size_t n = rng() % (max + 1); n > 0; --n) t += alphabet[rng() % alphabet.size()];
+        return t;
+    };
+    std::string bytes;
+    for (int i = 0; i < 3000; ++i) {
+        std::string line;
+        for (std::size_t f = 0; f < server::RecordFieldCount; ++f)
+            line += (f == server::FieldDateEvent ? "2000010" + std::to_string(rng() % 10)
+                                                 : randomText(12)) +
+                    (rng() % 50 == 0 ? "" : "\x1f");
+        bytes += line + (rng() % 2 ? "\r\n" : "\n");
+    }
+    std::size_t found = 0;
+    for (const std::string detail :
+         {"co", "CoN", "a", "[c", "{", "\xc3\xa9", "-1", "rR", "contract",
+          "n\x1f"
+          "c"}) {
+        SCOPED_TRACE(detail);
+        server::SearchRequest request;
+        request.detail = detail;
+        request.dateStart = "20000102";
+        request.dateEnd = "20000108";
+        std::string expected;
+        for (const std::string_view line : splitLines(bytes)) {
+            const auto fields = server::recordFields(line);
+            if (!fields) continue;
+            const std::string& date = (*fields)[server::FieldDateEvent];
+            if (date < request.dateStart || date > request.dateEnd) continue;
+            const std::string needle = toLower(detail);
+            bool holds = false;
+            for (auto f : {server::FieldDetails, server::FieldReference, server::FieldAction,
+                           server::FieldActionToPerform})
+                holds = holds || toLower((*fields)[f]).find(needle) != std::string::npos;
+            if (holds) expected += std::string(line) + "\r\n";
+        }
+        std::string out;
+        server::RecordSearch(request).appendMatches(bytes, out);
+        EXPECT_EQ(out, expected);
+        found += expected.size();
+    }
+    EXPECT_GT(found, 0u);
 }
 
 }  // namespace
