@@ -1,10 +1,14 @@
 // The exchange's two heavy steps: filtering and handing over a month file,
 // and a search over everybody's diaries answered by a real diary-server.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -140,11 +144,18 @@ struct SearchFixture {
                                               static_cast<unsigned>(u * 100 + m), false));
             }
         }
+        // At its default poll interval, as users have it: the answer's speed
+        // is the server's wake-up and search, not a poll made fast for the run.
         const QString program = QCoreApplication::applicationDirPath() + "/../diary-server";
         server.setProgram(program);
-        server.setArguments({QString::fromStdString(f.share), "10"});
+        server.setArguments({QString::fromStdString(f.share)});
+        // Its log lines are not read here; a full pipe would stop it.
+        server.setStandardErrorFile(QProcess::nullDevice());
         server.start();
         server.waitForStarted(5000);
+        // Started once it has handed every user the user list.
+        for (int i = 0; i < 500 && !fileExists(f.share + "/u19/USERS.TXT"); ++i)
+            QThread::msleep(10);
     }
     ~SearchFixture()
     {
@@ -180,6 +191,41 @@ void BM_SearchAnswer(benchmark::State& state)
         const std::string answer = ClientDiaryRequest(detail, s.users, "20000101", "20011231");
         if (answer.empty()) state.SkipWithError("no answer");
         lines = static_cast<std::size_t>(std::count(answer.begin(), answer.end(), '\n'));
+    }
+    state.counters["answer_lines"] = static_cast<double>(lines);
+}
+
+// The server's part of a search: from the request written (as the client
+// writes it, the file and then its ".OK") to the answer readable, read in
+// one read. The wait looks for the answer's ".OK" every 0.2 ms, so what is
+// measured is the server's wake-up, search and answer.
+void BM_SearchAnswerServerSide(benchmark::State& state)
+{
+    SearchFixture& s = searchFixture();
+    if (s.server.state() != QProcess::Running) {
+        state.SkipWithError("diary-server did not start");
+        return;
+    }
+    const std::string folder = fixture().alice;
+    const std::string detail = state.range(0) == 0 ? "" : "contract";
+    const std::string request = "[search]\r\ndetail=" + detail +
+                                "\r\ndateStart=20000101\r\ndateEnd=20011231\r\nusers=" + s.users +
+                                "\r\n\r\n\r\n";
+    std::size_t lines = 0;
+    for (auto _ : state) {
+        writeFileAtomic(folder + "REQUEST.TXT", request);
+        writeFileAtomic(folder + "REQUEST.TXT.OK", "Finished writing request to server\r\n");
+        QElapsedTimer waited;
+        waited.start();
+        while (!fileExists(folder + "RESULTS.TXT.OK") && waited.elapsed() < 30000) ::usleep(200);
+        const auto answer = readFileBytes(folder + "RESULTS.TXT");
+        if (!answer) state.SkipWithError("no answer");
+        lines =
+            answer ? static_cast<std::size_t>(std::count(answer->begin(), answer->end(), '\n')) : 0;
+        state.PauseTiming();
+        for (const char* name : {"RESULTS.TXT", "RESULTS.TXT.OK", "REQUEST.TXT", "REQUEST.TXT.OK"})
+            std::remove((folder + name).c_str());
+        state.ResumeTiming();
     }
     state.counters["answer_lines"] = static_cast<double>(lines);
 }
@@ -233,6 +279,7 @@ void searches(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_SendDataFileToServer)->Apply(monthSizes);
 BENCHMARK(BM_SearchAnswer)->Apply(searches);
+BENCHMARK(BM_SearchAnswerServerSide)->Apply(searches);
 BENCHMARK(BM_BaselineReadAndWriteTwice)->Apply(monthSizes);
 BENCHMARK(BM_BaselineGrepCount)->Apply(searches);
 

@@ -1,22 +1,16 @@
+// The server's run: its folders, the poll, presence and the user list.
 #include "diary_server/DiaryServer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QDateTime>
-#include <QDir>
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
-#include <thread>
+#include <system_error>
 
+#include "diary_server/ServerFiles.h"
 #include "diary_server/ServerText.h"
 #include "platform/Clock.h"
-#include "platform/Files.h"
+#include "platform/TextConv.h"
 
 namespace daybrook {
 
@@ -25,66 +19,11 @@ using namespace server;
 namespace {
 
 const char* const PingLine = "Hi there server! please make a CHAT.TXT.OK if you are there";
-const char* const OutgoingKinds[] = {"_4CLIENT.CHANGE", "_4CLIENT.ADD", "_4CLIENT.MESSAGE"};
 const char* const PickLists[] = {"common_locations.txt", "common_references.txt"};
 
 std::int64_t wallNowMs()
 {
     return QDateTime::currentMSecsSinceEpoch();
-}
-
-std::string nowStamp()
-{
-    return clockNow().toString("yyyyMMdd hh:mm:ss").toStdString();
-}
-
-struct FileFacts {
-    bool exists = false;
-    std::int64_t size = 0;
-    std::int64_t mtimeMs = 0;
-    std::string stamp;  // size and modification time to the nanosecond
-};
-
-FileFacts factsOf(const std::string& path)
-{
-    FileFacts f;
-    struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
-    f.exists = true;
-    f.size = st.st_size;
-    f.mtimeMs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    f.stamp = std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-              std::to_string(st.st_mtim.tv_nsec);
-    return f;
-}
-
-std::string findIn(const std::vector<std::string>& names, const std::string& name)
-{
-    for (const std::string& n : names)
-        if (n == name) return n;
-    for (const std::string& n : names)
-        if (sameName(n, name)) return n;
-    return {};
-}
-
-bool endsWithNoCase(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() &&
-           sameName(text.substr(text.size() - suffix.size()), suffix);
-}
-
-std::string joinLines(const std::vector<std::string>& lines)
-{
-    std::string bytes;
-    for (const std::string& l : lines) bytes += l + CRLF;
-    return bytes;
-}
-
-std::string joinNames(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (const std::string& n : names) text += (text.empty() ? "" : ", ") + n;
-    return text;
 }
 
 }  // namespace
@@ -106,30 +45,51 @@ std::string DiaryServer::userFolder(const std::string& user) const
     return joinPath(root_, user);
 }
 
+std::vector<std::string> DiaryServer::watchedFolders() const
+{
+    std::vector<std::string> folders{root_};
+    for (const std::string& user : state_.users) folders.push_back(userFolder(user));
+    return folders;
+}
+
+void DiaryServer::resetState()
+{
+    state_ = State();
+}
+
 void DiaryServer::log(const std::string& text) const
 {
+    // Names and lines from the users' folders go into log lines: none of them
+    // may break a line or start one of its own.
+    const std::string safe = escapeControls(text);
     if (log_) {
-        log_(text);
+        log_(safe);
         return;
     }
-    const std::string line = nowStamp() + " diary-server: " + text + "\n";
+    const std::string line = nowStamp() + " diary-server: " + safe + "\n";
     std::fputs(line.c_str(), stderr);
 }
 
 void DiaryServer::logOnce(const std::string& key, const std::string& text)
 {
-    if (reported_.insert(key).second) log(text);
+    if (state_.reported.insert(key).second) log(text);
+}
+
+void DiaryServer::note(const std::string& claimed, const std::string& text)
+{
+    if (state_.progress[claimed].noted.insert(text).second) log(text);
 }
 
 bool DiaryServer::start()
 {
-    if (!folderExists(root_)) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root_, ec)) {
         log("cannot serve " + root_ + ": no such folder");
         return false;
     }
     const std::string store = storeFolder();
     for (const char* sub : {"diaries", "outbox", "incoming"}) {
-        if (!QDir().mkpath(QString::fromStdString(joinPath(store, sub)))) {
+        if (!makeFolder(joinPath(store, sub))) {
             log("cannot make the store " + store);
             return false;
         }
@@ -138,132 +98,177 @@ bool DiaryServer::start()
     // them there and every user receives a copy.
     for (const char* name : PickLists) {
         const std::string master = joinPath(store, name);
-        if (!fileExists(master) && !writeFileAtomic(master, {})) log("cannot make " + master);
+        if (!anythingAt(master) && !writeFileAtomic(master, {})) log("cannot make " + master);
     }
-    users_ = scanUsers();
+    scanUsers();
 
     // Files claimed by an earlier run that it did not finish.
     const std::string incoming = joinPath(store, "incoming");
-    std::error_code ec;
-    for (const auto& dir : std::filesystem::directory_iterator(incoming, ec)) {
-        if (!dir.is_directory(ec)) continue;
-        const std::string user = dir.path().filename().string();
-        for (const std::string& name : listFolder(dir.path().string()))
-            work(user, name, joinPath(dir.path().string(), name), kindOf(name), true);
+    for (const std::string& user : listEntries(incoming, EntryType::Folder)) {
+        const std::string folder = joinPath(incoming, user);
+        for (const std::string& name : listFolder(folder)) {
+            const Kind kind = kindOf(name);
+            if (kind == Kind::Unknown) continue;  // set aside, or not ours
+            const std::string claimed = joinPath(folder, name);
+            settle(user, name, claimed, work(user, name, claimed, kind, true));
+        }
     }
     return true;
 }
 
-std::vector<std::string> DiaryServer::listFolder(const std::string& folder) const
+std::vector<std::string> DiaryServer::listEntries(const std::string& folder, EntryType type)
 {
+    namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        const std::string name = entry.path().filename().string();
-        // Hidden names are temporary files being written, ours or a client's.
-        if (name.empty() || name.front() == '.' || !entry.is_regular_file(ec)) continue;
-        names.push_back(name);
+    fs::directory_iterator it(folder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // Hidden names are temporary files being written, ours or a client's,
+        // and the store.
+        if (name.empty() || name.front() == '.') continue;
+        // The entry's own type, a link taken as a link: the listing gives it
+        // on local disks, and where it does not this is a symlink_status.
+        std::error_code tec;
+        if (it->is_symlink(tec)) {
+            // Taking it would read, move or write whatever it points at.
+            logOnce("link:" + folder + "/" + name,
+                    folder == root_ ? "folder \"" + name + "\" is not served: it is a link"
+                                    : "\"" + joinPath(folder, name) + "\" is a link, not taken");
+            continue;
+        }
+        const bool wanted =
+            type == EntryType::File ? it->is_regular_file(tec) : it->is_directory(tec);
+        if (!tec && wanted) names.push_back(name);
     }
+    if (ec && ec != std::errc::no_such_file_or_directory)
+        logOnce("list:" + folder, "cannot list " + folder + ": " + ec.message());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::vector<std::string> DiaryServer::scanUsers()
+std::vector<std::string> DiaryServer::listFolder(const std::string& folder)
+{
+    return listEntries(folder, EntryType::File);
+}
+
+const std::vector<std::string>& DiaryServer::namesOf(const std::string& user)
+{
+    auto it = state_.names.find(user);
+    if (it == state_.names.end())
+        it = state_.names.emplace(user, listFolder(userFolder(user))).first;
+    return it->second;
+}
+
+const FileFacts& DiaryServer::factsNow(const std::string& path)
+{
+    auto it = state_.facts.find(path);
+    if (it == state_.facts.end()) it = state_.facts.emplace(path, factsOf(path)).first;
+    return it->second;
+}
+
+void DiaryServer::scanUsers()
 {
     std::vector<std::string> users;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(root_, ec)) {
-        if (!entry.is_directory(ec)) continue;
-        const std::string name = entry.path().filename().string();
-        if (name.front() == '.') continue;  // the store, and anything else hidden
-        if (entry.is_symlink(ec)) {
-            // Its files would be written wherever the link points.
-            logOnce("link:" + name, "folder \"" + name + "\" is not served: it is a link");
-            continue;
-        }
+    for (std::string& name : listEntries(root_, EntryType::Folder)) {
         if (!isServedUserName(name)) {
             logOnce("name:" + name, "folder \"" + name +
                                         "\" is not served: its name holds a blank, a comma, a "
-                                        "semicolon or a path separator");
+                                        "semicolon, a path separator or a control character");
             continue;
         }
-        users.push_back(name);
+        users.push_back(std::move(name));
     }
-    std::sort(users.begin(), users.end(), [](const std::string& a, const std::string& b) {
-        return lowerCase(a) < lowerCase(b);
-    });
-    return users;
+    std::sort(users.begin(), users.end(),
+              [](const std::string& a, const std::string& b) { return toLower(a) < toLower(b); });
+    state_.served = {users.begin(), users.end()};
+    state_.folded.clear();
+    for (const std::string& user : users) state_.folded.emplace(toLower(user), user);
+    state_.users = std::move(users);
 }
 
 std::string DiaryServer::resolveUser(const std::string& name) const
 {
-    return findIn(users_, name);
+    if (state_.served.count(name) != 0) return name;
+    const auto it = state_.folded.find(toLower(name));
+    return it == state_.folded.end() ? std::string() : it->second;
 }
 
 bool DiaryServer::due(const std::string& key)
 {
     if (faults.answerDelayMs <= 0) return true;
     const std::int64_t now = monotonic_.elapsed();
-    const auto [it, inserted] = firstSeen_.emplace(key, now);
+    const auto [it, inserted] = state_.firstSeen.emplace(key, now);
     if (now - it->second < faults.answerDelayMs) return false;
-    firstSeen_.erase(it);
+    state_.firstSeen.erase(it);
     return true;
 }
 
 void DiaryServer::poll()
 {
-    users_ = scanUsers();
-    for (const std::string& user : users_) {
-        UserState& st = state_[user];
-        const auto names = listFolder(userFolder(user));
-        noticeLogLines(user, findIn(names, "ALIVE.TXT"), st.aliveOffset, "log-on");
-        noticeLogLines(user, findIn(names, "DEAD.TXT"), st.deadOffset, "log-off");
+    scanUsers();
+    state_.names.clear();
+    state_.facts.clear();
+    const auto claimed = listEntries(joinPath(storeFolder(), "incoming"), EntryType::Folder);
+    state_.withClaimed = {claimed.begin(), claimed.end()};
+    const auto queued = listEntries(joinPath(storeFolder(), "outbox"), EntryType::Folder);
+    state_.withQueued = {queued.begin(), queued.end()};
+    for (const std::string& user : state_.users) {
+        UserState& st = state_.perUser[user];
+        noticeLogLines(user, "ALIVE.TXT", st.alive, "log-on");
+        noticeLogLines(user, "DEAD.TXT", st.dead, "log-off");
     }
     // The statuses are settled before any answer goes out, so a client that
     // copies the user list right after its presence check sees itself.
     publishUserList();
     publishPickLists();
-    for (const std::string& user : users_) serve(user);
-    for (const std::string& user : users_) deliver(user);
+    for (const std::string& user : state_.users) serve(user);
+    for (const std::string& user : state_.users) deliver(user);
 }
 
-void DiaryServer::noticeLogLines(const std::string& user, const std::string& file,
-                                 std::int64_t& offset, const char* what)
+void DiaryServer::noticeLogLines(const std::string& user, const char* file, LogOffset& offset,
+                                 const char* what)
 {
-    const std::string path = file.empty() ? std::string() : joinPath(userFolder(user), file);
-    const FileFacts f = factsOf(path);
-    if (offset < 0) {
-        // Lines from before this run are history.
-        offset = f.size;
+    const std::string found = findName(namesOf(user), file);
+    if (found.empty()) {
+        if (offset.known) offset.offset = 0;
         return;
     }
-    if (!f.exists || f.size < offset) {
-        offset = 0;
-        if (!f.exists) return;
+    const std::string path = joinPath(userFolder(user), found);
+    const FileFacts& f = factsNow(path);
+    if (!offset.known) {
+        // Lines from before this run are history.
+        offset = {true, static_cast<std::uint64_t>(f.size)};
+        return;
     }
-    if (f.size == offset) return;
-    const auto bytes = readFileBytes(path);
-    if (!bytes) return;
-    const std::size_t lastEnd = bytes->rfind('\n');
-    if (lastEnd == std::string::npos || lastEnd + 1 <= static_cast<std::size_t>(offset))
-        return;  // no complete new line yet
-    for (const std::string& line :
-         splitLines(std::string_view(*bytes).substr(offset, lastEnd + 1 - offset)))
-        if (!trimBlanks(line).empty()) log(user + " " + what + ": " + line);
-    offset = static_cast<std::int64_t>(lastEnd + 1);
+    if (static_cast<std::uint64_t>(f.size) == offset.offset) return;
+    const CappedRead added = readFileFrom(path, offset.offset, PresenceFileCap);
+    if (added.status == ReadStatus::TooBig) {
+        log(user + ": " + found + " grew by more than " + std::to_string(PresenceFileCap) +
+            " bytes at once, skipped");
+        return;
+    }
+    if (!added.ok()) return;
+    // An incomplete last line is read again once it is whole.
+    const std::size_t lastEnd = added.bytes.rfind('\n');
+    const std::size_t whole = lastEnd == std::string::npos ? 0 : lastEnd + 1;
+    offset.offset -= added.bytes.size() - whole;
+    for (const std::string_view line : splitLines(std::string_view(added.bytes).substr(0, whole)))
+        if (!trim(std::string(line)).empty()) log(user + " " + what + ": " + std::string(line));
 }
 
 std::string DiaryServer::statusOf(const std::string& user)
 {
     const std::string folder = userFolder(user);
-    const auto names = listFolder(folder);
+    const auto& names = namesOf(user);
     auto mtime = [&](const char* name) {
-        const std::string found = findIn(names, name);
-        return found.empty() ? 0 : factsOf(joinPath(folder, found)).mtimeMs;
+        const std::string found = findName(names, name);
+        return found.empty() ? 0 : factsNow(joinPath(folder, found)).mtimeMs;
     };
     const std::int64_t alive = mtime("ALIVE.TXT");
     const std::int64_t dead = mtime("DEAD.TXT");
-    const std::int64_t seen = std::max({mtime("CHAT.TXT"), alive, state_[user].lastClaimMs});
+    const std::int64_t seen =
+        std::max({mtime("CHAT.TXT"), alive, state_.perUser[user].lastClaimMs});
     if (dead > 0 && dead >= seen) return "OFFLINE";
     if (seen > 0 && wallNowMs() - seen <= ActiveWindowMs) return "LOGGED ON";
     if (alive > dead) return "N/A";  // logged on, but silent for a while
@@ -273,85 +278,66 @@ std::string DiaryServer::statusOf(const std::string& user)
 void DiaryServer::publishUserList()
 {
     std::string list;
-    for (const std::string& user : users_) list += user + "," + statusOf(user) + CRLF;
-    for (const std::string& user : users_) {
-        UserState& st = state_[user];
-        const std::string path = joinPath(userFolder(user), "USERS.TXT");
-        if (st.sentUserList == list && fileExists(path)) continue;
-        if (writeInFolder(path, list)) st.sentUserList = list;
+    for (const std::string& user : state_.users) list += user + "," + statusOf(user) + CRLF;
+    if (list != state_.userList) {
+        state_.userList = list;
+        ++state_.userListGeneration;
+    }
+    // The list is made afresh from the folders on every poll: a copy lost
+    // in a crash is written again, so it needs no sync of its own.
+    for (const std::string& user : state_.users) {
+        UserState& st = state_.perUser[user];
+        if (st.sentUserList == state_.userListGeneration &&
+            !findName(namesOf(user), "USERS.TXT").empty())
+            continue;
+        if (writeInFolder(joinPath(userFolder(user), "USERS.TXT"), list, Durability::Disposable))
+            st.sentUserList = state_.userListGeneration;
     }
 }
 
 void DiaryServer::publishPickLists()
 {
     for (const char* name : PickLists) {
-        const auto master = readFileBytes(joinPath(storeFolder(), name));
-        if (!master) continue;
-        for (const std::string& user : users_) {
-            UserState& st = state_[user];
+        const CappedRead master = readFileCapped(joinPath(storeFolder(), name), RequestFileCap);
+        if (!master.ok()) continue;
+        for (const std::string& user : state_.users) {
+            UserState& st = state_.perUser[user];
             const std::string path = joinPath(userFolder(user), name);
             auto sent = st.sentPickLists.find(name);
-            if (sent != st.sentPickLists.end() && sent->second == *master && fileExists(path))
+            if (sent != st.sentPickLists.end() && sent->second == master.bytes &&
+                !findName(namesOf(user), name).empty())
                 continue;
-            if (writeInFolder(path, *master)) st.sentPickLists[name] = *master;
+            if (writeInFolder(path, master.bytes)) st.sentPickLists[name] = master.bytes;
         }
     }
 }
 
-DiaryServer::Kind DiaryServer::kindOf(const std::string& name)
+void DiaryServer::answerPresence(const std::string& user)
 {
-    if (sameName(name, "_CHANGE_REQUEST.TXT")) return Kind::ChangeRequest;
-    if (name.size() > 4 && endsWithNoCase(name, "_NET")) return Kind::Diary;
-    if (sameName(name, "message.txt")) return Kind::Message;
-    if (sameName(name, "ADD.TXT")) return Kind::Booking;
-    if (sameName(name, "REQUEST.TXT")) return Kind::Search;
-    return Kind::Unknown;
-}
-
-void DiaryServer::serve(const std::string& user)
-{
-    const auto names = listFolder(userFolder(user));
-    answerPresence(user, names);
-
-    // A change request comes just before the diary it belongs to, and a
-    // search looks at the diaries as they stand after this poll's hand-overs.
-    struct Taken {
-        Kind kind;
-        std::string okName;
-        std::string name;
-    };
-    std::vector<Taken> taken;
-    for (const std::string& n : names) {
-        if (!endsWithNoCase(n, ".OK")) continue;
-        const std::string base = n.substr(0, n.size() - 3);
-        const Kind kind = kindOf(base);
-        if (kind == Kind::Unknown) continue;
-        const std::string found = findIn(names, base);
-        taken.push_back({kind, n, found.empty() ? base : found});
-    }
-    std::stable_sort(taken.begin(), taken.end(),
-                     [](const Taken& a, const Taken& b) { return a.kind < b.kind; });
-    for (const Taken& t : taken) {
-        if (t.kind == Kind::Booking)
-            takeBookings(user, names, t.okName);
-        else
-            takeClaimed(user, t.okName, t.name, t.kind);
-    }
-}
-
-void DiaryServer::answerPresence(const std::string& user, const std::vector<std::string>& names)
-{
-    const std::string chat = findIn(names, "CHAT.TXT");
+    const std::string chat = findName(namesOf(user), "CHAT.TXT");
     if (chat.empty()) return;
-    UserState& st = state_[user];
+    UserState& st = state_.perUser[user];
     const std::string path = joinPath(userFolder(user), chat);
-    const FileFacts f = factsOf(path);
+    const FileFacts f = factsNow(path);
     if (!f.exists || f.stamp == st.answeredChat) return;
-    const auto bytes = readFileBytes(path);
-    if (!bytes) return;
+    const CappedRead read = readFileCapped(path, PresenceFileCap);
+    if (read.status == ReadStatus::TooBig) {
+        // The client starts a new one with its next check.
+        const std::string aside = setFileAside(path);
+        log(user + ": " + chat + " is over " + std::to_string(PresenceFileCap) + " bytes, " +
+            (aside.empty() ? "and cannot be set aside" : "set aside as " + fileNameOf(aside)));
+        st.answeredChat = f.stamp;
+        return;
+    }
+    if (!read.ok()) {
+        logOnce("read:" + path, user + ": cannot read " + chat);
+        return;
+    }
     std::string last;
-    for (const std::string& line : splitLines(*bytes))
-        if (!trimBlanks(line).empty()) last = trimBlanks(line);
+    for (const std::string_view line : splitLines(read.bytes)) {
+        std::string text = trim(std::string(line));
+        if (!text.empty()) last = std::move(text);
+    }
     if (last != PingLine) {
         st.answeredChat = f.stamp;  // a keep-alive needs no answer
         return;
@@ -363,382 +349,15 @@ void DiaryServer::answerPresence(const std::string& user, const std::vector<std:
     }
 }
 
-std::string DiaryServer::claim(const std::string& user, const std::string& name)
+bool DiaryServer::writeInFolder(const std::string& path, const std::string& bytes,
+                                Durability durability)
 {
-    const std::string from = joinPath(userFolder(user), name);
-    const std::string folder = joinPath(joinPath(storeFolder(), "incoming"), user);
-    QDir().mkpath(QString::fromStdString(folder));
-    const std::string to = joinPath(folder, name);
-    if (::rename(from.c_str(), to.c_str()) == 0) return to;
-    if (errno == EXDEV) {
-        // A user folder that is a mount of its own: copy, then remove.
-        const auto bytes = readFileBytes(from);
-        if (bytes && writeFileAtomic(to, *bytes) && ::unlink(from.c_str()) == 0) return to;
+    if (writeFileAtomic(path, bytes, durability)) {
+        state_.reported.erase("write:" + path);
+        return true;
     }
-    return {};
-}
-
-void DiaryServer::takeClaimed(const std::string& user, const std::string& okName,
-                              const std::string& name, Kind kind)
-{
-    const std::string folder = userFolder(user);
-    if (!due(user + "/" + okName)) return;
-    // Claim first, then clear the marker: a client waiting for the marker to
-    // go knows its file was taken.
-    const std::string from = joinPath(folder, name);
-    const bool present = fileExists(from);
-    const std::string claimed = present ? claim(user, name) : std::string();
-    if (present && claimed.empty()) {
-        logOnce("claim:" + from, user + ": cannot take " + name + " (left in place)");
-        return;
-    }
-    ::unlink(joinPath(folder, okName).c_str());
-    state_[user].lastClaimMs = wallNowMs();
-    if (claimed.empty()) {
-        log(user + ": " + okName + " without its file, cleared");
-        return;
-    }
-    work(user, name, claimed, kind, false);
-}
-
-void DiaryServer::takeBookings(const std::string& user, const std::vector<std::string>& names,
-                               const std::string& okName)
-{
-    const std::string folder = userFolder(user);
-    if (!due(user + "/" + okName)) return;
-    // Clients append bookings: clear the marker first, then claim the file.
-    // Lines appended in between come with a marker of their own, so they are
-    // taken at the next poll instead of being stranded without one.
-    ::unlink(joinPath(folder, okName).c_str());
-    state_[user].lastClaimMs = wallNowMs();
-    const std::string found = findIn(names, "ADD.TXT");
-    const std::string name = found.empty() ? "ADD.TXT" : found;
-    const std::string from = joinPath(folder, name);
-    if (!fileExists(from)) {
-        log(user + ": " + okName + " without its file, cleared");
-        return;
-    }
-    const std::string claimed = claim(user, name);
-    if (claimed.empty()) {
-        log(user + ": cannot take " + name);
-        return;
-    }
-    work(user, name, claimed, Kind::Booking, false);
-}
-
-void DiaryServer::work(const std::string& user, const std::string& name, const std::string& claimed,
-                       Kind kind, bool recovering)
-{
-    const auto bytes = readFileBytes(claimed);
-    if (!bytes) {
-        log(user + ": cannot read the " + name + " taken, skipped");
-    } else {
-        switch (kind) {
-            case Kind::Diary:
-                storeDiary(user, name, *bytes);
-                // The receipt belongs to this hand-over; one claimed by an earlier
-                // run would confirm a later, unrelated send.
-                if (!recovering)
-                    writeInFolder(joinPath(userFolder(user), "SERVER.FIN"),
-                                  "saved by the server on " + nowStamp() + CRLF);
-                break;
-            case Kind::ChangeRequest:
-                passOnChanges(user, *bytes);
-                break;
-            case Kind::Message:
-                passOnMessage(user, *bytes);
-                break;
-            case Kind::Booking:
-                passOnBookings(user, *bytes);
-                break;
-            case Kind::Search:
-                if (recovering)
-                    log(user + ": search request of an earlier run dropped");
-                else
-                    answerSearch(user, *bytes);
-                break;
-            case Kind::Unknown:
-                log(user + ": unknown file " + name + " in the store, dropped");
-                break;
-        }
-    }
-    ::unlink(claimed.c_str());
-}
-
-void DiaryServer::storeDiary(const std::string& user, const std::string& name,
-                             const std::string& bytes)
-{
-    const std::string stored = name.substr(0, name.size() - 4);
-    if (!isPlainFileName(stored)) {
-        log(user + ": hand-over " + name + " has no usable name, skipped");
-        return;
-    }
-    std::vector<std::string> kept;
-    std::size_t skipped = 0;
-    for (const std::string& line : splitLines(bytes)) {
-        if (trimBlanks(line).empty()) continue;
-        if (recordFields(line))
-            kept.push_back(line);
-        else
-            ++skipped;
-    }
-    const std::string folder = joinPath(joinPath(storeFolder(), "diaries"), user);
-    QDir().mkpath(QString::fromStdString(folder));
-    // File names match without regard to case, as the clients' did: a month
-    // handed over as "D200001.DAT_NET" replaces the stored "D200001.dat"
-    // rather than standing beside it and doubling every search hit.
-    if (!writeFileAtomic(resolveFileNoCase(joinPath(folder, stored)), joinLines(kept))) {
-        log(user + ": cannot store " + stored);
-        return;
-    }
-    std::string text = user + ": stored " + stored + " (" + std::to_string(kept.size()) + " events";
-    if (skipped > 0) text += ", " + std::to_string(skipped) + " malformed lines skipped";
-    log(text + ")");
-}
-
-void DiaryServer::passOnChanges(const std::string& user, const std::string& bytes)
-{
-    const ChangeRequests requests = parseChangeRequests(splitLines(bytes));
-    for (const std::string& reject : requests.rejects)
-        log(user + ": change request: " + reject + ", skipped");
-    for (const ChangeGroup& group : requests.groups) {
-        std::vector<std::string> people = meetingPeople(group.oldFields);
-        for (const std::string& p : meetingPeople(group.newFields))
-            if (std::none_of(people.begin(), people.end(),
-                             [&](const std::string& q) { return sameName(p, q); }))
-                people.push_back(p);
-        const bool concerned = std::any_of(people.begin(), people.end(),
-                                           [&](const auto& p) { return sameName(p, user); });
-        if (!concerned) {
-            log(user +
-                ": change request for a meeting they neither organise nor attend, "
-                "skipped");
-            continue;
-        }
-        std::vector<std::string> sentTo;
-        for (const std::string& p : people) {
-            if (sameName(p, user)) continue;
-            const std::string to = resolveUser(p);
-            if (to.empty()) {
-                log(user + ": change request for unknown user " + p + ", skipped");
-                continue;
-            }
-            queue(to, "_4CLIENT.CHANGE", changeGroupFor(group, user));
-            sentTo.push_back(to);
-        }
-        log(user + ": change request passed on to " +
-            (sentTo.empty() ? std::string("nobody") : joinNames(sentTo)));
-    }
-}
-
-void DiaryServer::passOnMessage(const std::string& user, const std::string& bytes)
-{
-    std::vector<std::string> lines = splitLines(bytes);
-    while (!lines.empty() && trimBlanks(lines.back()).empty()) lines.pop_back();
-    if (lines.size() < 3) {
-        log(user + ": message without recipients, time or text, skipped");
-        return;
-    }
-    std::string stamp = trimBlanks(lines[1]);
-    if (stamp.empty()) stamp = nowStamp();
-    // A text broken over lines still arrives as one line of its group.
-    std::string text = lines[2];
-    for (std::size_t i = 3; i < lines.size(); ++i) text += " " + lines[i];
-    const std::vector<std::string> recipients = splitNames(lines[0]);
-    if (recipients.empty()) {
-        log(user + ": message without recipients, skipped");
-        return;
-    }
-    std::vector<std::string> sentTo;
-    for (const std::string& r : recipients) {
-        const std::string to = resolveUser(r);
-        if (to.empty()) {
-            log(user + ": message for unknown user " + r + ", skipped");
-            continue;
-        }
-        queue(to, "_4CLIENT.MESSAGE", stamp + CRLF + user + CRLF + text + CRLF);
-        sentTo.push_back(to);
-    }
-    if (!sentTo.empty()) log(user + ": message passed on to " + joinNames(sentTo));
-}
-
-void DiaryServer::passOnBookings(const std::string& user, const std::string& bytes)
-{
-    std::size_t lineNo = 0;
-    for (const std::string& line : splitLines(bytes)) {
-        ++lineNo;
-        if (trimBlanks(line).empty()) continue;
-        const std::string where = user + ": booking line " + std::to_string(lineNo);
-        const auto sep = line.find(FieldSep);
-        auto fields = sep == std::string::npos ? std::nullopt : recordFields(line.substr(sep + 1));
-        if (!fields) {
-            log(where + " is malformed, skipped");
-            continue;
-        }
-        const std::string attendee = trimBlanks(line.substr(0, sep));
-        const std::string to = resolveUser(attendee);
-        if (to.empty()) {
-            log(where + " names unknown user " + attendee + ", skipped");
-            continue;
-        }
-        // The organiser is the user whose folder the booking came from.
-        (*fields)[FieldContactID] = user;
-        queue(to, "_4CLIENT.ADD", joinRecord(*fields) + CRLF);
-        log(user + ": booking passed on to " + to);
-    }
-}
-
-void DiaryServer::answerSearch(const std::string& user, const std::string& bytes)
-{
-    std::string results;
-    const auto request = parseSearchRequest(splitLines(bytes));
-    if (!request) {
-        // An empty answer at once rather than a client left waiting.
-        log(user + ": search request without [search], answered empty");
-    } else {
-        for (const std::string& name : request->users) {
-            const std::string who = resolveUser(name);
-            if (who.empty()) {
-                log(user + ": search names unknown user " + name + ", skipped");
-                continue;
-            }
-            const std::string folder = joinPath(joinPath(storeFolder(), "diaries"), who);
-            std::vector<std::string> found;
-            for (const std::string& file : listFolder(folder)) {
-                const auto stored = readFileBytes(joinPath(folder, file));
-                if (!stored) continue;
-                for (const std::string& line : splitLines(*stored)) {
-                    const auto fields = recordFields(line);
-                    if (fields && recordMatches(*fields, *request)) found.push_back(line);
-                }
-            }
-            results += resultsHeader(who, found.size()) + CRLF + joinLines(found);
-        }
-    }
-    const std::string folder = userFolder(user);
-    if (writeInFolder(joinPath(folder, "RESULTS.TXT"), results) &&
-        writeInFolder(joinPath(folder, "RESULTS.TXT.OK"), "done\r\n"))
-        log(user + ": search answered");
-}
-
-void DiaryServer::queue(const std::string& user, const std::string& fileName,
-                        const std::string& bytes)
-{
-    const std::string folder = joinPath(joinPath(storeFolder(), "outbox"), user);
-    QDir().mkpath(QString::fromStdString(folder));
-    if (!appendToFile(joinPath(folder, fileName), bytes))
-        log("cannot queue " + fileName + " for " + user + ": lost");
-}
-
-void DiaryServer::deliver(const std::string& user)
-{
-    const std::string outbox = joinPath(joinPath(storeFolder(), "outbox"), user);
-    const std::string folder = userFolder(user);
-    for (const char* kind : OutgoingKinds) {
-        const std::string waiting = joinPath(outbox, kind);
-        if (!fileExists(waiting)) continue;
-        // The client has not taken the last one yet: the new lines wait.
-        if (findFileNoCase(folder, kind)) continue;
-        const auto bytes = readFileBytes(waiting);
-        if (!bytes) continue;
-        const std::string target = joinPath(folder, kind);
-        if (!bytes->empty()) {
-            if (!writeInFolder(target, *bytes)) continue;
-            // Replaces a marker left behind without its file.
-            writeInFolder(target + ".OK", "done\r\n");
-            log(user + ": " + kind + " delivered");
-        }
-        ::unlink(waiting.c_str());
-    }
-}
-
-bool DiaryServer::writeInFolder(const std::string& path, const std::string& bytes)
-{
-    if (writeFileAtomic(path, bytes)) return true;
-    log("cannot write " + path);
+    logOnce("write:" + path, "cannot write " + path);
     return false;
-}
-
-// ---- The program -------------------------------------------------------------
-
-namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void onStopSignal(int)
-{
-    stopRequested = 1;
-}
-
-constexpr int DefaultPollMs = 500;
-
-int usage()
-{
-    std::fputs(
-        "usage: diary-server ROOT [POLL_MS]\n"
-        "  ROOT     the folder holding one folder per user\n"
-        "  POLL_MS  milliseconds between two looks at the folders (10-60000, default "
-        "500)\n",
-        stderr);
-    return 2;
-}
-
-std::optional<int> readMs(const char* text)
-{
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 10 || value > 60000)
-        return std::nullopt;
-    return static_cast<int>(value);
-}
-
-}  // namespace
-
-int runDiaryServer(int argc, char** argv)
-{
-    if (argc < 2 || argc > 3) return usage();
-    int pollMs = DefaultPollMs;
-    if (argc == 3) {
-        const auto ms = readMs(argv[2]);
-        if (!ms) return usage();
-        pollMs = *ms;
-    }
-
-    DiaryServer server(argv[1]);
-    // End-to-end tests of the clients' time-outs need a server that answers
-    // late; the switch exists for them only.
-    if (const char* delay = std::getenv("DAYBROOK_TEST_ANSWER_DELAY_MS")) {
-        char* end = nullptr;
-        const long ms = std::strtol(delay, &end, 10);
-        if (end == delay || *end != '\0' || ms < 0 || ms > 600000) {
-            std::fputs("diary-server: DAYBROOK_TEST_ANSWER_DELAY_MS must be 0-600000\n", stderr);
-            return 2;
-        }
-        server.faults.answerDelayMs = static_cast<int>(ms);
-        std::fprintf(stderr, "%s diary-server: every answer held back %ld ms (test switch)\n",
-                     nowStamp().c_str(), ms);
-    }
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-
-    if (!server.start()) return 1;
-    std::fprintf(stderr, "%s diary-server: serving %s, a look every %d ms\n", nowStamp().c_str(),
-                 argv[1], pollMs);
-    using Clock = std::chrono::steady_clock;
-    while (!stopRequested) {
-        const auto next = Clock::now() + std::chrono::milliseconds(pollMs);
-        server.poll();
-        // Sleep in short steps so that a stop is seen promptly.
-        while (!stopRequested && Clock::now() < next)
-            std::this_thread::sleep_for(
-                std::min<Clock::duration>(std::chrono::milliseconds(50), next - Clock::now()));
-    }
-    std::fprintf(stderr, "%s diary-server: stopped\n", nowStamp().c_str());
-    return 0;
 }
 
 }  // namespace daybrook

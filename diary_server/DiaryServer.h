@@ -6,22 +6,33 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
+
+#include "diary_server/ServerFiles.h"
+#include "platform/Files.h"
 
 namespace daybrook {
 
 // The diary server: serves a root folder holding one folder per user (the
-// folder's name is the user's name). Network shares give no reliable change
-// notices, so each poll looks at every user's folder and answers what it
-// finds: presence checks, hand-overs of diaries and change requests,
-// messages, bookings, searches, the user list and the shared pick lists.
+// folder's name is the user's name). Each poll looks at every user's folder
+// and answers what it finds: presence checks, hand-overs of diaries and
+// change requests, messages, bookings, searches, the user list and the
+// shared pick lists. The program polls when a watched folder changes, and
+// at its interval as well, since network shares give no reliable change
+// notices.
 //
 // Everything it writes goes to a temporary name in the target's folder and
 // is renamed into place, a ".OK" companion last. Files for a user that has
 // not yet taken the previous one of that name wait in the server's own store
 // (a hidden folder under the root), so nothing is appended to a file a client
 // may be reading. Claimed files are kept in the store until they are worked
-// off, so a server stopped half way finishes them at its next start.
+// off: one that cannot be worked off now (the store cannot be written) stays
+// for the next poll, one that never can (unreadable, too big, not a file) is
+// set aside as ".bad". A hand-over is confirmed only once its month is
+// stored, and a message, booking or change request leaves the store only
+// once every recipient's queue holds it.
 class DiaryServer {
 public:
     using LogSink = std::function<void(const std::string&)>;
@@ -47,62 +58,118 @@ public:
 
     std::string storeFolder() const;
     std::string userFolder(const std::string& user) const;
+    // The folders whose changes are worth a poll: the root (a user added)
+    // and each served user's folder, as the last poll found them.
+    std::vector<std::string> watchedFolders() const;
+
+    // Forgets everything this run has seen, sent and reported, as a server
+    // started afresh would.
+    void resetState();
 
     Faults faults;
 
 private:
+    enum class Kind { Diary, ChangeRequest, Message, Booking, Search, Unknown };
+    // What became of a claimed file: worked off, kept for the next poll, or
+    // of no use ever.
+    enum class Outcome { Done, Retry, Bad };
+
+    struct LogOffset {
+        bool known = false;
+        std::uint64_t offset = 0;
+    };
     struct UserState {
         std::string answeredChat;  // stamp of the CHAT.TXT last answered
         std::int64_t lastClaimMs = 0;
-        std::int64_t aliveOffset = -1;
-        std::int64_t deadOffset = -1;
-        std::string sentUserList;
+        LogOffset alive;
+        LogOffset dead;
+        std::uint64_t sentUserList = 0;  // generation of the list in the folder
         std::map<std::string, std::string> sentPickLists;
     };
-    enum class Kind { Diary, ChangeRequest, Message, Booking, Search, Unknown };
+    // What a claimed file has done so far: the recipients whose queues hold
+    // their part, and the problems already logged.
+    struct Progress {
+        std::set<std::string> held;
+        std::set<std::string> noted;
+    };
+    // The hidden state of a run, in one object.
+    struct State {
+        std::vector<std::string> users;
+        std::unordered_set<std::string> served;
+        std::unordered_map<std::string, std::string> folded;  // lower case -> user
+        std::map<std::string, UserState> perUser;
+        // What this poll found: each user's file names, facts of the files
+        // looked at, and the users with folders of claimed or queued files
+        // in the store.
+        std::map<std::string, std::vector<std::string>> names;
+        std::unordered_map<std::string, server::FileFacts> facts;
+        std::set<std::string> withClaimed;
+        std::set<std::string> withQueued;
+        std::string userList;
+        std::uint64_t userListGeneration = 0;
+        std::map<std::string, std::int64_t> firstSeen;
+        std::set<std::string> reported;
+        std::set<std::string> claimedThisRun;
+        std::map<std::string, Progress> progress;  // by claimed path
+        // Buffers of the searches, kept from one search to the next so that
+        // an answer is built in memory already at hand.
+        std::string readBuffer;
+        std::string foundLines;
+        std::string answer;
+    };
 
     void log(const std::string& text) const;
     void logOnce(const std::string& key, const std::string& text);
-    std::vector<std::string> scanUsers();
-    std::vector<std::string> listFolder(const std::string& folder) const;
+    void note(const std::string& claimed, const std::string& text);
+    enum class EntryType { File, Folder };
+    std::vector<std::string> listEntries(const std::string& folder, EntryType type);
+    void scanUsers();
+    std::vector<std::string> listFolder(const std::string& folder);
+    const std::vector<std::string>& namesOf(const std::string& user);
+    const server::FileFacts& factsNow(const std::string& path);
     std::string resolveUser(const std::string& name) const;
     bool due(const std::string& key);
 
-    void noticeLogLines(const std::string& user, const std::string& file, std::int64_t& offset,
+    void noticeLogLines(const std::string& user, const char* file, LogOffset& offset,
                         const char* what);
     std::string statusOf(const std::string& user);
     void publishUserList();
     void publishPickLists();
 
     void serve(const std::string& user);
-    void answerPresence(const std::string& user, const std::vector<std::string>& names);
+    void answerPresence(const std::string& user);
+    void retryClaimed(const std::string& user);
+    bool waiting(const std::string& user, Kind kind);
     void takeClaimed(const std::string& user, const std::string& okName, const std::string& name,
                      Kind kind);
-    void takeBookings(const std::string& user, const std::vector<std::string>& names,
-                      const std::string& okName);
-    std::string claim(const std::string& user, const std::string& name);
-    void work(const std::string& user, const std::string& name, const std::string& claimed,
-              Kind kind, bool recovering);
+    void takeBookings(const std::string& user, const std::string& okName);
+    std::string claim(const std::string& user, const std::string& name, Kind kind);
+    Outcome work(const std::string& user, const std::string& name, const std::string& claimed,
+                 Kind kind, bool recovering);
+    void settle(const std::string& user, const std::string& name, const std::string& claimed,
+                Outcome outcome);
 
-    void storeDiary(const std::string& user, const std::string& name, const std::string& bytes);
-    void passOnChanges(const std::string& user, const std::string& bytes);
-    void passOnMessage(const std::string& user, const std::string& bytes);
-    void passOnBookings(const std::string& user, const std::string& bytes);
-    void answerSearch(const std::string& user, const std::string& bytes);
+    Outcome storeDiary(const std::string& user, const std::string& name, const std::string& bytes);
+    Outcome passOnChanges(const std::string& user, const std::string& claimed,
+                          const std::string& bytes);
+    Outcome passOnMessage(const std::string& user, const std::string& claimed,
+                          const std::string& bytes);
+    Outcome passOnBookings(const std::string& user, const std::string& claimed,
+                           const std::string& bytes);
+    Outcome answerSearch(const std::string& user, const std::string& bytes);
 
-    void queue(const std::string& user, const std::string& fileName, const std::string& bytes);
+    bool queue(const std::string& user, const std::string& claimed, const std::string& part,
+               const std::string& fileName, const std::string& bytes);
     void deliver(const std::string& user);
-    bool writeInFolder(const std::string& path, const std::string& bytes);
+    bool writeInFolder(const std::string& path, const std::string& bytes,
+                       Durability durability = Durability::Synced);
 
     static Kind kindOf(const std::string& name);
 
     std::string root_;
     LogSink log_;
     QElapsedTimer monotonic_;
-    std::vector<std::string> users_;
-    std::map<std::string, UserState> state_;
-    std::map<std::string, std::int64_t> firstSeen_;
-    std::set<std::string> reported_;
+    State state_;
 };
 
 // The program: "diary-server ROOT [POLL_MS]". Serves until SIGINT or SIGTERM;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <unordered_set>
+
+#include "platform/Files.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::server {
 
@@ -14,47 +19,7 @@ bool startsWith(const std::string& text, const std::string& prefix)
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool containsNoCase(const std::string& text, const std::string& lowerNeedle)
-{
-    return lowerCase(text).find(lowerNeedle) != std::string::npos;
-}
-
 }  // namespace
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool sameName(const std::string& a, const std::string& b)
-{
-    return lowerCase(a) == lowerCase(b);
-}
-
-std::string trimBlanks(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
-std::vector<std::string> splitLines(std::string_view bytes)
-{
-    std::vector<std::string> lines;
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > pos && bytes[stop - 1] == '\r') --stop;
-        lines.emplace_back(bytes.substr(pos, stop - pos));
-        pos = next;
-    }
-    return lines;
-}
 
 std::optional<std::vector<std::string>> recordFields(std::string_view line)
 {
@@ -82,48 +47,92 @@ std::string joinRecord(const std::vector<std::string>& fields)
     return line;
 }
 
+namespace {
+
+bool holdsControl(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 32 || b == 127;
+    });
+}
+
+}  // namespace
+
 bool isServedUserName(const std::string& name)
 {
     if (name.empty() || name == "." || name == ".." || name.front() == '.') return false;
-    return name.find_first_of(" ,;/\\\t\r\n") == std::string::npos;
+    return name.find_first_of(" ,;/\\") == std::string::npos && !holdsControl(name);
 }
 
-std::vector<std::string> splitNames(const std::string& text)
+bool isPlainName(const std::string& name)
+{
+    return isPlainFileName(name) && !holdsControl(name);
+}
+
+std::string escapeControls(std::string_view text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32 || b == 127) {
+            out += "\\x";
+            out += hex[b >> 4];
+            out += hex[b & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> splitNames(std::string_view text)
 {
     std::vector<std::string> names;
+    std::unordered_set<std::string> folded;
     std::size_t pos = 0;
     while (pos <= text.size()) {
         std::size_t end = text.find(',', pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string name = trimBlanks(text.substr(pos, end - pos));
-        const bool seen = std::any_of(names.begin(), names.end(),
-                                      [&](const std::string& n) { return sameName(n, name); });
-        if (!name.empty() && !seen) names.push_back(name);
+        if (end == std::string_view::npos) end = text.size();
+        std::string name = trim(std::string(text.substr(pos, end - pos)));
+        if (!name.empty() && folded.insert(toLower(name)).second) names.push_back(std::move(name));
         pos = end + 1;
     }
     return names;
 }
 
+std::string unknownUsersNote(const std::string& what, const std::vector<std::string>& names)
+{
+    constexpr std::size_t Shown = 5;
+    std::string text = what + " names unknown user" + (names.size() == 1 ? " " : "s ");
+    for (std::size_t i = 0; i < names.size() && i < Shown; ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > Shown) text += ", ...";
+    return text + " (" + std::to_string(names.size()) + " in all), skipped";
+}
+
 std::vector<std::string> meetingPeople(const std::vector<std::string>& fields)
 {
     std::vector<std::string> people;
-    const std::string organiser = trimBlanks(fields[FieldContactID]);
+    const std::string organiser = trim(fields[FieldContactID]);
     if (!organiser.empty()) people.push_back(organiser);
     const std::string& action = fields[FieldAction];
     if (startsWith(action, MeetingRequestPrefix)) {
         for (const std::string& name : splitNames(action.substr(MeetingRequestPrefix.size()))) {
-            if (!sameName(name, organiser)) people.push_back(name);
+            if (!equalsNoCase(name, organiser)) people.push_back(name);
         }
     }
     return people;
 }
 
-ChangeRequests parseChangeRequests(const std::vector<std::string>& lines)
+ChangeRequests parseChangeRequests(const std::vector<std::string_view>& lines)
 {
     ChangeRequests result;
     std::size_t i = 0;
     while (i < lines.size()) {
-        const std::string& first = lines[i];
+        const std::string first(lines[i]);
         if (first.empty()) {
             ++i;
             continue;
@@ -137,12 +146,12 @@ ChangeRequests parseChangeRequests(const std::vector<std::string>& lines)
             result.rejects.push_back("group at line " + std::to_string(i + 1) + " is incomplete");
             break;
         }
-        const std::string& oldLine = lines[i + 1];
-        const std::string& newLine = lines[i + 2];
+        const std::string oldLine(lines[i + 1]);
+        const std::string newLine(lines[i + 2]);
         std::optional<std::vector<std::string>> oldFields, newFields;
         if (first.size() >= 19 && startsWith(oldLine, "OLD ") && startsWith(newLine, "NEW ")) {
-            oldFields = recordFields(trimBlanks(oldLine.substr(3)));
-            newFields = recordFields(trimBlanks(newLine.substr(3)));
+            oldFields = recordFields(trim(oldLine.substr(3)));
+            newFields = recordFields(trim(newLine.substr(3)));
         }
         if (!oldFields || !newFields) {
             result.rejects.push_back("group at line " + std::to_string(i + 1) + " is malformed");
@@ -161,20 +170,20 @@ std::string changeGroupFor(const ChangeGroup& group, const std::string& requeste
            group.newLine + CRLF;
 }
 
-std::optional<SearchRequest> parseSearchRequest(const std::vector<std::string>& lines)
+std::optional<SearchRequest> parseSearchRequest(const std::vector<std::string_view>& lines)
 {
     SearchRequest request;
     bool section = false;
-    for (const std::string& line : lines) {
-        const std::string text = trimBlanks(line);
-        if (sameName(text, "[search]")) {
+    for (const std::string_view line : lines) {
+        const std::string text = trim(std::string(line));
+        if (equalsNoCase(text, "[search]")) {
             section = true;
             continue;
         }
         const auto eq = text.find('=');
         if (eq == std::string::npos) continue;
-        const std::string key = lowerCase(trimBlanks(text.substr(0, eq)));
-        const std::string value = trimBlanks(text.substr(eq + 1));
+        const std::string key = toLower(trim(text.substr(0, eq)));
+        const std::string value = trim(text.substr(eq + 1));
         if (key == "detail")
             request.detail = value;
         else if (key == "datestart")
@@ -186,19 +195,6 @@ std::optional<SearchRequest> parseSearchRequest(const std::vector<std::string>& 
     }
     if (!section) return std::nullopt;
     return request;
-}
-
-bool recordMatches(const std::vector<std::string>& fields, const SearchRequest& request)
-{
-    const std::string& date = fields[FieldDateEvent];
-    if (date < request.dateStart) return false;
-    if (!request.dateEnd.empty() && date > request.dateEnd) return false;
-    if (request.detail.empty()) return true;
-    const std::string needle = lowerCase(request.detail);
-    return containsNoCase(fields[FieldDetails], needle) ||
-           containsNoCase(fields[FieldReference], needle) ||
-           containsNoCase(fields[FieldAction], needle) ||
-           containsNoCase(fields[FieldActionToPerform], needle);
 }
 
 std::string resultsHeader(const std::string& user, std::size_t count)

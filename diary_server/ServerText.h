@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,9 +29,9 @@ enum RecordField : std::size_t {
     FieldDetails = 14,
 };
 
-// The lines of a file's bytes: a line ends with LF, a CR before it is
-// dropped, a last line without an end counts too.
-std::vector<std::string> splitLines(std::string_view bytes);
+// A list of names from a user's file names at most this many users; a longer
+// one is refused whole rather than worked through.
+constexpr std::size_t MaxNamedUsers = 1000;
 
 // The fields of a record line: exactly 15, each followed by the separator.
 // Nothing when the line has another shape.
@@ -38,12 +40,27 @@ std::string joinRecord(const std::vector<std::string>& fields);
 
 // A folder name the server serves as a user: the folder's name is the user's
 // name, and it travels in comma lists, ";" result headers (up to the next
-// blank) and paths, so none of those characters may stand in it.
+// blank) and paths, so none of those characters may stand in it, nor a
+// control character.
 bool isServedUserName(const std::string& name);
 
+// A file name from a user's folder that the server will make a file of: a
+// plain name without control characters (a line break in a name would
+// forge lines wherever the name is written).
+bool isPlainName(const std::string& name);
+
+// Text for the log: control characters shown as \xNN, so that nothing
+// taken from a user's folder can start a log line of its own.
+std::string escapeControls(std::string_view text);
+
 // The names of a comma list ("Velsa, Tavo, "), trimmed, empty parts left out,
-// each name once (compared without regard to case), in order.
-std::vector<std::string> splitNames(const std::string& text);
+// each name once (compared without regard to case), in order. Linear in
+// the length of the text.
+std::vector<std::string> splitNames(std::string_view text);
+
+// The one log line for the unknown users a file names: how many, and the
+// first few of them.
+std::string unknownUsersNote(const std::string& what, const std::vector<std::string>& names);
 
 // The organiser (ContactID) and the attendees named by a meeting's Action
 // ("Meeting request for Velsa, Tavo, ").
@@ -65,7 +82,7 @@ struct ChangeRequests {
     std::vector<ChangeGroup> groups;
     std::vector<std::string> rejects;
 };
-ChangeRequests parseChangeRequests(const std::vector<std::string>& lines);
+ChangeRequests parseChangeRequests(const std::vector<std::string_view>& lines);
 
 // A change group as the users concerned receive it: the requester line is
 // rebuilt from its first 19 characters, a blank and the requester's name.
@@ -78,18 +95,34 @@ struct SearchRequest {
     std::string dateEnd;
     std::vector<std::string> users;
 };
-std::optional<SearchRequest> parseSearchRequest(const std::vector<std::string>& lines);
+std::optional<SearchRequest> parseSearchRequest(const std::vector<std::string_view>& lines);
 
-// Whether a record falls in the request's dates and holds its text (without
-// regard to case) in its details, reference, action or location.
-bool recordMatches(const std::vector<std::string>& fields, const SearchRequest& request);
+// A search over the bytes of stored month files. A record matches when it
+// falls in the request's dates and holds the text (without regard to case)
+// in its details, reference, action or location. The bytes are searched in
+// place: the date is tested first, the rest of a line's fields are found
+// only on lines that pass, and a matching line is copied once, into the
+// answer.
+class RecordSearch {
+public:
+    explicit RecordSearch(const SearchRequest& request);
+    // Appends each matching line of bytes, with CR LF, to out; returns how
+    // many matched.
+    std::size_t appendMatches(std::string_view bytes, std::string& out) const;
+
+private:
+    bool lineMatches(std::string_view line) const;
+    bool holdsText(std::string_view text) const;
+    std::size_t findText(std::string_view text, std::size_t from) const;
+
+    std::string dateStart_;
+    std::string dateEnd_;
+    std::string needle_;                    // lower case
+    std::array<std::uint8_t, 256> fold_{};  // each byte's lower case
+};
 
 // The ";" line before a user's results; the user stands after its first "."
 // up to the next blank.
 std::string resultsHeader(const std::string& user, std::size_t count);
-
-std::string lowerCase(std::string text);
-bool sameName(const std::string& a, const std::string& b);
-std::string trimBlanks(const std::string& text);
 
 }  // namespace daybrook::server

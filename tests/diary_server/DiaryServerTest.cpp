@@ -3,69 +3,11 @@
 #include <QThread>
 #include <functional>
 
-#include "common/TestEnv.h"
-#include "diary_server/DiaryServer.h"
+#include "ServerEnv.h"
 #include "diary_server/ServerText.h"
-#include "platform/Files.h"
 
 namespace daybrook::test {
 namespace {
-
-const std::string Ping = "Hi there server! please make a CHAT.TXT.OK if you are there\r\n";
-
-// A record line of 15 fields, each followed by character 31.
-std::string rec(const std::string& date, const std::string& time, const std::string& details,
-                const std::string& action = {}, const std::string& contact = {},
-                const std::string& reference = "Meeting")
-{
-    const std::string f[15] = {
-        "D" + date + "0001", date,   reference, time, "60", action, contact, "", "", "", "", "", "",
-        "Lunch Room",        details};
-    std::string line;
-    for (const auto& x : f) line += x + '\x1f';
-    return line;
-}
-
-class DiaryServerTest : public TestEnv {
-public:
-    void SetUp() override
-    {
-        TestEnv::SetUp();
-        root = path("share");
-        for (const char* u : {"alice", "bob", "carol"})
-            QDir().mkpath(QString::fromStdString(joinPath(root, u)));
-        server = std::make_unique<DiaryServer>(
-            root, [this](const std::string& l) { logLines.push_back(l); });
-        ASSERT_TRUE(server->start());
-    }
-
-    std::string at(const std::string& user, const std::string& name) const
-    {
-        return joinPath(joinPath(root, user), name);
-    }
-    void put(const std::string& user, const std::string& name, const std::string& bytes)
-    {
-        writeFile(at(user, name), bytes);
-    }
-    bool has(const std::string& user, const std::string& name) const
-    {
-        return fileExists(at(user, name));
-    }
-    std::string get(const std::string& user, const std::string& name) const
-    {
-        return readFile(at(user, name));
-    }
-    bool logged(const std::string& part) const
-    {
-        for (const auto& l : logLines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    std::string root;
-    std::unique_ptr<DiaryServer> server;
-    std::vector<std::string> logLines;
-};
 
 // Each case sets up the users' folders, may switch on a fault, polls, and
 // checks what the clients would find.
