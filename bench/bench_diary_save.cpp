@@ -49,8 +49,9 @@ std::vector<EventRecord> makeEvents(int year, int month, int count, const std::s
 struct Fixture {
     QTemporaryDir dir;
     std::string folder;
-    std::string bigMonth;   // 20,000 lines
-    std::string saveMonth;  // 30,000 lines
+    std::string bigMonth;    // 20,000 lines
+    std::string saveMonth;   // 30,000 lines
+    std::string batchMonth;  // 30,000 lines that batches are added to
 
     Fixture()
     {
@@ -64,6 +65,7 @@ struct Fixture {
         glbCurrentDiaryFile = GetDiaryFileNameForDate(QDate(2001, 1, 1));
         bigMonth = filled(QDate(2001, 2, 1), 20000);
         saveMonth = filled(QDate(2001, 3, 1), 30000);
+        batchMonth = filled(QDate(2001, 4, 1), 30000);
     }
 
     std::string filled(const QDate& date, int lines)
@@ -117,6 +119,23 @@ void BM_BatchAppend2000IntoEmptyMonth(benchmark::State& state)
     appendIntoEmptyMonth(state, [](std::vector<EventRecord>& events) {
         benchmark::DoNotOptimize(AddDiaryRecords(events));
     });
+}
+
+// The batch into a full month: what the batch into an empty one costs plus
+// reading the month once and indexing it.
+void BM_BatchAppend2000Into30000LineMonth(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    const std::string original = *readFileBytes(f.batchMonth);
+    const std::vector<EventRecord> events = makeEvents(2001, 4, 2000, "new");
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFileAtomic(f.batchMonth, original);
+        std::vector<EventRecord> copy = events;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(AddDiaryRecords(copy));
+    }
+    state.counters["events"] = 2000;
 }
 
 void BM_SingleAppends200Into20000LineMonth(benchmark::State& state)
@@ -201,6 +220,7 @@ void BM_BaselineRewrite30000LineMonth(benchmark::State& state)
 
 BENCHMARK(BM_SingleAppends2000IntoEmptyMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchAppend2000IntoEmptyMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAppend2000Into30000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleAppends200Into20000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save30000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineAppendOnce2000Lines)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,9 @@
 #include "diary_store/modPIM_Interface.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include "diary_store/EventIdentifiers.h"
 #include "diary_store/StoreText.h"
@@ -21,38 +23,149 @@ std::string twoDigits(int n)
     return buf;
 }
 
+std::string nextOf(const std::string& last, const std::string& highest,
+                   const std::string& fallbackHighest, const std::string& fallbackPrefix,
+                   const QDate& date)
+{
+    if (!highest.empty()) {
+        if (glbLogLevel >= 3) WriteLog("GetUniqueID : old ID = " + last, 3);
+        return createNextID(date, highest);
+    }
+    // Nothing of the first line's letter: the identifier gets the file's own
+    // letter, and must then follow the identifiers of that letter already
+    // standing in the file.
+    if (!fallbackHighest.empty()) return createNextID(date, fallbackHighest);
+    return fallbackPrefix + "0001";
+}
+
+char fileLetterOf(const std::string& file)
+{
+    const std::string name = fileNameOf(file);
+    return name.empty() ? 'D' : name[0];
+}
+
+char fallbackLetterOf(const std::string& file)
+{
+    return endsWithNoCase(file, "DAT") ? 'D' : 'C';
+}
+
+// The letter of identifiers comes from the first line when it starts with
+// one. An empty first line, or one starting with a blank or another
+// character, would give a letter no identifier carries, and the count would
+// start again at 0001: the file name's letter is taken instead.
+char letterOf(std::string_view content, char fileLetter)
+{
+    std::string_view first = content.substr(0, content.find('\n'));
+    if (!first.empty() && std::isalpha(static_cast<unsigned char>(first[0]))) return first[0];
+    return fileLetter;
+}
+
 }  // namespace
 
 IdScan scanIds(std::string_view content, const std::string& file, const QDate& date)
 {
-    // The letter comes from the first line when it starts with one. An empty
-    // first line, or one starting with a blank or another character, would
-    // give a letter no identifier carries, and the count would start again
-    // at 0001: the file name's letter is taken instead.
-    const std::string name = fileNameOf(file);
-    char letter = name.empty() ? 'D' : name[0];
-    std::string_view first = content.substr(0, content.find('\n'));
-    if (!first.empty() && std::isalpha(static_cast<unsigned char>(first[0]))) letter = first[0];
+    const char letter = letterOf(content, fileLetterOf(file));
 
     const std::string dateText = yyyymmdd(date);
     IdScan scan;
     scan.prefix = letter + dateText;
-    scan.fallbackPrefix = (endsWithNoCase(file, "DAT") ? "D" : "C") + dateText;
+    scan.fallbackPrefix = fallbackLetterOf(file) + dateText;
     forEachLine(content, [&scan](std::string_view line) { scan.see(line); });
     return scan;
 }
 
 std::string nextIdOf(const IdScan& scan, const QDate& date)
 {
-    if (!scan.highest.empty()) {
-        WriteLog("GetUniqueID : old ID = " + scan.last, 3);
-        return createNextID(date, scan.highest);
+    return nextOf(scan.last, scan.highest, scan.fallbackHighest, scan.fallbackPrefix, date);
+}
+
+MonthIds::MonthIds(std::string_view content, const std::string& file)
+    : fileLetter_(fileLetterOf(file)),
+      fallbackLetter_(fallbackLetterOf(file)),
+      letter_(letterOf(content, fileLetter_)),
+      empty_(content.empty())
+{
+    forEachLine(content, [this](std::string_view line) { see(line); });
+    empty_ = content.empty();
+}
+
+namespace {
+
+constexpr std::uint64_t SixBytes = 0xffffffffffffull;
+
+// The day number of a date text (8 characters) of the month, or -1. Its
+// characters are compared as one number: this runs for every line.
+int dayInMonth(const char* dateText, std::uint64_t month)
+{
+    std::uint64_t text = 0;
+    std::memcpy(&text, dateText, 6);
+    const char tens = dateText[6], ones = dateText[7];
+    if ((text & SixBytes) != month || tens < '0' || tens > '9' || ones < '0' || ones > '9')
+        return -1;
+    return (tens - '0') * 10 + (ones - '0');
+}
+
+// a > b for two identifiers of one letter and date: only what follows
+// their common nine characters is compared.
+bool laterId(std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 9; i < n; ++i)
+        if (a[i] != b[i])
+            return static_cast<unsigned char>(a[i]) > static_cast<unsigned char>(b[i]);
+    return a.size() > b.size();
+}
+
+}  // namespace
+
+void MonthIds::see(std::string_view line)
+{
+    if (empty_) {
+        letter_ = letterOf(line, fileLetter_);
+        empty_ = false;
     }
-    // Nothing of the first line's letter: the identifier gets the file's own
-    // letter, and must then follow the identifiers of that letter already
-    // standing in the file.
-    if (!scan.fallbackHighest.empty()) return createNextID(date, scan.fallbackHighest);
-    return scan.fallbackPrefix + "0001";
+    if (line.size() < 9) return;
+    const char letter = line[0];
+    if (letter != letter_ && letter != fallbackLetter_) return;
+    Day* day = dayOf(line.data() + 1);
+    const std::string_view id = line.substr(0, 13);
+    if (letter == letter_) {
+        day->last = id;
+        if (day->highest.empty() || laterId(id, day->highest)) day->highest = id;
+    } else if (day->fallbackHighest.empty() || laterId(id, day->fallbackHighest)) {
+        day->fallbackHighest = id;
+    }
+}
+
+MonthIds::Day* MonthIds::dayOf(const char* dateText)
+{
+    if (!monthKnown_) {
+        std::memcpy(&month_, dateText, 6);
+        monthKnown_ = true;
+    }
+    if (const int day = dayInMonth(dateText, month_); day >= 0) return &monthDays_[day];
+    std::uint64_t key = 0;
+    std::memcpy(&key, dateText, sizeof key);
+    return &otherDays_[key];
+}
+
+std::string MonthIds::next(const QDate& date) const
+{
+    const std::string dateText = yyyymmdd(date);
+    const std::string fallbackPrefix = fallbackLetter_ + dateText;
+    if (dateText.size() != 8) return nextOf({}, {}, {}, fallbackPrefix, date);
+    const Day* day = nullptr;
+    if (const int number = monthKnown_ ? dayInMonth(dateText.data(), month_) : -1; number >= 0) {
+        day = &monthDays_[number];
+    } else {
+        std::uint64_t key = 0;
+        std::memcpy(&key, dateText.data(), sizeof key);
+        auto it = otherDays_.find(key);
+        if (it != otherDays_.end()) day = &it->second;
+    }
+    if (!day) return nextOf({}, {}, {}, fallbackPrefix, date);
+    return nextOf(std::string(day->last), std::string(day->highest),
+                  std::string(day->fallbackHighest), fallbackPrefix, date);
 }
 
 std::string uniqueIDInText(std::string_view content, const std::string& file, const QDate& date)
@@ -63,9 +176,11 @@ std::string uniqueIDInText(std::string_view content, const std::string& file, co
 std::string GetUniqueID(const std::string& file, const QDate& date,
                         [[maybe_unused]] const std::string& separator)
 {
-    std::string bytes;
-    int error = 0;
-    switch (readWholeFile(file, bytes, error)) {
+    const MonthRead read = readMonthFile(file);
+    switch (read.result) {
+        case ReadResult::Refused:
+            reportRefusedMonth("GetUniqueID", file, read);
+            return {};
         case ReadResult::CantOpen:
             thePrompt().messageBox("Cant open filename '" + file + "'", PromptButtons::OK,
                                    PromptIcon::None, "");
@@ -78,7 +193,7 @@ std::string GetUniqueID(const std::string& file, const QDate& date,
         case ReadResult::Ok:
             break;
     }
-    return uniqueIDInText(bytes, file, date);
+    return uniqueIDInText(read.bytes, file, date);
 }
 
 std::string createNextID(const QDate& date, const std::string& previous)
@@ -115,7 +230,7 @@ std::string createNextID(const QDate& date, const std::string& previous)
     char seq[8];
     std::snprintf(seq, sizeof seq, "%04d", static_cast<int>(sequence));
     const std::string result = previous.substr(0, 1) + dateText + seq;
-    WriteLog("createNextID = " + result, 3);
+    if (glbLogLevel >= 3) WriteLog("createNextID = " + result, 3);
     return result;
 }
 

@@ -1,10 +1,11 @@
 #include "diary_store/modPIM_Interface.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
-#include <map>
 #include <memory>
-#include <unordered_map>
+#include <optional>
 
 #include "diary_store/EventIdentifiers.h"
 #include "diary_store/StoreText.h"
@@ -17,21 +18,116 @@ namespace daybrook {
 
 namespace {
 
+// A hash of a field's text, eight bytes a step.
+std::uint64_t fieldHash(const char* data, std::size_t size)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ (size * 0xff51afd7ed558ccdull);
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        h = (h ^ word) * 0xc4ceb9fe1a85ec53ull;
+        h ^= h >> 29;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, data + i, size - i);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 32);
+}
+
+// The lines of a month file by the fields its duplicate test can find the
+// details in: every text between two separators, the first of them at 11 or
+// later. One flat table of hashes with the lines chained behind each slot:
+// nothing is allocated per line or per field.
+class FieldIndex {
+public:
+    explicit FieldIndex(std::size_t expectedFields) { rebuild(expectedFields * 2); }
+
+    // Indexes the line as the next one; returns its number.
+    std::uint32_t add(std::string_view line)
+    {
+        const auto number = static_cast<std::uint32_t>(lines_.size());
+        lines_.push_back(line);
+        std::size_t open = std::string_view::npos;
+        scanRecordBytes(
+            line,
+            [&](std::size_t pos) {
+                if (open != std::string_view::npos && open >= 11)
+                    insert(fieldHash(line.data() + open + 1, pos - open - 1), number);
+                open = pos;
+            },
+            [](std::size_t) {});
+        return number;
+    }
+
+    // True when f holds for a line indexed under the field's text.
+    template <class F>
+    bool anyLineWith(std::string_view field, F&& f) const
+    {
+        const std::uint64_t h = fieldHash(field.data(), field.size());
+        const auto tag = static_cast<std::uint32_t>(h >> 32);
+        for (std::uint32_t e = heads_[h & mask_]; e != NoEntry; e = entries_[e].next)
+            if (entries_[e].tag == tag && f(lines_[entries_[e].line])) return true;
+        return false;
+    }
+
+private:
+    static constexpr std::uint32_t NoEntry = 0xffffffffu;
+    struct Entry {
+        std::uint32_t tag, line, next, slotHash;
+    };
+
+    void insert(std::uint64_t h, std::uint32_t line)
+    {
+        const auto slot = static_cast<std::size_t>(h & mask_);
+        const auto tag = static_cast<std::uint32_t>(h >> 32);
+        // A field standing twice in one line is indexed once.
+        const std::uint32_t head = heads_[slot];
+        if (head != NoEntry && entries_[head].line == line && entries_[head].tag == tag) return;
+        if (entries_.size() * 2 >= heads_.size()) {
+            rebuild(heads_.size() * 2);
+            return insert(h, line);
+        }
+        entries_.push_back({tag, line, heads_[slot], static_cast<std::uint32_t>(h)});
+        heads_[slot] = static_cast<std::uint32_t>(entries_.size() - 1);
+    }
+
+    void rebuild(std::size_t minSlots)
+    {
+        std::size_t size = 1024;
+        while (size < minSlots) size *= 2;
+        heads_.assign(size, NoEntry);
+        mask_ = size - 1;
+        for (std::uint32_t e = 0; e < entries_.size(); ++e) {
+            const std::size_t slot = entries_[e].slotHash & mask_;
+            entries_[e].next = heads_[slot];
+            heads_[slot] = e;
+        }
+    }
+
+    std::vector<std::string_view> lines_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> heads_;
+    std::size_t mask_ = 0;
+};
+
 // Appends to one month file under its lock: the file is read once, and every
 // record is tested for a duplicate and given its identifier against the file
 // as read plus the lines queued before it, exactly as one append at a time
 // would see them; flush() writes the queued lines in one append.
 class MonthAppender {
 public:
-    MonthAppender(std::string file, bool manyRecords)
-        : file_(std::move(file)), lock_(file_), indexed_(manyRecords)
+    MonthAppender(std::string file, bool manyRecords) : file_(std::move(file)), lock_(file_)
     {
         if (!lock_.locked()) {
             WriteLog("AddDiaryRecord - cant lock " + file_ + " - nothing added", 0);
             return;
         }
-        int error = 0;
-        switch (readWholeFile(file_, original_, error)) {
+        MonthRead read = readMonthFile(file_);
+        switch (read.result) {
+            case ReadResult::Refused:
+                reportRefusedMonth("AddDiaryRecord", file_, read);
+                return;
             case ReadResult::CantOpen:
                 thePrompt().messageBox("Cant open filename '" + file_ + "'", PromptButtons::OK,
                                        PromptIcon::None, "");
@@ -43,11 +139,16 @@ public:
             case ReadResult::Ok:
                 break;
         }
-        if (indexed_) forEachLine(original_, [this](std::string_view line) { remember(line); });
+        original_ = std::move(read.bytes);
+        ids_.emplace(original_, file_);
+        if (manyRecords) {
+            // About one field in ten bytes of a month file.
+            index_.emplace(original_.size() / 10 + 64);
+            forEachLine(original_, [this](std::string_view line) { index_->add(line); });
+        }
         ready_ = true;
     }
 
-    const std::string& file() const { return file_; }
     bool ready() const { return ready_; }
 
     // Queues the record; false when it is a duplicate or gets no identifier.
@@ -55,10 +156,11 @@ public:
     {
         if (holdsEvent(storedField(record.DateEvent), storedField(record.TimeEvent),
                        storedField(record.details))) {
-            WriteLog("AddDiaryRecord: Cant add " + record.details + "  - already exists", 3);
+            if (glbLogLevel >= 3)
+                WriteLog("AddDiaryRecord: Cant add " + record.details + "  - already exists", 3);
             return false;
         }
-        std::string id = nextId(date);
+        std::string id = ids_->next(date);
         if (!id.empty() && id.back() == RecordSeparator) id.pop_back();
         // The date has used up its identifiers; createNextID has logged it.
         if (id.empty()) return false;
@@ -68,16 +170,13 @@ public:
             WriteLog("Trying to add blank record - aborting", 0);
             return false;
         }
-        WriteLog("AddDiaryRecord (File Append) to " + file_ + " - " + line, 3);
+        if (glbLogLevel >= 3)
+            WriteLog("AddDiaryRecord (File Append) to " + file_ + " - " + line, 3);
 
-        const bool wasEmpty = original_.empty() && added_.empty();
         added_.push_back(std::move(line));
         const std::string& stored = added_.back();
-        if (wasEmpty)
-            ids_.clear();  // the first line now decides the letter
-        else if (auto it = ids_.find(record.DateEvent); it != ids_.end())
-            it->second.see(stored);
-        if (indexed_) remember(stored);
+        ids_->see(stored);
+        if (index_) index_->add(stored);
         return true;
     }
 
@@ -88,7 +187,10 @@ public:
         // A last line without its line end would otherwise swallow the first
         // new line.
         std::string bytes = !original_.empty() && original_.back() != '\n' ? CRLF : std::string();
-        for (const std::string& line : added_) bytes += line + CRLF;
+        for (const std::string& line : added_) {
+            bytes += line;
+            bytes += CRLF;
+        }
         bool ok = appendToFile(file_, bytes);
         if (!ok) {
             WriteLog("AddDiaryRecord - force all files to close to allow saving of diary record",
@@ -112,57 +214,23 @@ private:
         auto holds = [&](std::string_view line) {
             return lineHoldsEvent(line, dateField, timeField, detailsField);
         };
-        if (indexed_) {
+        if (index_) {
             // Only lines holding the details as a field can match.
-            auto it =
-                byField_.find(std::string_view(detailsField).substr(1, detailsField.size() - 2));
-            if (it == byField_.end()) return false;
-            return std::any_of(it->second.begin(), it->second.end(),
-                               [&](std::uint32_t i) { return holds(lines_[i]); });
+            return index_->anyLineWith(
+                std::string_view(detailsField).substr(1, detailsField.size() - 2), holds);
         }
         return textHoldsEvent(original_, dateField, timeField, detailsField) ||
                std::any_of(added_.begin(), added_.end(),
                            [&](const std::string& line) { return holds(line); });
     }
 
-    // Indexes a line under every field that the details test could find:
-    // the text between two separators, the first of them at 11 or later.
-    void remember(std::string_view line)
-    {
-        const auto index = static_cast<std::uint32_t>(lines_.size());
-        lines_.push_back(line);
-        std::size_t open = line.find(RecordSeparator, 11);
-        while (open != std::string_view::npos) {
-            const std::size_t close = line.find(RecordSeparator, open + 1);
-            if (close == std::string_view::npos) break;
-            auto& where = byField_[line.substr(open + 1, close - open - 1)];
-            if (where.empty() || where.back() != index) where.push_back(index);
-            open = close;
-        }
-    }
-
-    std::string nextId(const QDate& date)
-    {
-        const std::string key = yyyymmdd(date);
-        auto it = ids_.find(key);
-        if (it == ids_.end()) {
-            std::string content = original_;
-            if (!added_.empty() && !content.empty() && content.back() != '\n') content += CRLF;
-            for (const std::string& line : added_) content += line + CRLF;
-            it = ids_.emplace(key, scanIds(content, file_, date)).first;
-        }
-        return nextIdOf(it->second, date);
-    }
-
     std::string file_;
     FileLock lock_;
-    bool indexed_;
     bool ready_ = false;
     std::string original_;
     std::deque<std::string> added_;  // a deque keeps the lines where the index saw them
-    std::vector<std::string_view> lines_;
-    std::unordered_map<std::string_view, std::vector<std::uint32_t>> byField_;
-    std::map<std::string, IdScan> ids_;  // by date text
+    std::optional<MonthIds> ids_;
+    std::optional<FieldIndex> index_;
 };
 
 }  // namespace
@@ -170,10 +238,9 @@ private:
 bool EventInFile(const std::string& dateText, const std::string& timeText,
                  const std::string& details)
 {
-    std::string bytes;
-    int error = 0;
-    if (readWholeFile(glbCurrentDiaryFile, bytes, error) != ReadResult::Ok) return false;
-    return textHoldsEvent(bytes, storedField(dateText), storedField(timeText),
+    const MonthRead read = readMonthFile(glbCurrentDiaryFile);
+    if (read.result != ReadResult::Ok) return false;
+    return textHoldsEvent(read.bytes, storedField(dateText), storedField(timeText),
                           storedField(details));
 }
 

@@ -1,7 +1,6 @@
 #include "diary_store/modPIM_Interface.h"
 
 #include <sys/stat.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -17,19 +16,6 @@ namespace daybrook {
 
 namespace {
 
-// Reads the records of a month file's bytes into the array from the given
-// index on, and returns the new count. Records already standing there are
-// overwritten field by field, so a reload reuses their storage.
-std::size_t readRecordsAt(std::size_t first, std::string_view bytes)
-{
-    std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    if (!bytes.empty() && bytes.back() != '\n') ++lines;
-    glbDiaryEvents.resize(first + lines);
-    std::size_t i = first;
-    forEachLine(bytes, [&i](std::string_view line) { ParseRecordLine(line, glbDiaryEvents[i++]); });
-    return i;
-}
-
 // The blank spare records that follow the records read.
 void endWithSpares(std::size_t count, std::size_t spares)
 {
@@ -37,12 +23,21 @@ void endWithSpares(std::size_t count, std::size_t spares)
     for (std::size_t i = count; i < count + spares; ++i) glbDiaryEvents[i] = EventRecord{};
 }
 
-// Only lines that were read whole count when a read fails midway.
-std::string_view completeLines(const std::string& bytes)
+// A month file and its stamp, both taken under the file's lock: an append
+// made once the lock is let go then changes the stamp, so the program sees
+// that the file moved on from what it loaded.
+MonthRead readMonthWithStamp(const std::string& file, std::string& stamp)
 {
-    auto lastLf = bytes.find_last_of('\n');
-    return lastLf == std::string::npos ? std::string_view{}
-                                       : std::string_view(bytes).substr(0, lastLf + 1);
+    FileLock lock(file);
+    MonthRead read = readMonthFile(file);
+    if (read.result == ReadResult::Ok) stamp = fileStamp(file);
+    return read;
+}
+
+void reportLoadError(const std::string& lead, int error)
+{
+    thePrompt().messageBox(lead + std::to_string(error) + " = " + std::strerror(error),
+                           PromptButtons::OK, PromptIcon::None, "");
 }
 
 }  // namespace
@@ -65,20 +60,12 @@ void LoadDiaryData(const QDate& date)
     glbCurrentDiaryFile = GetDiaryFileNameForDate(date);
     glbDiaryFileTime = "garbage";
 
-    std::string bytes;
-    int error = 0;
-    ReadResult result;
-    {
-        // Under the file's lock, so that no append is read half written.
-        FileLock lock(glbCurrentDiaryFile);
-        result = readWholeFile(glbCurrentDiaryFile, bytes, error);
-    }
-    const std::string_view usable =
-        result == ReadResult::Ok ? std::string_view(bytes) : completeLines(bytes);
-    const std::size_t count = readRecordsAt(0, usable);
+    std::string stamp;
+    MonthRead read = readMonthWithStamp(glbCurrentDiaryFile, stamp);
+    const std::size_t count = parseRecordsInto(glbDiaryEvents, 0, read.bytes);
     diaryStore().knownLines.clear();
-    diaryStore().knownLines[glbCurrentDiaryFile] =
-        result == ReadResult::Ok ? std::move(bytes) : std::string(usable);
+    if (read.result == ReadResult::Ok)
+        diaryStore().knownLines[glbCurrentDiaryFile] = std::move(read.bytes);
     // Also after a failure the count, the spare record, the date and the
     // file describe what the array holds, so nothing indexes past it and a
     // later save cannot aim at the month loaded before.
@@ -87,16 +74,19 @@ void LoadDiaryData(const QDate& date)
     glbDiaryDate = date;
     glbMainDiaryFile = glbCurrentDiaryFile;
 
-    if (result != ReadResult::Ok) {
-        thePrompt().messageBox("An error occurred while loading the Diary datafile " + CRLF +
-                                   std::to_string(error) + " = " + std::strerror(error),
-                               PromptButtons::OK, PromptIcon::None, "");
+    if (read.result == ReadResult::Refused) {
+        reportRefusedMonth("LoadDiaryData", glbCurrentDiaryFile, read);
         return;
     }
-    glbDiaryFileTime = fileStamp(glbCurrentDiaryFile);
-    WriteLog("LoadDiaryData loaded " + Str(static_cast<std::int64_t>(glbDiaryEventCount)) +
-                 " records from " + glbCurrentDiaryFile,
-             3);
+    if (read.result != ReadResult::Ok) {
+        reportLoadError("An error occurred while loading the Diary datafile " + CRLF, read.error);
+        return;
+    }
+    glbDiaryFileTime = stamp;
+    if (glbLogLevel >= 3)
+        WriteLog("LoadDiaryData loaded " + Str(static_cast<std::int64_t>(glbDiaryEventCount)) +
+                     " records from " + glbCurrentDiaryFile,
+                 3);
 
     if (glbNumDaysToDisplay == 7) {
         const QDate before = date.addDays(-7);
@@ -119,27 +109,29 @@ void LoadExtraDiaryData(const QDate& date)
         return;
     }
     const std::string file = GetDiaryFileNameForDate(date);
-    std::string bytes;
-    int error = 0;
-    ReadResult result;
+    MonthRead read;
     {
         FileLock lock(file);
-        result = readWholeFile(file, bytes, error);
+        read = readMonthFile(file);
     }
     const auto mainCount = static_cast<std::size_t>(glbDiaryEventCount);
 
-    if (result != ReadResult::Ok) {
+    if (read.result != ReadResult::Ok) {
         // With the flag clear a save writes one month file only: the other
         // month's records must not stay behind in the array to land there.
         endWithSpares(mainCount, 1);
+        if (read.result == ReadResult::Refused) {
+            reportRefusedMonth("LoadExtraDiaryData", file, read);
+            return;
+        }
         const std::string text = "Error occurred loading extra information " +
-                                 std::to_string(error) + " = " + std::strerror(error);
+                                 std::to_string(read.error) + " = " + std::strerror(read.error);
         thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::None, "");
         WriteLog(text, 0);
         return;
     }
-    const std::size_t count = readRecordsAt(mainCount, bytes);
-    diaryStore().knownLines[file] = std::move(bytes);
+    const std::size_t count = parseRecordsInto(glbDiaryEvents, mainCount, read.bytes);
+    diaryStore().knownLines[file] = std::move(read.bytes);
     endWithSpares(count, 2);
     gBoolExtraDiaryDataLoaded = true;
     glbExtraDiaryFile = file;

@@ -1,15 +1,13 @@
 #include "diary_store/modPIM_Interface.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "diary_store/DiaryStoreState.h"
+#include "diary_store/MonthMerge.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
 #include "platform/BusyCursor.h"
@@ -25,190 +23,81 @@ namespace {
 
 const std::string SaveLogHyphens(41, '-');
 const std::string MarkerLine =
-    "this was changed by the Almanor- save it to the server Mr. Tidewire";
+    "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
 
-std::string markerPathFor(const std::string& dataFile)
-{
-    return joinPath(programFolder(), fileNameOf(dataFile) + ".dataChanged");
-}
-
-// How many copies of a line a save keeps, from the copies this program knew
-// (known), the file holds now (now) and the array holds (ours): a side that
-// left the line alone takes the other's count; when both added or both
-// removed copies they are taken to be the same change.
-int mergedCount(int known, int now, int ours)
-{
-    if (ours == known) return now;
-    if (now == known) return ours;
-    if (now > known && ours > known) return std::max(now, ours);
-    if (now < known && ours < known) return std::min(now, ours);
-    return std::max(0, now + ours - known);
-}
-
-struct WantedLine {
-    std::string line;
-    std::size_t record;
-};
-
-std::string_view idOfLine(std::string_view line)
-{
-    return line.substr(0, line.find(RecordSeparator));
-}
-
-// The lines a save writes to a file: this program's own lines (in the order
-// given) with its own additions and deletions applied to the file as it is
-// now, then the lines other programs added since (in file order). A new
-// event of this program whose identifier another program has taken
-// meanwhile gets the next free one, in the line and in the array.
-std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
-                                       const std::string& current, const std::string& file)
-{
-    struct Counts {
-        int known = 0, now = 0, ours = 0, keep = 0;
-    };
-    std::unordered_map<std::string_view, Counts> counts;
-    counts.reserve(wanted.size() * 2 + 16);
-    auto eachLine = [](std::string_view bytes, auto&& f) {
-        forEachLine(bytes, [&f](std::string_view line) {
-            if (!isBlankText(line)) f(line);
-        });
-    };
-    if (known) eachLine(*known, [&](std::string_view line) { ++counts[line].known; });
-    eachLine(current, [&](std::string_view line) { ++counts[line].now; });
-    for (const WantedLine& w : wanted) ++counts[w.line].ours;
-    for (auto& [line, c] : counts) c.keep = mergedCount(c.known, c.now, c.ours);
-
-    std::vector<std::string> out;
-    out.reserve(wanted.size() + 16);
-    std::vector<std::pair<std::size_t, std::size_t>> newOfOurs;  // wanted index, out index
-    for (std::size_t k = 0; k < wanted.size(); ++k) {
-        Counts& c = counts[wanted[k].line];
-        if (c.keep <= 0) continue;
-        --c.keep;
-        if (c.ours > c.known && c.now <= c.known) newOfOurs.emplace_back(k, out.size());
-        out.push_back(wanted[k].line);
+// A save's change marker is written before the month it announces, while
+// the save holds the month's lock: the sender takes the same lock before it
+// reads the month, so it can never send the old month and drop the marker of
+// the new one. A save that fails after its marker line takes it back.
+class ChangeMark {
+public:
+    explicit ChangeMark(const std::string& dataFile)
+        : path_(joinPath(programFolder(), fileNameOf(dataFile) + ".dataChanged"))
+    {
     }
-    std::unordered_set<std::string> othersIds;
-    eachLine(current, [&](std::string_view line) {
-        Counts& c = counts[line];
-        if (c.keep <= 0) return;
-        --c.keep;
-        out.emplace_back(line);
-        othersIds.emplace(idOfLine(line));
-    });
-    if (othersIds.empty() || newOfOurs.empty()) return out;
+    const std::string& path() const { return path_; }
 
-    std::unordered_set<std::string> knownIds;
-    if (known) eachLine(*known, [&](std::string_view line) { knownIds.emplace(idOfLine(line)); });
-    std::string content;  // every identifier in use, for the next free one
-    for (std::size_t k = 0; k < newOfOurs.size(); ++k) {
-        auto [w, o] = newOfOurs[k];
-        const std::string id(idOfLine(wanted[w].line));
-        if (id.empty() || knownIds.count(id) || !othersIds.count(id)) continue;
-        EventRecord& record = glbDiaryEvents[wanted[w].record];
-        QDate date;
-        if (!parseRecordDate(record.DateEvent, date)) continue;
-        if (content.empty()) {
-            content = current;
-            for (const std::string& line : out) content += "\n" + line;
-        }
-        const std::string fresh = uniqueIDInText(content, file, date);
-        if (fresh.empty()) continue;
-        WriteLog("SaveDiaryArray - ID " + id + " was taken by another program meanwhile - " +
-                     record.details + " saved as " + fresh,
-                 0);
-        record.id = fresh;
-        wanted[w].line = fresh + wanted[w].line.substr(id.size());
-        out[o] = wanted[w].line;
-        content += "\n" + out[o];
-    }
-    return out;
-}
-
-std::string joinLines(const std::vector<std::string>& lines, const std::string& lead)
-{
-    std::size_t size = lead.size();
-    for (const std::string& line : lines) size += line.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
-    bytes += lead;
-    for (const std::string& line : lines) {
-        bytes += line;
-        bytes += CRLF;
-    }
-    return bytes;
-}
-
-std::string knownText(const std::vector<WantedLine>& wanted)
-{
-    std::string text;
-    for (const WantedLine& w : wanted) text += w.line + "\n";
-    return text;
-}
-
-const std::string* knownLinesOf(const std::string& file)
-{
-    auto it = diaryStore().knownLines.find(file);
-    return it == diaryStore().knownLines.end() ? nullptr : &it->second;
-}
-
-// A month file is replaced through one temporary file of a fixed name beside
-// it: only the holder of the file's lock writes it, and a save that died
-// half way leaves one stale file that the next save overwrites.
-std::string saveTempOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    return folder + "." + fileNameOf(path) + ".saving";
-}
-
-bool writeSaveTemp(const std::string& path, const std::string& bytes, int& error)
-{
-    struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    const std::string temp = saveTempOf(path);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, mode);
-    if (fd < 0) {
-        error = errno;
+    // False (with the system's error number) when the line could not be
+    // written; the marker is then as it was.
+    bool write(int& error)
+    {
+        struct stat st {};
+        existed_ = ::lstat(path_.c_str(), &st) == 0;
+        length_ = existed_ ? st.st_size : 0;
+        errno = 0;
+        written_ = appendToFile(path_, MarkerLine);
+        if (written_) return true;
+        error = errno ? errno : EIO;
+        // The append cuts a failed write back, but a marker it created
+        // stays, empty; the sender would take it for a change.
+        if (!existed_ && ::lstat(path_.c_str(), &st) == 0 && st.st_size == 0)
+            ::unlink(path_.c_str());
         return false;
     }
-    ::fchmod(fd, mode);
-    bool ok = writeAllTo(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok) error = errno;
-    if (::close(fd) != 0 && ok) {
-        error = errno;
-        ok = false;
-    }
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
-}
 
-bool commitSaveTemp(const std::string& path, int& error)
+    // A marker this save made goes again; one that stood before keeps its
+    // old length. One the sender took away meanwhile, or that another line
+    // was added to, is left to it.
+    void takeBack()
+    {
+        if (!written_) return;
+        written_ = false;
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) != 0 ||
+            st.st_size != length_ + static_cast<off_t>(MarkerLine.size()))
+            return;
+        if (!existed_)
+            ::unlink(path_.c_str());
+        else if (::truncate(path_.c_str(), length_) != 0)
+            WriteLog("SaveDiaryArray - could not take back the line of " + path_, 0);
+    }
+
+private:
+    std::string path_;
+    bool existed_ = false;
+    off_t length_ = 0;
+    bool written_ = false;
+};
+
+// A month file as a save finds it under its lock; one that has gone counts
+// as empty. A link or an oversized file is never read nor written.
+bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int& error)
 {
-    const std::string temp = saveTempOf(path);
-    if (renameFile(temp, path)) return true;
-    error = errno;
-    ::unlink(temp.c_str());
+    MonthRead read = readMonthFile(path);
+    existed = read.result != ReadResult::CantOpen || read.error != ENOENT;
+    if (read.result == ReadResult::Ok || !existed) {
+        bytes = std::move(read.bytes);
+        return true;
+    }
+    error = read.error;
+    if (read.result == ReadResult::Refused) reportRefusedMonth("SaveDiaryArray", path, read);
     return false;
 }
 
-// The file as it is now; a file that has gone counts as empty.
-bool readCurrent(const std::string& path, std::string& bytes, int& error)
-{
-    const ReadResult result = readWholeFile(path, bytes, error);
-    if (result == ReadResult::CantOpen && error == ENOENT) {
-        bytes.clear();
-        return true;
-    }
-    return result == ReadResult::Ok;
-}
-
-// Appends the marker line to the data file's change marker; false (with the
-// system's error number) when it could not be written.
-bool appendMarker(const std::string& dataFile, int& error)
+bool writeMonth(const std::string& path, const std::string& bytes, int& error)
 {
     errno = 0;
-    if (appendToFile(markerPathFor(dataFile), MarkerLine + CRLF)) return true;
+    if (writeFileAtomic(path, bytes)) return true;
     error = errno ? errno : EIO;
     return false;
 }
@@ -221,6 +110,102 @@ void reportSaveError(int error, const std::string& target)
     thePrompt().messageBox(
         text + CRLF + " Press 'Yes' to try and continue, or press 'No' to abort changes",
         PromptButtons::YesNo, PromptIcon::None, "Error Saving Diary Datafile :" + target);
+}
+
+// The array's lines sorted, with the duplicate identifiers asked about; an
+// empty line stands for the blank records.
+std::vector<WantedLine> sortedLinesOfArray()
+{
+    const std::string separator(1, RecordSeparator);
+    std::vector<WantedLine> lines;
+    lines.reserve(glbDiaryEvents.size() + 1);
+    for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
+        if (glbDiaryEvents[i].id.empty() && glbLogLevel >= 3)
+            WriteLog("SaveDiaryArray - ID(" + Str(static_cast<std::int64_t>(i)) + ")  = Null", 3);
+        lines.push_back({FormatRecordLine(glbDiaryEvents[i], separator, ""), i});
+    }
+    lines.push_back({std::string(), glbDiaryEvents.size()});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const WantedLine& a, const WantedLine& b) { return a.line < b.line; });
+
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& here = lines[i].line;
+        const std::string& next = lines[i + 1].line;
+        if (here.compare(0, 13, next, 0, 13) != 0) continue;
+        const std::string id = here.substr(0, 13);
+        WriteLog("Duplicate ID - " + id + "  in record '" + here, 3);
+        const bool usage = next.find(separator + "Usage" + separator, 14) != std::string::npos;
+        if (usage || trim(here).empty()) continue;
+        if (thePrompt().messageBox(next + " has duplicate id - do you want to delete it ?",
+                                   PromptButtons::YesNo, PromptIcon::None,
+                                   "Duplicate ID Found") == PromptAnswer::Yes) {
+            lines[i + 1].line.clear();
+            WriteLog("User deleted duplicate ID#" + here, 0);
+        }
+    }
+    return lines;
+}
+
+double monthOfFile(const std::string& file)
+{
+    return roundHalfEven(Val(monthDigitsOf(file)));
+}
+
+// The file of the loaded month, whatever file an add or another month's load
+// pointed glbCurrentDiaryFile at meanwhile: writing these records into
+// another month's file would replace that month's events. Empty when the
+// save is not to go ahead.
+std::string singleSaveTarget()
+{
+    std::string target = glbMainDiaryFile;
+    if (monthOfFile(target) != glbDiaryDate.month() && glbDiaryDate.isValid())
+        target = GetDiaryFileNameForDate(glbDiaryDate);
+    if (target.empty()) {
+        WriteLog("SaveDiaryArray - no month is loaded - nothing saved", 0);
+        return {};
+    }
+    struct stat st {};
+    const auto lastIndex = static_cast<std::int64_t>(glbDiaryEvents.size()) - 1;
+    if (::stat(target.c_str(), &st) == 0 && lastIndex * 250 < st.st_size) {
+        WriteLog(
+            "DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - the number of events seems a "
+            "little low to be overwriting such a large file",
+            3);
+        if (thePrompt().messageBox("DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - PRESS CANCEL "
+                                   "TO ABORT (or press OK if you think its ok)",
+                                   PromptButtons::OKCancel, PromptIcon::None,
+                                   "Warning the number of events seems a little low to be "
+                                   "overwriting such a large file") == PromptAnswer::Cancel)
+            return {};
+    }
+    // The month file being worked on is not the loaded one (an add moved it):
+    // worth a line in the log, though the save keeps to the loaded month.
+    if (monthOfFile(glbCurrentDiaryFile) != glbDiaryDate.month())
+        WriteLog("Warning - may be saving to wrong spot", 0);
+    return target;
+}
+
+// Merges the wanted lines into the target and writes it, marker first, under
+// the target's lock. False (with the error) when nothing changed.
+bool saveOneMonth(const std::string& target, std::vector<WantedLine>& wanted, std::size_t& count,
+                  int& error)
+{
+    FileLock lock(target);
+    if (!lock.locked()) {
+        error = EWOULDBLOCK;
+        return false;
+    }
+    std::string current;
+    bool existed = false;
+    if (!readCurrent(target, current, existed, error)) return false;
+    std::vector<std::string> merged = mergeWithFile(wanted, knownLinesOf(target), current, target);
+    std::sort(merged.begin(), merged.end());
+    count = merged.size();
+    ChangeMark mark(target);
+    if (!mark.write(error)) return false;
+    if (writeMonth(target, joinLines(merged, ""), error)) return true;
+    mark.takeBack();
+    return false;
 }
 
 }  // namespace
@@ -244,64 +229,9 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
 {
     if (gBoolExtraDiaryDataLoaded) return SaveMultipleMonthsDiaryDataToDisk();
 
-    const std::string separator(1, RecordSeparator);
-    std::vector<WantedLine> lines;
-    lines.reserve(glbDiaryEvents.size() + 1);
-    for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
-        if (glbDiaryEvents[i].id.empty())
-            WriteLog("SaveDiaryArray - ID(" + Str(static_cast<std::int64_t>(i)) + ")  = Null", 3);
-        lines.push_back({FormatRecordLine(glbDiaryEvents[i], separator, ""), i});
-    }
-    lines.push_back({std::string(), glbDiaryEvents.size()});
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const WantedLine& a, const WantedLine& b) { return a.line < b.line; });
-
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string& here = lines[i].line;
-        const std::string& next = lines[i + 1].line;
-        if (here.compare(0, 13, next, 0, 13) != 0) continue;
-        const std::string id = here.substr(0, 13);
-        WriteLog("Duplicate ID - " + id + "  in record '" + here, 3);
-        const bool usage = next.find(separator + "Usage" + separator, 14) != std::string::npos;
-        if (usage || trim(here).empty()) continue;
-        if (thePrompt().messageBox(next + " has duplicate id - do you want to delete it ?",
-                                   PromptButtons::YesNo, PromptIcon::None,
-                                   "Duplicate ID Found") == PromptAnswer::Yes) {
-            lines[i + 1].line.clear();
-            WriteLog("User deleted duplicate ID#" + here, 0);
-        }
-    }
-
-    // The loaded month's file, whatever file an add or another month's load
-    // pointed glbCurrentDiaryFile at meanwhile: writing these records into
-    // another month's file would replace that month's events.
-    auto monthOf = [](const std::string& file) { return roundHalfEven(Val(monthDigitsOf(file))); };
-    std::string target = glbMainDiaryFile;
-    if (monthOf(target) != glbDiaryDate.month() && glbDiaryDate.isValid())
-        target = GetDiaryFileNameForDate(glbDiaryDate);
-    if (target.empty()) {
-        WriteLog("SaveDiaryArray - no month is loaded - nothing saved", 0);
-        return false;
-    }
-
-    struct stat st {};
-    const auto lastIndex = static_cast<std::int64_t>(glbDiaryEvents.size()) - 1;
-    if (::stat(target.c_str(), &st) == 0 && lastIndex * 250 < st.st_size) {
-        WriteLog(
-            "DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - the number of events seems a "
-            "little low to be overwriting such a large file",
-            3);
-        if (thePrompt().messageBox("DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - PRESS CANCEL "
-                                   "TO ABORT (or press OK if you think its ok)",
-                                   PromptButtons::OKCancel, PromptIcon::None,
-                                   "Warning the number of events seems a little low to be "
-                                   "overwriting such a large file") == PromptAnswer::Cancel)
-            return false;
-    }
-    // The month file being worked on is not the loaded one (an add moved it):
-    // worth a line in the log, though the save keeps to the loaded month.
-    if (monthOf(glbCurrentDiaryFile) != glbDiaryDate.month())
-        WriteLog("Warning - may be saving to wrong spot", 0);
+    std::vector<WantedLine> lines = sortedLinesOfArray();
+    const std::string target = singleSaveTarget();
+    if (target.empty()) return false;
 
     const std::string saveLog = joinPath(programFolder(), "single-save.log");
     WriteLogToFile(saveLog, SaveLogHyphens + target, 2, 3);
@@ -315,23 +245,8 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
 
     int error = 0;
     std::size_t count = 0;
-    bool written = false;
-    {
-        FileLock lock(target);
-        std::string current;
-        if (!lock.locked()) {
-            error = EWOULDBLOCK;
-        } else if (readCurrent(target, current, error)) {
-            std::vector<std::string> merged =
-                mergeWithFile(wanted, knownLinesOf(target), current, target);
-            std::sort(merged.begin(), merged.end());
-            count = merged.size();
-            written = writeSaveTemp(target, joinLines(merged, ""), error) &&
-                      commitSaveTemp(target, error);
-        }
-    }
-    if (!written) {
-        // The old file stands as it was, so no marker may send it as saved.
+    if (!saveOneMonth(target, wanted, count, error)) {
+        // The old file stands as it was, and so does its marker.
         reportSaveError(error, target);
         return false;
     }
@@ -339,15 +254,66 @@ bool SaveDiaryArray([[maybe_unused]] QWidget* window)
     WriteLog(
         "SaveDiaryData saved " + Str(static_cast<std::int64_t>(count)) + " records to " + target,
         3);
-    if (!appendMarker(target, error)) {
-        reportSaveError(error, target);
-        return true;
-    }
-    WriteLog("Made warning file " + markerPathFor(target) +
+    WriteLog("Made warning file " + ChangeMark(target).path() +
                  " for Tidewire to save the diary file " + target,
              0);
     return true;
 }
+
+namespace {
+
+// One month of a two-month save: what it wants, what it finds and writes.
+struct SaveSide {
+    explicit SaveSide(const std::string& dataFile) : file(dataFile), mark(dataFile) {}
+
+    const std::string& file;
+    std::vector<WantedLine> wanted;
+    std::string current;
+    bool existed = false;
+    std::vector<std::string> merged;
+    ChangeMark mark;
+};
+
+// Writes both months under both locks, both markers first. When the second
+// month cannot be written the first gets its old content back, so an event
+// moving between them is never lost; a failure leaves files and markers as
+// they were.
+bool saveTwoMonths(SaveSide& main, SaveSide& extra, int& error)
+{
+    const bool mainFirst = main.file < extra.file;
+    FileLock first(mainFirst ? main.file : extra.file);
+    FileLock second(mainFirst ? extra.file : main.file);
+    if (!first.locked() || !second.locked()) {
+        error = EWOULDBLOCK;
+        return false;
+    }
+    for (SaveSide* side : {&main, &extra}) {
+        if (!readCurrent(side->file, side->current, side->existed, error)) return false;
+        side->merged =
+            mergeWithFile(side->wanted, knownLinesOf(side->file), side->current, side->file);
+    }
+    if (!main.mark.write(error)) return false;
+    if (!extra.mark.write(error)) {
+        main.mark.takeBack();
+        return false;
+    }
+    bool written = writeMonth(main.file, joinLines(main.merged, CRLF), error);
+    if (written && !writeMonth(extra.file, joinLines(extra.merged, CRLF), error)) {
+        int ignored = 0;
+        const bool restored = main.existed ? writeMonth(main.file, main.current, ignored)
+                                           : ::unlink(main.file.c_str()) == 0;
+        if (!restored)
+            WriteLog("SaveMultipleMonthsDiaryDataToDisk - could not put back " + main.file, 0);
+        written = false;
+    }
+    if (!written) {
+        main.mark.takeBack();
+        extra.mark.takeBack();
+    }
+    return written;
+}
+
+}  // namespace
 
 bool SaveMultipleMonthsDiaryDataToDisk()
 {
@@ -367,53 +333,17 @@ bool SaveMultipleMonthsDiaryDataToDisk()
 
     const std::string mainMonth = monthDigitsOf(mainFile);
     const std::string separator(1, RecordSeparator);
-    std::vector<WantedLine> wantedMain, wantedExtra;
+    SaveSide main(mainFile), extra(extraFile);
     for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
         std::string line = FormatRecordLine(glbDiaryEvents[i], separator, "");
         if (line.empty()) continue;
         const std::string month =
             glbDiaryEvents[i].DateEvent.size() > 4 ? glbDiaryEvents[i].DateEvent.substr(4, 2) : "";
-        (month == mainMonth ? wantedMain : wantedExtra).push_back({std::move(line), i});
+        (month == mainMonth ? main : extra).wanted.push_back({std::move(line), i});
     }
 
     int error = 0;
-    bool written = false;
-    std::vector<std::string> mergedMain, mergedExtra;
-    {
-        // Both locks, always taken in the same order, for the one exchange.
-        const bool mainFirst = mainFile < extraFile;
-        FileLock first(mainFirst ? mainFile : extraFile);
-        FileLock second(mainFirst ? extraFile : mainFile);
-        std::string currentMain, currentExtra;
-        if (!first.locked() || !second.locked()) {
-            error = EWOULDBLOCK;
-        } else if (readCurrent(mainFile, currentMain, error) &&
-                   readCurrent(extraFile, currentExtra, error)) {
-            mergedMain = mergeWithFile(wantedMain, knownLinesOf(mainFile), currentMain, mainFile);
-            mergedExtra =
-                mergeWithFile(wantedExtra, knownLinesOf(extraFile), currentExtra, extraFile);
-            // Both files are written before either replaces its old one; when
-            // the second cannot replace its file the first gets its old
-            // content back, so an event moving between them is never lost.
-            written = writeSaveTemp(mainFile, joinLines(mergedMain, CRLF), error);
-            if (written && !writeSaveTemp(extraFile, joinLines(mergedExtra, CRLF), error)) {
-                ::unlink(saveTempOf(mainFile).c_str());
-                written = false;
-            }
-            if (written && !commitSaveTemp(mainFile, error)) {
-                ::unlink(saveTempOf(extraFile).c_str());
-                written = false;
-            } else if (written && !commitSaveTemp(extraFile, error)) {
-                int ignored = 0;
-                if (!(writeSaveTemp(mainFile, currentMain, ignored) &&
-                      commitSaveTemp(mainFile, ignored)))
-                    WriteLog("SaveMultipleMonthsDiaryDataToDisk - could not put back " + mainFile,
-                             0);
-                written = false;
-            }
-        }
-    }
-    if (!written) {
+    if (!saveTwoMonths(main, extra, error)) {
         WriteLog("An Error occurred while saving the diary database to one of the diary files : " +
                      mainFile + " or  " + extraFile,
                  0);
@@ -428,15 +358,13 @@ bool SaveMultipleMonthsDiaryDataToDisk()
             DumpDiaryArray();
         return false;
     }
-    diaryStore().knownLines[mainFile] = knownText(wantedMain);
-    diaryStore().knownLines[extraFile] = knownText(wantedExtra);
+    diaryStore().knownLines[mainFile] = knownText(main.wanted);
+    diaryStore().knownLines[extraFile] = knownText(extra.wanted);
     WriteLog("SaveMultipleMonthsDiaryDataToDisk saved " +
-                 Str(static_cast<std::int64_t>(mergedExtra.size())) + " records to " + extraFile +
-                 " and  " + Str(static_cast<std::int64_t>(mergedMain.size())) + " records to " +
+                 Str(static_cast<std::int64_t>(extra.merged.size())) + " records to " + extraFile +
+                 " and  " + Str(static_cast<std::int64_t>(main.merged.size())) + " records to " +
                  mainFile,
              3);
-    for (const std::string* file : {&mainFile, &extraFile})
-        if (!appendMarker(*file, error)) reportSaveError(error, *file);
     return true;
 }
 

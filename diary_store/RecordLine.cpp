@@ -49,28 +49,14 @@ std::string FormatRecordLine(const EventRecord& r, const std::string& separator,
     return line;
 }
 
-void ParseRecordLine(std::string_view line, EventRecord& r)
-{
-    std::string* fields[] = {&r.id,        &r.DateEvent,       &r.Reference,  &r.TimeEvent,
-                             &r.length,    &r.Action,          &r.ContactID,  &r.url,
-                             &r.JobToDoID, &r.DateRemind,      &r.TimeRemind, &r.Priority,
-                             &r.status,    &r.ActionToPerform, &r.details};
-    // Positions are unbounded: a line longer than 32,767 characters is read
-    // whole rather than cut.
-    std::size_t pos = 0;
-    bool more = true;
-    for (std::string* field : fields) {
-        std::size_t sep = more ? line.find(RecordSeparator, pos) : std::string_view::npos;
-        if (sep == std::string_view::npos) {
-            more = false;
-            field->clear();
-            continue;
-        }
-        field->assign(line.data() + pos, sep - pos);
-        pos = sep + 1;
-    }
+namespace {
 
-    // A negative value needs a minus sign; most lengths skip the conversion.
+constexpr int FieldCount = 15;
+
+// A length that would not fit the grid is repaired to the default. A
+// negative value needs a minus sign; most lengths skip the conversion.
+void repairLength(EventRecord& r)
+{
     if (r.length.find('-') != std::string::npos && Val(r.length) < 0) r.length = "30";
     if (r.length.size() > 3) {
         WriteLog("Event on " + r.DateEvent + " at " + r.TimeEvent +
@@ -78,6 +64,66 @@ void ParseRecordLine(std::string_view line, EventRecord& r)
                  0);
         r.length = "30";
     }
+}
+
+// Assigns the fields of one line, given where its first separators stand
+// (offsets from the line's start): each field ends at its separator, and a
+// field without one comes back empty, as does any text after the last.
+void assignFields(EventRecord& r, const char* line, const std::size_t* ends, int found)
+{
+    std::string* const fields[FieldCount] = {
+        &r.id,         &r.DateEvent, &r.Reference, &r.TimeEvent,       &r.length,
+        &r.Action,     &r.ContactID, &r.url,       &r.JobToDoID,       &r.DateRemind,
+        &r.TimeRemind, &r.Priority,  &r.status,    &r.ActionToPerform, &r.details};
+    std::size_t start = 0;
+    for (int k = 0; k < found; ++k) {
+        // Cleared and appended rather than assigned: a reload fills the
+        // storage the field already has, without assign's overlap checks.
+        fields[k]->clear();
+        fields[k]->append(line + start, ends[k] - start);
+        start = ends[k] + 1;
+    }
+    for (int k = found; k < FieldCount; ++k) fields[k]->clear();
+    repairLength(r);
+}
+
+}  // namespace
+
+// Positions are unbounded: a line longer than 32,767 characters is read
+// whole rather than cut.
+void ParseRecordLine(std::string_view line, EventRecord& r)
+{
+    std::size_t ends[FieldCount];
+    int found = 0;
+    for (std::size_t pos = line.find(RecordSeparator);
+         found < FieldCount && pos != std::string_view::npos;
+         pos = line.find(RecordSeparator, pos + 1))
+        ends[found++] = pos;
+    assignFields(r, line.data(), ends, found);
+}
+
+std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
+                             std::string_view bytes)
+{
+    std::size_t next = first;
+    std::size_t lineStart = 0;
+    std::size_t ends[FieldCount];
+    int found = 0;
+    auto endLine = [&](std::size_t lineEnd) {
+        if (next == records.size()) records.emplace_back();
+        assignFields(records[next++], bytes.data() + lineStart, ends, found);
+        found = 0;
+        lineStart = lineEnd + 1;
+    };
+    scanRecordBytes(
+        bytes,
+        [&](std::size_t pos) {
+            if (found < FieldCount) ends[found++] = pos - lineStart;
+        },
+        endLine);
+    // A last line without its line end counts too.
+    if (lineStart < bytes.size()) endLine(bytes.size());
+    return next;
 }
 
 bool IsPCFile(const EventRecord& r)

@@ -1,46 +1,61 @@
 #include "diary_store/StoreText.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+#include "platform/Prompt.h"
 
 namespace daybrook {
 
-// Reads a whole file, telling a file that cannot be opened from one that
-// fails while it is read; on a read error `bytes` keeps what was read and
-// `error` the system's error number.
-ReadResult readWholeFile(const std::string& path, std::string& bytes, int& error)
+MonthRead readMonthFile(const std::string& path)
 {
-    bytes.clear();
-    error = 0;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return ReadResult::CantOpen;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            ::close(fd);
-            return ReadResult::ReadError;
+    MonthRead read;
+    errno = 0;
+    CappedRead capped = readFileCapped(path, MonthFileCap);
+    const int error = errno ? errno : EIO;
+    switch (capped.status) {
+        case ReadStatus::Ok:
+            read.result = ReadResult::Ok;
+            read.bytes = std::move(capped.bytes);
+            break;
+        case ReadStatus::Missing:
+            read.error = ENOENT;
+            break;
+        case ReadStatus::Failed:
+            read.error = error;
+            break;
+        case ReadStatus::TooBig:
+            read.result = ReadResult::Refused;
+            read.tooBig = true;
+            read.error = EFBIG;
+            break;
+        case ReadStatus::NotRegular: {
+            // A folder at the name is a damaged data folder rather than
+            // something planted, and is reported as the read error it was.
+            struct stat st {};
+            const bool folder = ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            read.result = folder ? ReadResult::ReadError : ReadResult::Refused;
+            read.error = folder ? EISDIR : ELOOP;
+            break;
         }
-        if (n == 0) break;
-        bytes.append(buf, static_cast<std::size_t>(n));
     }
-    ::close(fd);
-    return ReadResult::Ok;
+    return read;
+}
+
+void reportRefusedMonth(const std::string& caller, const std::string& path, const MonthRead& read)
+{
+    const std::string why =
+        read.tooBig ? "it is larger than 64 MB" : "it is a link or not a plain file";
+    const std::string text =
+        "The diary file " + path + " was not read - " + why + ". It has been left as it is.";
+    WriteLog(caller + " - " + text, 0);
+    thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Critical, "Diary file not read");
 }
 
 std::string yyyymmdd(const QDate& date)

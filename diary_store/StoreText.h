@@ -17,8 +17,65 @@ namespace daybrook {
 
 inline const std::string CRLF = "\r\n";
 
-enum class ReadResult { Ok, CantOpen, ReadError };
-ReadResult readWholeFile(const std::string& path, std::string& bytes, int& error);
+// A month file read whole. The user's own month files are read like a
+// file from outside all the same: never through a link, only a regular
+// file, and never more than MonthFileCap, so a planted link or a runaway
+// file cannot make a program read what it should not or run out of memory.
+enum class ReadResult {
+    Ok,
+    CantOpen,   // missing or not to be opened; error tells why
+    ReadError,  // opened but not read (a folder stands at the name)
+    Refused,    // a link, a device or a pipe, or over the cap: left as it is
+};
+struct MonthRead {
+    ReadResult result = ReadResult::CantOpen;
+    std::string bytes;
+    int error = 0;        // the system's error number of a failure
+    bool tooBig = false;  // refused for its size rather than for what it is
+};
+MonthRead readMonthFile(const std::string& path);
+// The log line and the box for a month file that was refused; the caller's
+// name leads the log line.
+void reportRefusedMonth(const std::string& caller, const std::string& path, const MonthRead& read);
+
+// Calls onSeparator(pos) for every field separator and onLineFeed(pos) for
+// every LF of the bytes, in order: the one pass over a month file's bytes
+// that its readers build on. Sixteen bytes are looked at in one step.
+template <class S, class L>
+void scanRecordBytes(std::string_view bytes, S&& onSeparator, L&& onLineFeed)
+{
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t pos = 0;
+    auto special = [&](std::size_t at) {
+        if (data[at] == '\n')
+            onLineFeed(at);
+        else
+            onSeparator(at);
+    };
+#ifdef __SSE2__
+    const __m128i separator = _mm_set1_epi8(RecordSeparator);
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, separator), _mm_cmpeq_epi8(chunk, lineFeed))));
+        while (mask != 0) {
+            special(pos + static_cast<std::size_t>(__builtin_ctz(mask)));
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; pos < size; ++pos)
+        if (data[pos] == RecordSeparator || data[pos] == '\n') special(pos);
+}
+
+// Reads every line of a month file's bytes into the records from index
+// first on, growing the vector where it ends, with each field assigned once;
+// returns the index after the last record read. Records already standing
+// there are overwritten, so a reload reuses their storage.
+std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
+                             std::string_view bytes);
 
 std::string yyyymmdd(const QDate& date);
 // "D" + year + month + ".dat": the name of a date's month file.
