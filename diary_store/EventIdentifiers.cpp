@@ -18,9 +18,20 @@ namespace {
 
 std::string twoDigits(int n)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%02d", n);
-    return buf;
+    const char digits[2] = {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+    return std::string(digits, 2);
+}
+
+// The number an identifier's last four characters give. Four digits, as
+// every identifier this system writes ends, are read directly; anything else
+// the way Val reads it.
+std::int64_t sequenceOf(const std::string& tail)
+{
+    if (tail.size() == 4 &&
+        std::all_of(tail.begin(), tail.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return (tail[0] - '0') * 1000 + (tail[1] - '0') * 100 + (tail[2] - '0') * 10 +
+               (tail[3] - '0');
+    return roundHalfEven(Val(tail));
 }
 
 std::string nextOf(const std::string& last, const std::string& highest,
@@ -79,16 +90,6 @@ std::string nextIdOf(const IdScan& scan, const QDate& date)
     return nextOf(scan.last, scan.highest, scan.fallbackHighest, scan.fallbackPrefix, date);
 }
 
-MonthIds::MonthIds(std::string_view content, const std::string& file)
-    : fileLetter_(fileLetterOf(file)),
-      fallbackLetter_(fallbackLetterOf(file)),
-      letter_(letterOf(content, fileLetter_)),
-      empty_(content.empty())
-{
-    forEachLine(content, [this](std::string_view line) { see(line); });
-    empty_ = content.empty();
-}
-
 namespace {
 
 constexpr std::uint64_t SixBytes = 0xffffffffffffull;
@@ -118,23 +119,42 @@ bool laterId(std::string_view a, std::string_view b)
 
 }  // namespace
 
+MonthIds::MonthIds(std::string_view content, const std::string& file, bool allDates)
+    : content_(content),
+      allDates_(allDates),
+      fileLetter_(fileLetterOf(file)),
+      fallbackLetter_(fallbackLetterOf(file)),
+      letter_(letterOf(content, fileLetter_)),
+      empty_(content.empty())
+{
+}
+
+bool MonthIds::countsFor(std::string_view line) const
+{
+    return line.size() >= 9 && (line[0] == letter_ || line[0] == fallbackLetter_);
+}
+
+void MonthIds::update(Day& day, std::string_view line) const
+{
+    const std::string_view id = line.substr(0, 13);
+    if (line[0] == letter_) {
+        day.last = id;
+        if (day.highest.empty() || laterId(id, day.highest)) day.highest = id;
+    } else if (day.fallbackHighest.empty() || laterId(id, day.fallbackHighest)) {
+        day.fallbackHighest = id;
+    }
+}
+
 void MonthIds::see(std::string_view line)
 {
     if (empty_) {
         letter_ = letterOf(line, fileLetter_);
         empty_ = false;
     }
-    if (line.size() < 9) return;
-    const char letter = line[0];
-    if (letter != letter_ && letter != fallbackLetter_) return;
+    if (!allDates_) seen_.push_back(line);
+    if (!countsFor(line)) return;
     Day* day = dayOf(line.data() + 1);
-    const std::string_view id = line.substr(0, 13);
-    if (letter == letter_) {
-        day->last = id;
-        if (day->highest.empty() || laterId(id, day->highest)) day->highest = id;
-    } else if (day->fallbackHighest.empty() || laterId(id, day->fallbackHighest)) {
-        day->fallbackHighest = id;
-    }
+    if (allDates_ || day->scanned) update(*day, line);
 }
 
 MonthIds::Day* MonthIds::dayOf(const char* dateText)
@@ -149,23 +169,22 @@ MonthIds::Day* MonthIds::dayOf(const char* dateText)
     return &otherDays_[key];
 }
 
-std::string MonthIds::next(const QDate& date) const
+std::string MonthIds::next(const QDate& date)
 {
     const std::string dateText = yyyymmdd(date);
     const std::string fallbackPrefix = fallbackLetter_ + dateText;
     if (dateText.size() != 8) return nextOf({}, {}, {}, fallbackPrefix, date);
-    const Day* day = nullptr;
-    if (const int number = monthKnown_ ? dayInMonth(dateText.data(), month_) : -1; number >= 0) {
-        day = &monthDays_[number];
-    } else {
-        std::uint64_t key = 0;
-        std::memcpy(&key, dateText.data(), sizeof key);
-        auto it = otherDays_.find(key);
-        if (it != otherDays_.end()) day = &it->second;
+    Day& day = *dayOf(dateText.data());
+    if (!allDates_ && !day.scanned) {
+        day.scanned = true;
+        auto look = [&](std::string_view line) {
+            if (countsFor(line) && line.compare(1, 8, dateText) == 0) update(day, line);
+        };
+        forEachLine(content_, look);
+        for (std::string_view line : seen_) look(line);
     }
-    if (!day) return nextOf({}, {}, {}, fallbackPrefix, date);
-    return nextOf(std::string(day->last), std::string(day->highest),
-                  std::string(day->fallbackHighest), fallbackPrefix, date);
+    return nextOf(std::string(day.last), std::string(day.highest), std::string(day.fallbackHighest),
+                  fallbackPrefix, date);
 }
 
 std::string uniqueIDInText(std::string_view content, const std::string& file, const QDate& date)
@@ -202,13 +221,15 @@ std::string createNextID(const QDate& date, const std::string& previous)
         WriteLog("createNextID was passed null ID", 1);
         return {};
     }
-    const std::string year = std::to_string(date.year());
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    const std::string year = std::to_string(y);
     if (year.size() < 4)
         thePrompt().messageBox(
             "ERROR - txtYear in getUniqueID is less than 4 digits - what the hell is going on "
             "here ?",
             PromptButtons::OK, PromptIcon::None, "");
-    const std::string dateText = year + twoDigits(date.month()) + twoDigits(date.day());
+    const std::string dateText = year + twoDigits(m) + twoDigits(d);
 
     std::int64_t sequence = 1;
     if (previous.compare(1, 8, dateText) == 0) {
@@ -217,7 +238,7 @@ std::string createNextID(const QDate& date, const std::string& previous)
         // The tail is read as a number the way Val reads it ("1D20" is 1e20),
         // so a damaged identifier can hold any value: one past the last
         // sequence is as far as it counts, without overflowing.
-        const std::int64_t last = roundHalfEven(Val(tail));
+        const std::int64_t last = sequenceOf(tail);
         sequence = last >= 9999 ? 10000 : last + 1;
     }
     // Four digits are all an identifier has: the scan and the keys rely on

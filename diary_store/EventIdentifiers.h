@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace daybrook {
 
@@ -28,27 +29,36 @@ struct IdScan {
     }
 };
 
-// The identifiers of every date of one month file, found in one pass over
-// its lines, by the same rule as IdScan for one date; an appender shows it
-// each line it adds, so a batch needs no second look at the file. The lines
-// it is shown must stay where they are while it is used.
+// The identifiers of the dates of one month file, by the same rule as IdScan
+// for one date; an appender shows it each line it adds, so a batch needs no
+// second look at the file. With allDates the caller shows it every line of
+// the content first, in the one pass it makes over the file anyway, as a
+// batch of many dates wants; otherwise each date is looked for in the
+// content when it is first asked for, as one added event wants. The content
+// and the lines it is shown must stay where they are while it is used.
 class MonthIds {
 public:
-    MonthIds(std::string_view content, const std::string& file);
+    MonthIds(std::string_view content, const std::string& file, bool allDates);
     void see(std::string_view line);
     // The identifier the next event of the date gets; empty when none is left.
-    std::string next(const QDate& date) const;
+    std::string next(const QDate& date);
 
 private:
-    // Views into the lines seen, which outlive the scan.
     struct Day {
         std::string_view last, highest, fallbackHighest;
+        bool scanned = false;
     };
+    Day* dayOf(const char* dateText);
+    void update(Day& day, std::string_view line) const;
+    bool countsFor(std::string_view line) const;
+
+    std::string_view content_;
+    std::vector<std::string_view> seen_;  // lines shown since, when dates are looked for later
+    bool allDates_;
     char fileLetter_;
     char fallbackLetter_;
     char letter_;
     bool empty_;  // nothing seen yet: the first line decides the letter
-    Day* dayOf(const char* dateText);
 
     // The days of the file's own month stand in an array by their number;
     // any other date text in a map by its 8 characters.

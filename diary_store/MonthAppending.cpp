@@ -1,6 +1,7 @@
 #include "diary_store/modPIM_Interface.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -35,29 +36,68 @@ std::uint64_t fieldHash(const char* data, std::size_t size)
     return h ^ (h >> 32);
 }
 
+// The lengths of the details a batch looks for. The details test finds a
+// text only in a field of its own length, so only fields of those lengths
+// need indexing: in a month of short fields, a few per line.
+class FieldLengths {
+public:
+    void add(std::size_t length)
+    {
+        if (length < Short)
+            short_[length] = true;
+        else
+            anyLong_ = true;
+    }
+    bool has(std::size_t length) const { return length < Short ? short_[length] : anyLong_; }
+
+private:
+    static constexpr std::size_t Short = 1024;
+    std::bitset<Short> short_;
+    bool anyLong_ = false;
+};
+
 // The lines of a month file by the fields its duplicate test can find the
 // details in: every text between two separators, the first of them at 11 or
-// later. One flat table of hashes with the lines chained behind each slot:
-// nothing is allocated per line or per field.
+// later, of a length the batch looks for. One flat table of hashes with the
+// lines chained behind each slot: nothing is allocated per line or field.
 class FieldIndex {
 public:
-    explicit FieldIndex(std::size_t expectedFields) { rebuild(expectedFields * 2); }
-
-    // Indexes the line as the next one; returns its number.
-    std::uint32_t add(std::string_view line)
+    FieldIndex(const FieldLengths& lengths, std::size_t bytes) : lengths_(lengths)
     {
-        const auto number = static_cast<std::uint32_t>(lines_.size());
-        lines_.push_back(line);
-        std::size_t open = std::string_view::npos;
+        rebuild(bytes / 32);
+        lines_.reserve(bytes / 100 + 16);
+    }
+
+    // Indexes the lines of the bytes (LF ends a line, a CR before it is not
+    // part of it) in one pass, and shows each line to onLine.
+    template <class F>
+    void addLines(std::string_view bytes, F&& onLine)
+    {
+        // Kept in locals, not members, so that the pass over every
+        // separator of the month runs in registers.
+        std::size_t lineStart = 0, open = 0, firstOpen = 11;
+        auto line = static_cast<std::uint32_t>(lines_.size());
+        const FieldLengths& lengths = lengths_;
+        auto endLine = [&](std::size_t end) {
+            std::size_t stop = end;
+            if (stop > lineStart && bytes[stop - 1] == '\r') --stop;
+            lines_.push_back(bytes.substr(lineStart, stop - lineStart));
+            onLine(lines_.back());
+            ++line;
+            lineStart = end + 1;
+            open = 0;
+            firstOpen = lineStart + 11;
+        };
         scanRecordBytes(
-            line,
+            bytes,
             [&](std::size_t pos) {
-                if (open != std::string_view::npos && open >= 11)
-                    insert(fieldHash(line.data() + open + 1, pos - open - 1), number);
+                // A field between two separators, the first at 11 or later.
+                if (open >= firstOpen && lengths.has(pos - open - 1))
+                    insert(fieldHash(bytes.data() + open + 1, pos - open - 1), line);
                 open = pos;
             },
-            [](std::size_t) {});
-        return number;
+            endLine);
+        if (lineStart < bytes.size()) endLine(bytes.size());
     }
 
     // True when f holds for a line indexed under the field's text.
@@ -105,6 +145,7 @@ private:
         }
     }
 
+    const FieldLengths& lengths_;
     std::vector<std::string_view> lines_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> heads_;
@@ -117,7 +158,10 @@ private:
 // would see them; flush() writes the queued lines in one append.
 class MonthAppender {
 public:
-    MonthAppender(std::string file, bool manyRecords) : file_(std::move(file)), lock_(file_)
+    // With lengths (a batch of many records) the file's fields are indexed
+    // and the identifiers of all its dates found at once.
+    MonthAppender(std::string file, const FieldLengths* lengths)
+        : file_(std::move(file)), lock_(file_)
     {
         if (!lock_.locked()) {
             WriteLog("AddDiaryRecord - cant lock " + file_ + " - nothing added", 0);
@@ -140,11 +184,10 @@ public:
                 break;
         }
         original_ = std::move(read.bytes);
-        ids_.emplace(original_, file_);
-        if (manyRecords) {
-            // About one field in ten bytes of a month file.
-            index_.emplace(original_.size() / 10 + 64);
-            forEachLine(original_, [this](std::string_view line) { index_->add(line); });
+        ids_.emplace(original_, file_, lengths != nullptr);
+        if (lengths) {
+            index_.emplace(*lengths, original_.size());
+            index_->addLines(original_, [this](std::string_view line) { ids_->see(line); });
         }
         ready_ = true;
     }
@@ -176,7 +219,7 @@ public:
         added_.push_back(std::move(line));
         const std::string& stored = added_.back();
         ids_->see(stored);
-        if (index_) index_->add(stored);
+        if (index_) index_->addLines(stored, [](std::string_view) {});
         return true;
     }
 
@@ -259,6 +302,13 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
     if (records.empty()) return 0;
     if (glbCurrentDiaryFile.empty()) InitDiaryPaths("");
 
+    // An index of the file's fields pays for itself from a handful of
+    // records on; fewer search the file's text directly.
+    std::optional<FieldLengths> lengths;
+    if (records.size() >= 8) {
+        lengths.emplace();
+        for (const EventRecord& record : records) lengths->add(record.details.size());
+    }
     std::unique_ptr<MonthAppender> appender;
     std::vector<std::size_t> queued;
     std::int32_t count = 0;
@@ -272,7 +322,7 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
         appender.reset();
     };
 
-    QDate fileMonth;
+    std::string fileMonth;  // yyyymm of the appender's file
     for (std::size_t i = 0; i < records.size(); ++i) {
         EventRecord& record = records[i];
         QDate date;
@@ -282,13 +332,12 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
                      0);
             continue;
         }
-        if (!appender || date.year() != fileMonth.year() || date.month() != fileMonth.month()) {
+        if (!appender || record.DateEvent.compare(0, 6, fileMonth) != 0) {
             flush();
             glbCurrentDiaryFile = GetDiaryFileNameForDate(date);
-            // An index of the file's fields pays for itself from a handful of
-            // records on; fewer search the file's text directly.
-            appender = std::make_unique<MonthAppender>(glbCurrentDiaryFile, records.size() >= 8);
-            fileMonth = date;
+            appender =
+                std::make_unique<MonthAppender>(glbCurrentDiaryFile, lengths ? &*lengths : nullptr);
+            fileMonth = record.DateEvent.substr(0, 6);
         }
         if (appender->ready() && appender->add(record, date)) queued.push_back(i);
     }

@@ -16,11 +16,12 @@ bool isBlankRecord(const EventRecord& r)
 
 void appendRecordField(std::string& line, const std::string& field, const std::string& separator)
 {
-    std::size_t start = line.size();
+    const std::size_t start = line.size();
     line += field;
-    for (std::size_t i = start; i < line.size(); ++i) {
-        char c = line[i];
-        if (c == RecordSeparator || c == '\r' || c == '\n' || c == '\0') line[i] = ' ';
+    // Every byte is stored again, changed or not, so the loop needs no branch.
+    for (char* c = line.data() + start; c != line.data() + line.size(); ++c) {
+        const char b = *c;
+        *c = (b == RecordSeparator || b == '\r' || b == '\n' || b == '\0') ? ' ' : b;
     }
     line += separator;
 }

@@ -60,8 +60,10 @@ void reportRefusedMonth(const std::string& caller, const std::string& path, cons
 
 std::string yyyymmdd(const QDate& date)
 {
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d%02d%02d", date.year(), date.month(), date.day());
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d", year, month, day);
     return buf;
 }
 
@@ -89,9 +91,14 @@ bool parseRecordDate(const std::string& text, QDate& date)
     if (text.size() != 8 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    date = QDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
-                 std::stoi(text.substr(6, 2)));
-    return date.isValid() && date.year() > 0;
+    auto number = [&text](std::size_t from, std::size_t digits) {
+        int n = 0;
+        for (std::size_t i = from; i < from + digits; ++i) n = n * 10 + (text[i] - '0');
+        return n;
+    };
+    const int year = number(0, 4);
+    date = QDate(year, number(4, 2), number(6, 2));
+    return date.isValid() && year > 0;
 }
 
 // A search text as the record writer stores it, between two separators.

@@ -42,7 +42,8 @@ void reportRefusedMonth(const std::string& caller, const std::string& path, cons
 // every LF of the bytes, in order: the one pass over a month file's bytes
 // that its readers build on. Sixteen bytes are looked at in one step.
 template <class S, class L>
-void scanRecordBytes(std::string_view bytes, S&& onSeparator, L&& onLineFeed)
+[[gnu::always_inline]] inline void scanRecordBytes(std::string_view bytes, S&& onSeparator,
+                                                   L&& onLineFeed)
 {
     const char* data = bytes.data();
     const std::size_t size = bytes.size();
