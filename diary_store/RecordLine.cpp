@@ -81,7 +81,7 @@ void assignFields(EventRecord& r, const char* line, const std::size_t* ends, int
         // Cleared and appended rather than assigned: a reload fills the
         // storage the field already has, without assign's overlap checks.
         fields[k]->clear();
-        fields[k]->append(line + start, ends[k] - start);
+        if (ends[k] > start) fields[k]->append(line + start, ends[k] - start);
         start = ends[k] + 1;
     }
     for (int k = found; k < FieldCount; ++k) fields[k]->clear();

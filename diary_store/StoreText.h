@@ -48,27 +48,31 @@ template <class S, class L>
     const char* data = bytes.data();
     const std::size_t size = bytes.size();
     std::size_t pos = 0;
-    auto special = [&](std::size_t at) {
-        if (data[at] == '\n')
-            onLineFeed(at);
-        else
-            onSeparator(at);
-    };
 #ifdef __SSE2__
     const __m128i separator = _mm_set1_epi8(RecordSeparator);
     const __m128i lineFeed = _mm_set1_epi8('\n');
     for (; pos + 16 <= size; pos += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(chunk, separator), _mm_cmpeq_epi8(chunk, lineFeed))));
+        const auto feeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))) | feeds;
         while (mask != 0) {
-            special(pos + static_cast<std::size_t>(__builtin_ctz(mask)));
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (feeds & (1u << bit))
+                onLineFeed(pos + bit);
+            else
+                onSeparator(pos + bit);
             mask &= mask - 1;
         }
     }
 #endif
-    for (; pos < size; ++pos)
-        if (data[pos] == RecordSeparator || data[pos] == '\n') special(pos);
+    for (; pos < size; ++pos) {
+        if (data[pos] == '\n')
+            onLineFeed(pos);
+        else if (data[pos] == RecordSeparator)
+            onSeparator(pos);
+    }
 }
 
 // Reads every line of a month file's bytes into the records from index
