@@ -121,9 +121,6 @@ private:
     {
         const auto slot = static_cast<std::size_t>(h & mask_);
         const auto tag = static_cast<std::uint32_t>(h >> 32);
-        // A field standing twice in one line is indexed once.
-        const std::uint32_t head = heads_[slot];
-        if (head != NoEntry && entries_[head].line == line && entries_[head].tag == tag) return;
         if (entries_.size() * 2 >= heads_.size()) {
             rebuild(heads_.size() * 2);
             return insert(h, line);
