@@ -121,36 +121,42 @@ void BM_BatchAppend2000IntoEmptyMonth(benchmark::State& state)
     });
 }
 
+// Events added to a filled month file, put back as it was before each run;
+// the bytes counted are the month read as often as the adds read it.
+template <class Add>
+void appendIntoFilledMonth(benchmark::State& state, const std::string& file,
+                           const std::vector<EventRecord>& events, std::int64_t reads, Add add)
+{
+    const std::string original = *readFileBytes(file);
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeFileAtomic(file, original);
+        std::vector<EventRecord> copy = events;
+        state.ResumeTiming();
+        add(copy);
+    }
+    state.SetBytesProcessed(state.iterations() * reads *
+                            static_cast<std::int64_t>(original.size()));
+}
+
 // The batch into a full month: what the batch into an empty one costs plus
 // reading the month once and indexing it.
 void BM_BatchAppend2000Into30000LineMonth(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    const std::string original = *readFileBytes(f.batchMonth);
-    const std::vector<EventRecord> events = makeEvents(2001, 4, 2000, "new");
-    for (auto _ : state) {
-        state.PauseTiming();
-        writeFileAtomic(f.batchMonth, original);
-        std::vector<EventRecord> copy = events;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(AddDiaryRecords(copy));
-    }
+    appendIntoFilledMonth(state, fixture().batchMonth, makeEvents(2001, 4, 2000, "new"), 1,
+                          [](std::vector<EventRecord>& events) {
+                              benchmark::DoNotOptimize(AddDiaryRecords(events));
+                          });
     state.counters["events"] = 2000;
 }
 
 void BM_SingleAppends200Into20000LineMonth(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    const std::string original = *readFileBytes(f.bigMonth);
-    const std::vector<EventRecord> events = makeEvents(2001, 2, 200, "added");
-    for (auto _ : state) {
-        state.PauseTiming();
-        writeFileAtomic(f.bigMonth, original);
-        std::vector<EventRecord> copy = events;
-        state.ResumeTiming();
-        for (EventRecord& r : copy) benchmark::DoNotOptimize(AddDiaryRecord(r));
-    }
-    state.SetBytesProcessed(state.iterations() * 200 * static_cast<std::int64_t>(original.size()));
+    appendIntoFilledMonth(state, fixture().bigMonth, makeEvents(2001, 2, 200, "added"), 200,
+                          [](std::vector<EventRecord>& events) {
+                              for (EventRecord& r : events)
+                                  benchmark::DoNotOptimize(AddDiaryRecord(r));
+                          });
 }
 
 void BM_Save30000LineMonth(benchmark::State& state)
