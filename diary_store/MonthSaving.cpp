@@ -90,7 +90,11 @@ bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int
         return true;
     }
     error = read.error;
-    if (read.result == ReadResult::Refused) reportRefusedMonth("SaveDiaryArray", path, read);
+    // The save's own box follows; the log says why the file was not touched.
+    if (read.result == ReadResult::Refused)
+        WriteLog("SaveDiaryArray - " + path +
+                     " is a link, not a plain file or larger than 64 MB - it was not written",
+                 0);
     return false;
 }
 

@@ -158,6 +158,8 @@ TEST_F(MonthSafetyTest, ALinkedOrOversizedMonthIsRefusedAndLeftAlone)
     EXPECT_FALSE(AddDiaryRecord(added));
     EXPECT_EQ(GetUniqueID(dec(), QDate(2001, 12, 5), "\x1f"), "");
     EXPECT_FALSE(SaveDiaryArray());
+    EXPECT_NE(logText().find("SaveDiaryArray - " + dec() + " is a link, not a plain file"),
+              std::string::npos);
     struct stat st {};
     ASSERT_EQ(::lstat(dec().c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
