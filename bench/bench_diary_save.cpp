@@ -49,8 +49,9 @@ std::vector<EventRecord> makeEvents(int year, int month, int count, const std::s
 struct Fixture {
     QTemporaryDir dir;
     std::string folder;
-    std::string bigMonth;   // 20,000 lines
-    std::string saveMonth;  // 30,000 lines
+    std::string bigMonth;    // 20,000 lines
+    std::string saveMonth;   // 30,000 lines
+    std::string batchMonth;  // 30,000 lines that batches are added to
 
     Fixture()
     {
@@ -64,6 +65,7 @@ struct Fixture {
         glbCurrentDiaryFile = GetDiaryFileNameForDate(QDate(2001, 1, 1));
         bigMonth = filled(QDate(2001, 2, 1), 20000);
         saveMonth = filled(QDate(2001, 3, 1), 30000);
+        batchMonth = filled(QDate(2001, 4, 1), 30000);
     }
 
     std::string filled(const QDate& date, int lines)
@@ -119,19 +121,42 @@ void BM_BatchAppend2000IntoEmptyMonth(benchmark::State& state)
     });
 }
 
-void BM_SingleAppends200Into20000LineMonth(benchmark::State& state)
+// Events added to a filled month file, put back as it was before each run;
+// the bytes counted are the month read as often as the adds read it.
+template <class Add>
+void appendIntoFilledMonth(benchmark::State& state, const std::string& file,
+                           const std::vector<EventRecord>& events, std::int64_t reads, Add add)
 {
-    Fixture& f = fixture();
-    const std::string original = *readFileBytes(f.bigMonth);
-    const std::vector<EventRecord> events = makeEvents(2001, 2, 200, "added");
+    const std::string original = *readFileBytes(file);
     for (auto _ : state) {
         state.PauseTiming();
-        writeFileAtomic(f.bigMonth, original);
+        writeFileAtomic(file, original);
         std::vector<EventRecord> copy = events;
         state.ResumeTiming();
-        for (EventRecord& r : copy) benchmark::DoNotOptimize(AddDiaryRecord(r));
+        add(copy);
     }
-    state.SetBytesProcessed(state.iterations() * 200 * static_cast<std::int64_t>(original.size()));
+    state.SetBytesProcessed(state.iterations() * reads *
+                            static_cast<std::int64_t>(original.size()));
+}
+
+// The batch into a full month: what the batch into an empty one costs plus
+// reading the month once and indexing it.
+void BM_BatchAppend2000Into30000LineMonth(benchmark::State& state)
+{
+    appendIntoFilledMonth(state, fixture().batchMonth, makeEvents(2001, 4, 2000, "new"), 1,
+                          [](std::vector<EventRecord>& events) {
+                              benchmark::DoNotOptimize(AddDiaryRecords(events));
+                          });
+    state.counters["events"] = 2000;
+}
+
+void BM_SingleAppends200Into20000LineMonth(benchmark::State& state)
+{
+    appendIntoFilledMonth(state, fixture().bigMonth, makeEvents(2001, 2, 200, "added"), 200,
+                          [](std::vector<EventRecord>& events) {
+                              for (EventRecord& r : events)
+                                  benchmark::DoNotOptimize(AddDiaryRecord(r));
+                          });
 }
 
 void BM_Save30000LineMonth(benchmark::State& state)
@@ -201,6 +226,7 @@ void BM_BaselineRewrite30000LineMonth(benchmark::State& state)
 
 BENCHMARK(BM_SingleAppends2000IntoEmptyMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BatchAppend2000IntoEmptyMonth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAppend2000Into30000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SingleAppends200Into20000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save30000LineMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineAppendOnce2000Lines)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/TestEnv.h"
+#include "diary_store/DiaryStoreState.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
 
@@ -24,6 +25,7 @@ protected:
         gBoolExtraDiaryDataLoaded = false;
         glbDiaryFileTime.clear();
         glbNumDaysToDisplay = 1;
+        diaryStore().reset();
     }
 
     std::string logText() const { return readFile(programLogPath()); }

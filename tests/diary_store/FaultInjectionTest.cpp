@@ -48,14 +48,20 @@ TEST_F(FaultInjectionTest, WritersOfTheDiaryAndTheSettingsLeaveTheirFilesWhole)
                                  ev("D200112050002", "20011205", "two") +
                                  ev("D200112280001", "20011228", "moves to January");
     const std::string janLines = ev("D200201030001", "20020103", "new year");
+    const std::string decMarker = path("D200112.dat.dataChanged");
+    const std::string janMarker = path("D200201.dat.dataChanged");
+    const std::string markerLine =
+        "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
     const std::string request = path("_CHANGE_REQUEST.TXT");
     const std::string group = "; 20000101 09:05:07 by PC User jsmith\r\nOLD x\r\nNEW y\r\n";
 
     const std::vector<FaultCase> cases = {
+        // The change marker is one of the files: it changes with the month
+        // or not at all.
         {"save of the loaded month",
-         {dec},
-         false,
-         path("D200112.dat.dataChanged"),
+         {dec, decMarker},
+         true,
+         decMarker,
          [&] {
              freshData();
              glbNumDaysToDisplay = 1;
@@ -67,8 +73,22 @@ TEST_F(FaultInjectionTest, WritersOfTheDiaryAndTheSettingsLeaveTheirFilesWhole)
          },
          [] { return SaveDiaryArray(); },
          nullptr},
+        {"save of the loaded month beside a marker not yet taken",
+         {dec, decMarker},
+         true,
+         "",
+         [&] {
+             freshData();
+             writeFile(decMarker, markerLine);
+             glbNumDaysToDisplay = 1;
+             writeFile(dec, decLines);
+             LoadDiaryData(QDate(2001, 12, 5));
+             glbDiaryEvents[1].details = "two, changed";
+         },
+         [] { return SaveDiaryArray(); },
+         nullptr},
         {"save of two months moving an event between them",
-         {dec, jan},
+         {dec, jan, decMarker, janMarker},
          true,
          path("D200201.dat.dataChanged"),
          [&] {

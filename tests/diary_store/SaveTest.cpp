@@ -159,20 +159,20 @@ TEST_F(SaveTest, AFailedWriteLeavesTheMonthAsItWasAndMakesNoMarker)
         SCOPED_TRACE(answer);
         loadDecember(before);
         glbDiaryEvents[1].details = "changed";
-        // A folder where the save's temporary file goes.
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path(".D200112.dat.saving"))));
+        // The new month cannot be put in place.
         prompt->clearRecords();
         prompt->addAnswer(answer);
+        injectRenameFailure(1);
 
         EXPECT_FALSE(SaveDiaryArray());
+        injectRenameFailure(0);
         EXPECT_EQ(readFile(dec()), before);
         EXPECT_FALSE(fileExists(marker()));
         ASSERT_EQ(prompt->records().size(), 1u);
         EXPECT_EQ(prompt->records()[0].title, "Error Saving Diary Datafile :" + dec());
         EXPECT_EQ(prompt->records()[0].text,
-                  "An error occurred while saving the diary file. Err#21 = Is a directory\r\n"
+                  "An error occurred while saving the diary file. Err#5 = Input/output error\r\n"
                   " Press 'Yes' to try and continue, or press 'No' to abort changes");
-        QDir(QString::fromStdString(path(".D200112.dat.saving"))).removeRecursively();
     }
     // The next save goes through.
     ASSERT_TRUE(SaveDiaryArray());
@@ -279,10 +279,12 @@ TEST_F(TwoMonthSaveTest, AFailureChangesNeitherFileAndOffersTheMemoryDump)
     const std::string february = readFile(path("D200102.dat"));
     const std::string march = readFile(path("D200103.dat"));
     glbDiaryEvents[1].DateEvent = "20010302";  // moves between the two files
-    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path(".D200103.dat.saving"))));
+    // February is put in place, March cannot be.
     prompt->addAnswer("Yes");
+    injectRenameFailure(2);
 
     EXPECT_FALSE(SaveDiaryArray());
+    injectRenameFailure(0);
     EXPECT_EQ(readFile(path("D200102.dat")), february);
     EXPECT_EQ(readFile(path("D200103.dat")), march);
     EXPECT_FALSE(fileExists(marker("D200102.dat")));

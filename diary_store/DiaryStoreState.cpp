@@ -1,0 +1,16 @@
+#include "diary_store/DiaryStoreState.h"
+
+namespace daybrook {
+
+void DiaryStoreState::reset()
+{
+    knownLines.clear();
+}
+
+DiaryStoreState& diaryStore()
+{
+    static DiaryStoreState state;
+    return state;
+}
+
+}  // namespace daybrook

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace daybrook {
+
+// The diary store's hidden state that must stay in step with its named
+// variables (glbDiaryEvents and the loaded files), in one place so that a
+// test can start from nothing.
+struct DiaryStoreState {
+    // The lines of each month file as this program last knew them: as
+    // loaded, or as its last save wrote its own records. A save compares the
+    // array with them to find this program's own additions and deletions,
+    // and applies only those to the file as it is by then, so what other
+    // programs wrote since survives.
+    std::map<std::string, std::string> knownLines;
+
+    void reset();
+};
+
+DiaryStoreState& diaryStore();
+
+}  // namespace daybrook

@@ -1,0 +1,129 @@
+#include "diary_store/MonthMerge.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "diary_store/DiaryStoreState.h"
+#include "diary_store/StoreText.h"
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modLog.h"
+
+namespace daybrook {
+
+namespace {
+
+// How many copies of a line a save keeps, from the copies this program knew
+// (known), the file holds now (now) and the array holds (ours): a side that
+// left the line alone takes the other's count; when both added or both
+// removed copies they are taken to be the same change.
+int mergedCount(int known, int now, int ours)
+{
+    if (ours == known) return now;
+    if (now == known) return ours;
+    if (now > known && ours > known) return std::max(now, ours);
+    if (now < known && ours < known) return std::min(now, ours);
+    return std::max(0, now + ours - known);
+}
+
+std::string_view idOfLine(std::string_view line)
+{
+    return line.substr(0, line.find(RecordSeparator));
+}
+
+}  // namespace
+
+std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
+                                       const std::string& current, const std::string& file)
+{
+    struct Counts {
+        int known = 0, now = 0, ours = 0, keep = 0;
+    };
+    std::unordered_map<std::string_view, Counts> counts;
+    counts.reserve(wanted.size() * 2 + 16);
+    auto eachLine = [](std::string_view bytes, auto&& f) {
+        forEachLine(bytes, [&f](std::string_view line) {
+            if (!isBlankText(line)) f(line);
+        });
+    };
+    if (known) eachLine(*known, [&](std::string_view line) { ++counts[line].known; });
+    eachLine(current, [&](std::string_view line) { ++counts[line].now; });
+    for (const WantedLine& w : wanted) ++counts[w.line].ours;
+    for (auto& [line, c] : counts) c.keep = mergedCount(c.known, c.now, c.ours);
+
+    std::vector<std::string> out;
+    out.reserve(wanted.size() + 16);
+    std::vector<std::pair<std::size_t, std::size_t>> newOfOurs;  // wanted index, out index
+    for (std::size_t k = 0; k < wanted.size(); ++k) {
+        Counts& c = counts[wanted[k].line];
+        if (c.keep <= 0) continue;
+        --c.keep;
+        if (c.ours > c.known && c.now <= c.known) newOfOurs.emplace_back(k, out.size());
+        out.push_back(wanted[k].line);
+    }
+    std::unordered_set<std::string> othersIds;
+    eachLine(current, [&](std::string_view line) {
+        Counts& c = counts[line];
+        if (c.keep <= 0) return;
+        --c.keep;
+        out.emplace_back(line);
+        othersIds.emplace(idOfLine(line));
+    });
+    if (othersIds.empty() || newOfOurs.empty()) return out;
+
+    std::unordered_set<std::string> knownIds;
+    if (known) eachLine(*known, [&](std::string_view line) { knownIds.emplace(idOfLine(line)); });
+    std::string content;  // every identifier in use, for the next free one
+    for (std::size_t k = 0; k < newOfOurs.size(); ++k) {
+        auto [w, o] = newOfOurs[k];
+        const std::string id(idOfLine(wanted[w].line));
+        if (id.empty() || knownIds.count(id) || !othersIds.count(id)) continue;
+        EventRecord& record = glbDiaryEvents[wanted[w].record];
+        QDate date;
+        if (!parseRecordDate(record.DateEvent, date)) continue;
+        if (content.empty()) {
+            content = current;
+            for (const std::string& line : out) content += "\n" + line;
+        }
+        const std::string fresh = uniqueIDInText(content, file, date);
+        if (fresh.empty()) continue;
+        WriteLog("SaveDiaryArray - ID " + id + " was taken by another program meanwhile - " +
+                     record.details + " saved as " + fresh,
+                 0);
+        record.id = fresh;
+        wanted[w].line = fresh + wanted[w].line.substr(id.size());
+        out[o] = wanted[w].line;
+        content += "\n" + out[o];
+    }
+    return out;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, const std::string& lead)
+{
+    std::size_t size = lead.size();
+    for (const std::string& line : lines) size += line.size() + 2;
+    std::string bytes;
+    bytes.reserve(size);
+    bytes += lead;
+    for (const std::string& line : lines) {
+        bytes += line;
+        bytes += CRLF;
+    }
+    return bytes;
+}
+
+std::string knownText(const std::vector<WantedLine>& wanted)
+{
+    std::string text;
+    for (const WantedLine& w : wanted) text += w.line + "\n";
+    return text;
+}
+
+const std::string* knownLinesOf(const std::string& file)
+{
+    auto it = diaryStore().knownLines.find(file);
+    return it == diaryStore().knownLines.end() ? nullptr : &it->second;
+}
+
+}  // namespace daybrook

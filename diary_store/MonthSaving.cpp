@@ -1,0 +1,403 @@
+#include "diary_store/modPIM_Interface.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "diary_store/DiaryStoreState.h"
+#include "diary_store/MonthMerge.h"
+#include "diary_store/StoreText.h"
+#include "foundation/modLog.h"
+#include "platform/BusyCursor.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+namespace {
+
+const std::string SaveLogHyphens(41, '-');
+const std::string MarkerLine =
+    "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
+
+// A save's change marker is written before the month it announces, while
+// the save holds the month's lock: the sender takes the same lock before it
+// reads the month, so it can never send the old month and drop the marker of
+// the new one. A save that fails after its marker line takes it back.
+class ChangeMark {
+public:
+    explicit ChangeMark(const std::string& dataFile)
+        : path_(joinPath(programFolder(), fileNameOf(dataFile) + ".dataChanged"))
+    {
+    }
+    const std::string& path() const { return path_; }
+
+    // False (with the system's error number) when the line could not be
+    // written; the marker is then as it was.
+    bool write(int& error)
+    {
+        struct stat st {};
+        existed_ = ::lstat(path_.c_str(), &st) == 0;
+        length_ = existed_ ? st.st_size : 0;
+        errno = 0;
+        written_ = appendToFile(path_, MarkerLine);
+        if (written_) return true;
+        error = errno ? errno : EIO;
+        // The append cuts a failed write back, but a marker it created
+        // stays, empty; the sender would take it for a change.
+        if (!existed_ && ::lstat(path_.c_str(), &st) == 0 && st.st_size == 0)
+            ::unlink(path_.c_str());
+        return false;
+    }
+
+    // A marker this save made goes again; one that stood before keeps its
+    // old length. One the sender took away meanwhile, or that another line
+    // was added to, is left to it.
+    void takeBack()
+    {
+        if (!written_) return;
+        written_ = false;
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) != 0 ||
+            st.st_size != length_ + static_cast<off_t>(MarkerLine.size()))
+            return;
+        if (!existed_)
+            ::unlink(path_.c_str());
+        else if (::truncate(path_.c_str(), length_) != 0)
+            WriteLog("SaveDiaryArray - could not take back the line of " + path_, 0);
+    }
+
+private:
+    std::string path_;
+    bool existed_ = false;
+    off_t length_ = 0;
+    bool written_ = false;
+};
+
+// A month file as a save finds it under its lock; one that has gone counts
+// as empty. A link or an oversized file is never read nor written.
+bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int& error)
+{
+    MonthRead read = readMonthFile(path);
+    existed = read.result != ReadResult::CantOpen || read.error != ENOENT;
+    if (read.result == ReadResult::Ok || !existed) {
+        bytes = std::move(read.bytes);
+        return true;
+    }
+    error = read.error;
+    // The save's own box follows; the log says why the file was not touched.
+    if (read.result == ReadResult::Refused)
+        WriteLog("SaveDiaryArray - " + path +
+                     " is a link, not a plain file or larger than 64 MB - it was not written",
+                 0);
+    return false;
+}
+
+bool writeMonth(const std::string& path, const std::string& bytes, int& error)
+{
+    errno = 0;
+    if (writeFileAtomic(path, bytes)) return true;
+    error = errno ? errno : EIO;
+    return false;
+}
+
+void reportSaveError(int error, const std::string& target)
+{
+    const std::string text = "An error occurred while saving the diary file. Err#" +
+                             std::to_string(error) + " = " + std::strerror(error);
+    WriteLog(text, 0);
+    thePrompt().messageBox(
+        text + CRLF + " Press 'Yes' to try and continue, or press 'No' to abort changes",
+        PromptButtons::YesNo, PromptIcon::None, "Error Saving Diary Datafile :" + target);
+}
+
+// The array's lines sorted, with the duplicate identifiers asked about; an
+// empty line stands for the blank records.
+std::vector<WantedLine> sortedLinesOfArray()
+{
+    const std::string separator(1, RecordSeparator);
+    std::vector<WantedLine> lines;
+    lines.reserve(glbDiaryEvents.size() + 1);
+    for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
+        if (glbDiaryEvents[i].id.empty() && glbLogLevel >= 3)
+            WriteLog("SaveDiaryArray - ID(" + Str(static_cast<std::int64_t>(i)) + ")  = Null", 3);
+        lines.push_back({FormatRecordLine(glbDiaryEvents[i], separator, ""), i});
+    }
+    lines.push_back({std::string(), glbDiaryEvents.size()});
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const WantedLine& a, const WantedLine& b) { return a.line < b.line; });
+
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& here = lines[i].line;
+        const std::string& next = lines[i + 1].line;
+        if (here.compare(0, 13, next, 0, 13) != 0) continue;
+        const std::string id = here.substr(0, 13);
+        WriteLog("Duplicate ID - " + id + "  in record '" + here, 3);
+        const bool usage = next.find(separator + "Usage" + separator, 14) != std::string::npos;
+        if (usage || trim(here).empty()) continue;
+        if (thePrompt().messageBox(next + " has duplicate id - do you want to delete it ?",
+                                   PromptButtons::YesNo, PromptIcon::None,
+                                   "Duplicate ID Found") == PromptAnswer::Yes) {
+            lines[i + 1].line.clear();
+            WriteLog("User deleted duplicate ID#" + here, 0);
+        }
+    }
+    return lines;
+}
+
+double monthOfFile(const std::string& file)
+{
+    return roundHalfEven(Val(monthDigitsOf(file)));
+}
+
+// The file of the loaded month, whatever file an add or another month's load
+// pointed glbCurrentDiaryFile at meanwhile: writing these records into
+// another month's file would replace that month's events. Empty when the
+// save is not to go ahead.
+std::string singleSaveTarget()
+{
+    std::string target = glbMainDiaryFile;
+    if (monthOfFile(target) != glbDiaryDate.month() && glbDiaryDate.isValid())
+        target = GetDiaryFileNameForDate(glbDiaryDate);
+    if (target.empty()) {
+        WriteLog("SaveDiaryArray - no month is loaded - nothing saved", 0);
+        return {};
+    }
+    struct stat st {};
+    const auto lastIndex = static_cast<std::int64_t>(glbDiaryEvents.size()) - 1;
+    if (::stat(target.c_str(), &st) == 0 && lastIndex * 250 < st.st_size) {
+        WriteLog(
+            "DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - the number of events seems a "
+            "little low to be overwriting such a large file",
+            3);
+        if (thePrompt().messageBox("DANGER - YOU MAY BE OVERWRITING THE WRONG FILE - PRESS CANCEL "
+                                   "TO ABORT (or press OK if you think its ok)",
+                                   PromptButtons::OKCancel, PromptIcon::None,
+                                   "Warning the number of events seems a little low to be "
+                                   "overwriting such a large file") == PromptAnswer::Cancel)
+            return {};
+    }
+    // The month file being worked on is not the loaded one (an add moved it):
+    // worth a line in the log, though the save keeps to the loaded month.
+    if (monthOfFile(glbCurrentDiaryFile) != glbDiaryDate.month())
+        WriteLog("Warning - may be saving to wrong spot", 0);
+    return target;
+}
+
+// Merges the wanted lines into the target and writes it, marker first, under
+// the target's lock. False (with the error) when nothing changed.
+bool saveOneMonth(const std::string& target, std::vector<WantedLine>& wanted, std::size_t& count,
+                  int& error)
+{
+    FileLock lock(target);
+    if (!lock.locked()) {
+        error = EWOULDBLOCK;
+        return false;
+    }
+    std::string current;
+    bool existed = false;
+    if (!readCurrent(target, current, existed, error)) return false;
+    std::vector<std::string> merged = mergeWithFile(wanted, knownLinesOf(target), current, target);
+    std::sort(merged.begin(), merged.end());
+    count = merged.size();
+    ChangeMark mark(target);
+    if (!mark.write(error)) return false;
+    if (writeMonth(target, joinLines(merged, ""), error)) return true;
+    mark.takeBack();
+    return false;
+}
+
+}  // namespace
+
+bool DeleteDiaryRecord(std::int32_t index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= glbDiaryEvents.size()) {
+        WriteLog("DeleteDiaryRecord - no record at index" + Str(static_cast<std::int64_t>(index)) +
+                     " - nothing deleted",
+                 0);
+        return false;
+    }
+    BusyCursor busy;
+    for (std::size_t i = static_cast<std::size_t>(index); i + 1 < glbDiaryEvents.size(); ++i)
+        glbDiaryEvents[i] = glbDiaryEvents[i + 1];
+    --glbDiaryEventCount;
+    return SaveDiaryArray(nullptr);
+}
+
+bool SaveDiaryArray([[maybe_unused]] QWidget* window)
+{
+    if (gBoolExtraDiaryDataLoaded) return SaveMultipleMonthsDiaryDataToDisk();
+
+    std::vector<WantedLine> lines = sortedLinesOfArray();
+    const std::string target = singleSaveTarget();
+    if (target.empty()) return false;
+
+    const std::string saveLog = joinPath(programFolder(), "single-save.log");
+    WriteLogToFile(saveLog, SaveLogHyphens + target, 2, 3);
+    WriteLogToFile(saveLog, "SAVING DATA TO " + target, 2, 3);
+    WriteLogToFile(saveLog, SaveLogHyphens + target, 2, 3);
+
+    std::vector<WantedLine> wanted;
+    wanted.reserve(lines.size());
+    for (WantedLine& w : lines)
+        if (!trim(w.line).empty()) wanted.push_back(std::move(w));
+
+    int error = 0;
+    std::size_t count = 0;
+    if (!saveOneMonth(target, wanted, count, error)) {
+        // The old file stands as it was, and so does its marker.
+        reportSaveError(error, target);
+        return false;
+    }
+    diaryStore().knownLines[target] = knownText(wanted);
+    WriteLog(
+        "SaveDiaryData saved " + Str(static_cast<std::int64_t>(count)) + " records to " + target,
+        3);
+    WriteLog("Made warning file " + ChangeMark(target).path() +
+                 " for Tidewire to save the diary file " + target,
+             0);
+    return true;
+}
+
+namespace {
+
+// One month of a two-month save: what it wants, what it finds and writes.
+struct SaveSide {
+    explicit SaveSide(const std::string& dataFile) : file(dataFile), mark(dataFile) {}
+
+    const std::string& file;
+    std::vector<WantedLine> wanted;
+    std::string current;
+    bool existed = false;
+    std::vector<std::string> merged;
+    ChangeMark mark;
+};
+
+// Writes both months under both locks, both markers first. When the second
+// month cannot be written the first gets its old content back, so an event
+// moving between them is never lost; a failure leaves files and markers as
+// they were.
+bool saveTwoMonths(SaveSide& main, SaveSide& extra, int& error)
+{
+    const bool mainFirst = main.file < extra.file;
+    FileLock first(mainFirst ? main.file : extra.file);
+    FileLock second(mainFirst ? extra.file : main.file);
+    if (!first.locked() || !second.locked()) {
+        error = EWOULDBLOCK;
+        return false;
+    }
+    for (SaveSide* side : {&main, &extra}) {
+        if (!readCurrent(side->file, side->current, side->existed, error)) return false;
+        side->merged =
+            mergeWithFile(side->wanted, knownLinesOf(side->file), side->current, side->file);
+    }
+    if (!main.mark.write(error)) return false;
+    if (!extra.mark.write(error)) {
+        main.mark.takeBack();
+        return false;
+    }
+    bool written = writeMonth(main.file, joinLines(main.merged, CRLF), error);
+    if (written && !writeMonth(extra.file, joinLines(extra.merged, CRLF), error)) {
+        int ignored = 0;
+        const bool restored = main.existed ? writeMonth(main.file, main.current, ignored)
+                                           : ::unlink(main.file.c_str()) == 0;
+        if (!restored)
+            WriteLog("SaveMultipleMonthsDiaryDataToDisk - could not put back " + main.file, 0);
+        written = false;
+    }
+    if (!written) {
+        main.mark.takeBack();
+        extra.mark.takeBack();
+    }
+    return written;
+}
+
+}  // namespace
+
+bool SaveMultipleMonthsDiaryDataToDisk()
+{
+    const std::string& mainFile = glbMainDiaryFile;
+    const std::string& extraFile = glbExtraDiaryFile;
+    WriteLog("Saving Multiple months data to " + mainFile + " and  " + extraFile, 0);
+    if (mainFile == extraFile) {
+        thePrompt().messageBox("ERROR - trying to save multiple months to the same file - aborting",
+                               PromptButtons::OK, PromptIcon::None, "");
+        return false;
+    }
+    WriteLog("----------------- Entered SaveMultipleMonthsDiaryDataToDisk -----------------", 3);
+    const std::string saveLog = joinPath(programFolder(), "multi-save.log");
+    WriteLogToFile(saveLog, SaveLogHyphens + glbCurrentDiaryFile, 2, 3);
+    WriteLogToFile(saveLog, "SAVING DATA ", 3, 3);
+    WriteLogToFile(saveLog, SaveLogHyphens + glbCurrentDiaryFile, 2, 3);
+
+    const std::string mainMonth = monthDigitsOf(mainFile);
+    const std::string separator(1, RecordSeparator);
+    SaveSide main(mainFile), extra(extraFile);
+    for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
+        std::string line = FormatRecordLine(glbDiaryEvents[i], separator, "");
+        if (line.empty()) continue;
+        const std::string month =
+            glbDiaryEvents[i].DateEvent.size() > 4 ? glbDiaryEvents[i].DateEvent.substr(4, 2) : "";
+        (month == mainMonth ? main : extra).wanted.push_back({std::move(line), i});
+    }
+
+    int error = 0;
+    if (!saveTwoMonths(main, extra, error)) {
+        WriteLog("An Error occurred while saving the diary database to one of the diary files : " +
+                     mainFile + " or  " + extraFile,
+                 0);
+        if (thePrompt().messageBox(
+                "An Error occurred while saving the diary database to one of the diary files : " +
+                    CRLF + CRLF + mainFile + " or  " + CRLF + extraFile + CRLF + CRLF +
+                    "You may have to run the 'Keddle' program sent to you which will re-index the "
+                    "records to the correct place. Do you want to save all records to a dummy "
+                    "file, ready for indexing?",
+                PromptButtons::YesNo, PromptIcon::None,
+                "Diary - Problem saving Database file ") == PromptAnswer::Yes)
+            DumpDiaryArray();
+        return false;
+    }
+    diaryStore().knownLines[mainFile] = knownText(main.wanted);
+    diaryStore().knownLines[extraFile] = knownText(extra.wanted);
+    WriteLog("SaveMultipleMonthsDiaryDataToDisk saved " +
+                 Str(static_cast<std::int64_t>(extra.merged.size())) + " records to " + extraFile +
+                 " and  " + Str(static_cast<std::int64_t>(main.merged.size())) + " records to " +
+                 mainFile,
+             3);
+    return true;
+}
+
+void DumpDiaryArray()
+{
+    const std::string path = resolveFileNoCase(glbDiaryDatapath + "D000101.DAT");
+    std::string bytes = "Dumped Diary Database from Memory on " +
+                        FormatDate(clockNow(), "yyyy-mm-dd hh:mm:ss") + CRLF;
+    std::int64_t count = 0;
+    const std::string separator(1, RecordSeparator);
+    for (const EventRecord& record : glbDiaryEvents) {
+        const std::string line = FormatRecordLine(record, separator, "");
+        if (trim(line).empty()) continue;
+        bytes += line + CRLF;
+        ++count;
+    }
+    errno = 0;
+    if (!writeFileAtomic(path, bytes)) {
+        // This is the last copy of the records the user was told about: a
+        // failure must not be shown as saved.
+        const std::string reason = errno ? std::strerror(errno) : "write failed";
+        WriteLog("DumpDiaryArray - could not write " + path + " - " + reason, 0);
+        thePrompt().messageBox("The records could not be saved to the file " + path + CRLF + reason,
+                               PromptButtons::OK, PromptIcon::Critical, "Dump Memory Failed");
+        return;
+    }
+    thePrompt().messageBox("Saved " + Str(count) + " records to the file " + path + CRLF +
+                               "You can now re-index the database",
+                           PromptButtons::OK, PromptIcon::Information, "Dump Memory Completed");
+}
+
+}  // namespace daybrook

@@ -1,0 +1,140 @@
+#include "diary_store/modPIM_Interface.h"
+
+#include "diary_store/StoreText.h"
+#include "foundation/modLog.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+// ---- Record line -----------------------------------------------------------
+
+bool isBlankRecord(const EventRecord& r)
+{
+    return trim(r.id).empty() && trim(r.Reference).empty() && trim(r.TimeEvent).empty() &&
+           trim(r.details).empty();
+}
+
+void appendRecordField(std::string& line, const std::string& field, const std::string& separator)
+{
+    const std::size_t start = line.size();
+    line += field;
+    // Every byte is stored again, changed or not, so the loop needs no branch.
+    for (char* c = line.data() + start; c != line.data() + line.size(); ++c) {
+        const char b = *c;
+        *c = (b == RecordSeparator || b == '\r' || b == '\n' || b == '\0') ? ' ' : b;
+    }
+    line += separator;
+}
+
+std::string FormatRecordLine(const EventRecord& r, const std::string& separator,
+                             const std::string& suffix)
+{
+    if (isBlankRecord(r)) {
+        WriteLog("This record does not have an id - " + r.DateEvent + " " + r.TimeEvent + " " +
+                     r.details,
+                 3);
+        return {};
+    }
+    std::string line;
+    line.reserve(r.id.size() + r.DateEvent.size() + r.Reference.size() + r.TimeEvent.size() +
+                 r.length.size() + r.Action.size() + r.ContactID.size() + r.url.size() +
+                 r.JobToDoID.size() + r.DateRemind.size() + r.TimeRemind.size() +
+                 r.Priority.size() + r.status.size() + r.ActionToPerform.size() + r.details.size() +
+                 15 * separator.size() + suffix.size());
+    for (const std::string* f :
+         {&r.id, &r.DateEvent, &r.Reference, &r.TimeEvent, &r.length, &r.Action, &r.ContactID,
+          &r.url, &r.JobToDoID, &r.DateRemind, &r.TimeRemind, &r.Priority, &r.status,
+          &r.ActionToPerform, &r.details})
+        appendRecordField(line, *f, separator);
+    line += suffix;
+    return line;
+}
+
+namespace {
+
+constexpr int FieldCount = 15;
+
+// A length that would not fit the grid is repaired to the default. A
+// negative value needs a minus sign; most lengths skip the conversion.
+void repairLength(EventRecord& r)
+{
+    if (r.length.find('-') != std::string::npos && Val(r.length) < 0) r.length = "30";
+    if (r.length.size() > 3) {
+        WriteLog("Event on " + r.DateEvent + " at " + r.TimeEvent +
+                     " has an invalid length - changing to 30 minute default" + CRLF + r.details,
+                 0);
+        r.length = "30";
+    }
+}
+
+// Assigns the fields of one line, given where its first separators stand
+// (offsets from the line's start): each field ends at its separator, and a
+// field without one comes back empty, as does any text after the last.
+void assignFields(EventRecord& r, const char* line, const std::size_t* ends, int found)
+{
+    std::string* const fields[FieldCount] = {
+        &r.id,         &r.DateEvent, &r.Reference, &r.TimeEvent,       &r.length,
+        &r.Action,     &r.ContactID, &r.url,       &r.JobToDoID,       &r.DateRemind,
+        &r.TimeRemind, &r.Priority,  &r.status,    &r.ActionToPerform, &r.details};
+    std::size_t start = 0;
+    for (int k = 0; k < found; ++k) {
+        // Cleared and appended rather than assigned: a reload fills the
+        // storage the field already has, without assign's overlap checks.
+        fields[k]->clear();
+        if (ends[k] > start) fields[k]->append(line + start, ends[k] - start);
+        start = ends[k] + 1;
+    }
+    for (int k = found; k < FieldCount; ++k) fields[k]->clear();
+    repairLength(r);
+}
+
+}  // namespace
+
+// Positions are unbounded: a line longer than 32,767 characters is read
+// whole rather than cut.
+void ParseRecordLine(std::string_view line, EventRecord& r)
+{
+    std::size_t ends[FieldCount];
+    int found = 0;
+    for (std::size_t pos = line.find(RecordSeparator);
+         found < FieldCount && pos != std::string_view::npos;
+         pos = line.find(RecordSeparator, pos + 1))
+        ends[found++] = pos;
+    assignFields(r, line.data(), ends, found);
+}
+
+std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
+                             std::string_view bytes)
+{
+    std::size_t next = first;
+    std::size_t lineStart = 0;
+    std::size_t ends[FieldCount];
+    int found = 0;
+    auto endLine = [&](std::size_t lineEnd) {
+        if (next == records.size()) records.emplace_back();
+        assignFields(records[next++], bytes.data() + lineStart, ends, found);
+        found = 0;
+        lineStart = lineEnd + 1;
+    };
+    scanRecordBytes(
+        bytes,
+        [&](std::size_t pos) {
+            if (found < FieldCount) ends[found++] = pos - lineStart;
+        },
+        endLine);
+    // A last line without its line end counts too.
+    if (lineStart < bytes.size()) endLine(bytes.size());
+    return next;
+}
+
+bool IsPCFile(const EventRecord& r)
+{
+    return r.Action == "PCFile" || r.Reference == "PCFile";
+}
+
+bool IsMeeting(const EventRecord& r)
+{
+    return r.Action.compare(0, 7, "Meeting") == 0 || r.Reference.compare(0, 7, "Meeting") == 0;
+}
+
+}  // namespace daybrook

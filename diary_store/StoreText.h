@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDate>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "diary_store/modPIM_Interface.h"
+
+namespace daybrook {
+
+// Helpers shared by the internal files of the diary store.
+
+inline const std::string CRLF = "\r\n";
+
+// A month file read whole. The user's own month files are read like a
+// file from outside all the same: never through a link, only a regular
+// file, and never more than MonthFileCap, so a planted link or a runaway
+// file cannot make a program read what it should not or run out of memory.
+enum class ReadResult {
+    Ok,
+    CantOpen,   // missing or not to be opened; error tells why
+    ReadError,  // opened but not read (a folder stands at the name)
+    Refused,    // a link, a device or a pipe, or over the cap: left as it is
+};
+struct MonthRead {
+    ReadResult result = ReadResult::CantOpen;
+    std::string bytes;
+    int error = 0;        // the system's error number of a failure
+    bool tooBig = false;  // refused for its size rather than for what it is
+};
+MonthRead readMonthFile(const std::string& path);
+// The log line and the box for a month file that was refused; the caller's
+// name leads the log line.
+void reportRefusedMonth(const std::string& caller, const std::string& path, const MonthRead& read);
+
+// Calls onSeparator(pos) for every field separator and onLineFeed(pos) for
+// every LF of the bytes, in order: the one pass over a month file's bytes
+// that its readers build on. Sixteen bytes are looked at in one step.
+template <class S, class L>
+[[gnu::always_inline]] inline void scanRecordBytes(std::string_view bytes, S&& onSeparator,
+                                                   L&& onLineFeed)
+{
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t pos = 0;
+#ifdef __SSE2__
+    const __m128i separator = _mm_set1_epi8(RecordSeparator);
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const auto feeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+        auto mask =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))) | feeds;
+        while (mask != 0) {
+            const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
+            if (feeds & (1u << bit))
+                onLineFeed(pos + bit);
+            else
+                onSeparator(pos + bit);
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; pos < size; ++pos) {
+        if (data[pos] == '\n')
+            onLineFeed(pos);
+        else if (data[pos] == RecordSeparator)
+            onSeparator(pos);
+    }
+}
+
+// Reads every line of a month file's bytes into the records from index
+// first on, growing the vector where it ends, with each field assigned once;
+// returns the index after the last record read. Records already standing
+// there are overwritten, so a reload reuses their storage.
+std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
+                             std::string_view bytes);
+
+std::string yyyymmdd(const QDate& date);
+// "D" + year + month + ".dat": the name of a date's month file.
+std::string monthFileName(const QDate& date);
+// The two month digits before ".dat" of a month file's path.
+std::string monthDigitsOf(const std::string& path);
+
+bool isBlankText(std::string_view text);
+// A record files by its date only when that is a real yyyymmdd date: any
+// other text would build the name of a month file that does not exist.
+bool parseRecordDate(const std::string& text, QDate& date);
+
+// A search text as the record writer stores it, between two separators.
+std::string storedField(const std::string& text);
+// The duplicate test of the appender: the three texts each stand as a whole
+// field somewhere after the identifier, independently of each other.
+bool lineHoldsEvent(std::string_view line, const std::string& dateField,
+                    const std::string& timeField, const std::string& detailsField);
+// The same over a whole file's bytes.
+bool textHoldsEvent(std::string_view bytes, const std::string& dateField,
+                    const std::string& timeField, const std::string& detailsField);
+
+}  // namespace daybrook

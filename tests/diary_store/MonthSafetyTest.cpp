@@ -1,0 +1,188 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <thread>
+
+#include "DiaryStoreEnv.h"
+#include "platform/Files.h"
+
+namespace daybrook::test {
+namespace {
+
+const std::string Marker =
+    "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
+
+std::string ev(const std::string& id, const std::string& details)
+{
+    return lineOf({id, id.substr(1, 8), "Appointment", "0900", "30", "", "", "", "", "", "", "", "",
+                   "", details}) +
+           "\r\n";
+}
+
+class MonthSafetyTest : public DiaryStoreEnv {
+protected:
+    std::string dec() const { return path("D200112.dat"); }
+    std::string marker() const { return path("D200112.dat.dataChanged"); }
+    void loadDecember(const std::string& content)
+    {
+        writeFile(dec(), content);
+        LoadDiaryData(QDate(2001, 12, 5));
+    }
+};
+
+// The change marker is written first: when it cannot be, the month stays as
+// it was and the save says so.
+TEST_F(MonthSafetyTest, ASaveWhoseMarkerCannotBeWrittenSavesNothing)
+{
+    const std::string before = "\r\n" + ev("D200112050001", "one");
+    loadDecember(before);
+    glbDiaryEvents[1].details = "changed";
+    // A folder where the marker goes: it cannot be appended to.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(marker())));
+    prompt->addAnswer("Yes");
+
+    EXPECT_FALSE(SaveDiaryArray());
+    EXPECT_EQ(readFile(dec()), before);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, "Error Saving Diary Datafile :" + dec());
+    EXPECT_NE(logText().find("An error occurred while saving the diary file. Err#"),
+              std::string::npos);
+
+    // Two months: neither is written, and the marker that was made goes again.
+    QDir(QString::fromStdString(marker())).removeRecursively();
+    writeFile(path("D200201.dat"), "\r\n" + ev("D200201020001", "january"));
+    glbNumDaysToDisplay = 7;
+    LoadDiaryData(QDate(2001, 12, 28));
+    ASSERT_TRUE(gBoolExtraDiaryDataLoaded);
+    glbDiaryEvents[1].DateEvent = "20020103";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("D200201.dat.dataChanged"))));
+    prompt->addAnswer("No");
+    EXPECT_FALSE(SaveDiaryArray());
+    EXPECT_EQ(readFile(dec()), before);
+    EXPECT_EQ(readFile(path("D200201.dat")), "\r\n" + ev("D200201020001", "january"));
+    EXPECT_FALSE(fileExists(marker()));
+}
+
+// A save that fails after its marker line takes the line back: a marker it
+// made goes, one that was there keeps what it held.
+TEST_F(MonthSafetyTest, ASaveThatFailsAfterItsMarkerTakesTheLineBack)
+{
+    const std::string before = "\r\n" + ev("D200112050001", "one");
+    for (const bool markedBefore : {false, true}) {
+        SCOPED_TRACE(markedBefore);
+        std::remove(marker().c_str());
+        if (markedBefore) writeFile(marker(), Marker);
+        loadDecember(before);
+        glbDiaryEvents[1].details = "changed";
+        prompt->addAnswer("No");
+        injectRenameFailure(1);
+        EXPECT_FALSE(SaveDiaryArray());
+        injectRenameFailure(0);
+        EXPECT_EQ(readFile(dec()), before);
+        EXPECT_EQ(readFileBytes(marker()),
+                  markedBefore ? std::optional<std::string>(Marker) : std::nullopt);
+    }
+}
+
+// The stamp of a loaded month is the stamp of what was read: an append made
+// as soon as the load lets the lock go changes it.
+TEST_F(MonthSafetyTest, TheStampIsTakenWhileTheMonthIsLocked)
+{
+    std::string content = "\r\n";
+    for (int i = 1; i <= 30000; ++i) {
+        char id[16];
+        std::snprintf(id, sizeof id, "D2001120%d%04d", 1 + i / 9000, i % 9000 + 1);
+        content += ev(id, "event " + std::to_string(i));
+    }
+    writeFile(dec(), content);
+    GetDiaryFileNameForDate(QDate(2001, 12, 5));
+    // Everything the other process needs is made before it starts.
+    const std::string lockFile = FileLock::lockFileFor(dec());
+    const std::string file = dec();
+    const std::string theirs = ev("D200112300001", "theirs");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another program: waits until the load holds the lock, then appends
+        // the moment it is let go.
+        const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            ::flock(fd, LOCK_UN);
+            if (std::chrono::steady_clock::now() > deadline) ::_exit(2);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+        ::flock(fd, LOCK_EX);
+        const int out = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const bool ok =
+            ::write(out, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size());
+        ::_exit(ok ? 0 : 1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    LoadDiaryData(QDate(2001, 12, 5));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    ASSERT_EQ(readFile(dec()), content + theirs);
+    EXPECT_EQ(glbDiaryEventCount, 30001);
+    EXPECT_NE(glbDiaryFileTime, fileStamp(dec())) << "the append after the load went unseen";
+}
+
+// A month file that is a link, or larger than any month can be, is refused
+// with a box and a log line, and stays exactly as it was: not read, not
+// saved over, not set aside.
+TEST_F(MonthSafetyTest, ALinkedOrOversizedMonthIsRefusedAndLeftAlone)
+{
+    const std::string outside = path("outside.txt");
+    writeFile(outside, "\r\n" + ev("D200112050001", "not mine"));
+    ASSERT_EQ(::symlink(outside.c_str(), dec().c_str()), 0);
+
+    LoadDiaryData(QDate(2001, 12, 5));
+    EXPECT_EQ(glbDiaryEventCount, 0);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "The diary file " + dec() +
+                  " was not read - it is a link or not a plain file. It has been left as it is.");
+    EXPECT_NE(logText().find("LoadDiaryData - The diary file " + dec()), std::string::npos);
+
+    EventRecord added;
+    added.DateEvent = "20011206";
+    added.TimeEvent = "0900";
+    added.details = "added";
+    EXPECT_FALSE(AddDiaryRecord(added));
+    EXPECT_EQ(GetUniqueID(dec(), QDate(2001, 12, 5), "\x1f"), "");
+    EXPECT_FALSE(SaveDiaryArray());
+    EXPECT_NE(logText().find("SaveDiaryArray - " + dec() + " is a link, not a plain file"),
+              std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::lstat(dec().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readFile(outside), "\r\n" + ev("D200112050001", "not mine"));
+    EXPECT_FALSE(fileExists(marker()));
+
+    // Over the cap: a sparse file, so the test writes nothing near its size.
+    ASSERT_EQ(::unlink(dec().c_str()), 0);
+    writeFile(dec(), ev("D200112050001", "first"));
+    ASSERT_EQ(::truncate(dec().c_str(), static_cast<off_t>(MonthFileCap) + 1), 0);
+    prompt->clearRecords();
+    LoadDiaryData(QDate(2001, 12, 5));
+    EXPECT_EQ(glbDiaryEventCount, 0);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "The diary file " + dec() +
+                  " was not read - it is larger than 64 MB. It has been left as it is.");
+    EXPECT_FALSE(SaveDiaryArray());
+    ASSERT_EQ(::stat(dec().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(MonthFileCap) + 1);
+    EXPECT_FALSE(fileExists(dec() + ".bad"));
+    EXPECT_FALSE(fileExists(marker()));
+}
+
+}  // namespace
+}  // namespace daybrook::test
