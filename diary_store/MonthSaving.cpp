@@ -48,10 +48,6 @@ public:
         written_ = appendToFile(path_, MarkerLine);
         if (written_) return true;
         error = errno ? errno : EIO;
-        // The append cuts a failed write back, but a marker it created
-        // stays, empty; the sender would take it for a change.
-        if (!existed_ && ::lstat(path_.c_str(), &st) == 0 && st.st_size == 0)
-            ::unlink(path_.c_str());
         return false;
     }
 

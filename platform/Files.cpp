@@ -338,29 +338,41 @@ bool appendToFile(const std::string& path, const std::string& bytes, AppendLock 
         held.emplace(path);
         if (!held->locked()) return false;
     }
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // A file this append creates goes again when the append fails: an empty
+    // change marker left behind would still announce a change.
+    bool created = false;
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        created = fd >= 0;
+    }
     if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         ::close(fd);
+        if (created) ::unlink(path.c_str());
         return false;
     }
     const off_t oldLength = st.st_size;
-    if (!writeAll(fd, bytes.data(), bytes.size())) {
+    auto undo = [&] {
         const int error = errno;
-        ::ftruncate(fd, oldLength);
-        ::close(fd);
+        if (created)
+            ::unlink(path.c_str());
+        else
+            ::truncate(path.c_str(), oldLength);
         errno = error;
+    };
+    if (!writeAll(fd, bytes.data(), bytes.size())) {
+        ::close(fd);
+        undo();
         return false;
     }
     if (::close(fd) == 0) return true;
-    const int error = errno;
     struct stat after {};
     if (::stat(path.c_str(), &after) == 0 &&
         after.st_size == oldLength + static_cast<off_t>(bytes.size()))
         return true;
-    ::truncate(path.c_str(), oldLength);
-    errno = error;
+    undo();
     return false;
 }
 

@@ -128,6 +128,10 @@ TEST_F(FilesTest, FailedAppendIsCutBack)
     EXPECT_FALSE(appendToFile(path("log.txt"), "two, and a long line\r\n"));
     EXPECT_EQ(readFile(path("log.txt")), "one\r\n");
     EXPECT_FALSE(appendToFile(path("nofolder/log.txt"), "x"));
+    // A file the failed append would have created is not left behind empty.
+    injectWriteFailure(1);
+    EXPECT_FALSE(appendToFile(path("new.dataChanged"), "marker\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("new.dataChanged"))));
 }
 
 TEST_F(FilesTest, LockIsHeldBesideTheFileAndCountedWithinOneProcess)
