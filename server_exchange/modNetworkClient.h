@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QListWidget;
@@ -35,11 +34,6 @@ void SendKeepAlive();
 std::string GetMyUserName();
 // The local diary data folder, always ending with '/'.
 std::string GetLocalDiaryFolder();
-
-// How the configuration program is started: StartProgram unless a test puts
-// a recorder in its place (nullptr goes back).
-using ProgramStarter = std::function<void(const std::string& command, std::int16_t minimized)>;
-void setProgramStarter(ProgramStarter starter);
 
 // ---- Messages, message log and user list -------------------------------------
 

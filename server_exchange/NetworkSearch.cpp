@@ -1,0 +1,87 @@
+#include "foundation/cFileIO.h"
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "foundation/modString.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
+#include "server_exchange/NetworkClientState.h"
+#include "server_exchange/modNetworkClient.h"
+
+// The search request to the server and its answer.
+
+namespace daybrook {
+
+using namespace netclient;
+
+std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
+                               const std::string& dateStart, const std::string& dateEnd)
+{
+    if (!gBoolServerAlive) {
+        WriteLog("Server not alive - not trying to do ClientDiaryRequest", 0);
+        return {};
+    }
+    // The periodic sends and polls keep out of the folder while this waits.
+    BusyGuard guard(networkClientState().exchangeBusy);
+    for (const char* name : {"RESULTS.TXT", "REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
+        removeFile(networkFile(name));
+    WriteLog("requesting data from server .....", 3);
+
+    // One value per line: a line break typed into the search would start a
+    // line of its own in the request.
+    const std::string request = "[search]" + CRLF + "detail=" + StripLineBreaks(detail) + CRLF +
+                                "dateStart=" + StripLineBreaks(dateStart) + CRLF +
+                                "dateEnd=" + StripLineBreaks(dateEnd) + CRLF +
+                                "users=" + StripLineBreaks(users) + CRLF + CRLF + CRLF;
+    if (!writeFileAtomic(networkFile("REQUEST.TXT"), request) ||
+        !writeFileAtomic(networkFile("REQUEST.TXT.OK"), std::string(MessageOkLine) + CRLF)) {
+        WriteLog("ClientDiaryRequest failed", 0);
+        removeFile(networkFile("REQUEST.TXT"));
+        return {};
+    }
+
+    const std::string result = WaitForServerData(
+        glbClientsNetworkDatapath, networkFile("RESULTS.TXT"), exchangeWaits().searchSeconds);
+    if (result.empty())
+        WriteLogToFile(joinPath(programFolder(), "svr_req.log"),
+                       "Failed to get valid response from server in ClientDiaryRequest", 1, 1);
+    for (const char* name : {"REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
+        removeFile(networkFile(name));
+    return result;
+}
+
+std::string WaitForServerData(const std::string& folder, const std::string& fileName,
+                              std::int16_t waitSeconds)
+{
+    (void)folder;
+    const std::string marker = fileName + ".OK";
+    const int markerSeconds = waitSeconds + 2;
+    cFileIO confirm;
+    confirm.init(marker);
+    if (!confirm.waitUntilFileCanBeOpened(static_cast<std::int16_t>(markerSeconds))) {
+        WriteLog("WaitForServerData waited, but confirm file not found after " +
+                     Str(markerSeconds) + " seconds " + marker,
+                 0);
+        return {};
+    }
+    cFileIO answer;
+    answer.init(fileName);
+    if (!answer.waitUntilFileCanBeOpened(exchangeWaits().answerSeconds)) {
+        WriteLogToFile(joinPath(programFolder(), "svr_err.log"),
+                       "WaitForServerData found confirm file but no real file " + marker, 1, 0);
+        return {};
+    }
+    std::string text = answer.LoadFileToString(CRLF);
+    answer.closeFile();
+    return text;
+}
+
+std::string GetUserFromResultsHeader(const std::string& headerLine)
+{
+    const auto dot = headerLine.find('.');
+    const std::string rest = dot == std::string::npos ? headerLine : headerLine.substr(dot + 1);
+    const auto blank = rest.find(' ');
+    return blank == std::string::npos ? rest : trim(rest.substr(0, blank));
+}
+
+}  // namespace daybrook
