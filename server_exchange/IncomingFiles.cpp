@@ -1,9 +1,4 @@
-#include <unistd.h>
-#include <QApplication>
-#include <QColor>
-#include <QCoreApplication>
 #include <QDate>
-#include <QPalette>
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -11,23 +6,26 @@
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
-#include "foundation/modString.h"
 #include "platform/Files.h"
 #include "platform/Sound.h"
 #include "platform/TextConv.h"
+#include "server_exchange/IncomingGroups.h"
 #include "server_exchange/NetworkClientState.h"
 #include "server_exchange/ToolbarServices.h"
-#include "server_exchange/modMsgBox.h"
+#include "server_exchange/frmChat.h"
 #include "server_exchange/modNetworkClient.h"
 
-// Other users' changes, bookings and messages that the server leaves in the
-// user's network folder.
+// Other users' bookings and messages that the server leaves in the user's
+// network folder, and the way every incoming file is taken group by group.
 
 namespace daybrook {
 
 using namespace netclient;
 
 namespace {
+
+// A group that could not be applied on this many polls is put aside.
+constexpr int PollsBeforeSetAside = 3;
 
 bool isRealDate(const std::string& text)
 {
@@ -51,7 +49,158 @@ bool isWholeRecordLine(const std::string& line)
            std::count(line.begin(), line.end(), RecordSeparator) == 15;
 }
 
-// Why a record line from the server cannot be used; empty when it can.
+std::string incomingPath(const std::string& fileName)
+{
+    return resolveFileNoCase(networkFile(fileName));
+}
+
+// Puts an incoming file that cannot be used aside, with its ".OK", so that it
+// cannot block the files behind it.
+void putAside(const std::string& reader, const std::string& path, const std::string& why)
+{
+    const std::string aside = setFileAside(path);
+    WriteLog(reader + " - " + why + " " + path + " - put aside as " +
+                 (aside.empty() ? std::string("(could not be renamed)") : aside),
+             0);
+    removeFile(path + ".OK");
+}
+
+// Reads an incoming file whole, through the capped reader: the server or a
+// peer wrote it.
+std::optional<std::vector<std::string>> readIncoming(const std::string& reader,
+                                                     const std::string& path)
+{
+    const CappedRead read = readFileCapped(path, RequestFileCap);
+    switch (read.status) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::Missing:
+            return std::nullopt;
+        case ReadStatus::TooBig:
+            putAside(reader, path, "over its size limit:");
+            return std::nullopt;
+        case ReadStatus::NotRegular:
+            putAside(reader, path, "not a plain file:");
+            return std::nullopt;
+        case ReadStatus::Failed:
+            putAside(reader, path, "cannot read");
+            return std::nullopt;
+    }
+    std::vector<std::string> lines;
+    for (std::string_view l : splitLines(read.bytes)) lines.emplace_back(l);
+    return lines;
+}
+
+// What a pass over one file did with its groups.
+struct PassResult {
+    std::size_t used = 0, skipped = 0;
+    std::string kept;                  // the groups that stay, as lines
+    std::vector<std::string> applied;  // keys of the groups applied now
+};
+
+// A group that failed once more: kept, or past its polls put aside in
+// "<file>.bad". True when it was put aside.
+bool setGroupAside(const std::string& reader, const std::string& path, const std::string& where,
+                   const std::string& key, const std::string& text, const std::string& why)
+{
+    auto& state = networkClientState();
+    const int polls = ++state.failedPolls[key];
+    if (polls < PollsBeforeSetAside) {
+        logOnce("notnow:" + key,
+                reader + " - the group at " + where + " waits for the next poll: " + why, 0);
+        return false;
+    }
+    if (!appendToFile(path + ".bad", text)) {
+        WriteLog(reader + " - cannot put the group at " + where + " aside in " + path + ".bad", 0);
+        return false;
+    }
+    WriteLog(reader + " - the group at " + where + " failed on " +
+                 std::to_string(PollsBeforeSetAside) + " polls (" + why + ") - put aside in " +
+                 path + ".bad",
+             0);
+    state.failedPolls.erase(key);
+    forgetReported("notnow:" + key);
+    return true;
+}
+
+PassResult takeGroups(const char* reader, const std::string& path,
+                      const std::vector<std::string>& lines, std::size_t size,
+                      const TakeGroup& take)
+{
+    auto& state = networkClientState();
+    PassResult pass;
+    std::vector<std::string> group(size);
+    for (std::size_t i = 0; i < lines.size(); i += size) {
+        std::string text;
+        for (std::size_t k = 0; k < size; ++k) {
+            group[k] = i + k < lines.size() ? lines[i + k] : std::string();
+            if (i + k < lines.size()) text += lines[i + k] + CRLF;
+        }
+        const std::string key = path + '\n' + text;
+        const std::string where = "line " + std::to_string(i + 1) + " of " + path;
+        if (state.appliedGroups.count(key)) {
+            ++pass.used;
+            pass.applied.push_back(key);
+            continue;
+        }
+        const GroupOutcome outcome = take(group);
+        switch (outcome.kind) {
+            case GroupOutcome::Nothing:
+                break;
+            case GroupOutcome::Applied:
+                ++pass.used;
+                pass.applied.push_back(key);
+                state.failedPolls.erase(key);
+                forgetReported("notnow:" + key);
+                break;
+            case GroupOutcome::Skipped:
+                WriteLog(
+                    std::string(reader) + " - skipped the group at " + where + ": " + outcome.why,
+                    0);
+                ++pass.skipped;
+                break;
+            case GroupOutcome::NotNow:
+                if (!setGroupAside(reader, path, where, key, text, outcome.why)) pass.kept += text;
+                break;
+        }
+    }
+    return pass;
+}
+
+// The file after a pass: rewritten with the groups that stay, deleted, or put
+// aside when nothing in it could be used. Groups applied now that are still
+// in a file that could not be rewritten are remembered, so the next poll does
+// not apply them again.
+void finishIncoming(const char* reader, const std::string& path, const PassResult& pass)
+{
+    auto& state = networkClientState();
+    bool done = false;
+    if (!pass.kept.empty()) {
+        done = writeFileAtomic(path, pass.kept);
+        if (!done) WriteLog(std::string(reader) + " - cannot rewrite " + path, 0);
+    } else if (pass.used == 0 && pass.skipped > 0) {
+        putAside(reader, path, "nothing usable in");
+        done = true;
+    } else {
+        done = removeFile(path);
+        if (done) removeFile(path + ".OK");
+    }
+    for (const std::string& key : pass.applied) {
+        if (done)
+            state.appliedGroups.erase(key);
+        else
+            state.appliedGroups.insert(key);
+    }
+}
+
+void beepAndLetEventsRun()
+{
+    beep();
+    letWindowEventsRun();
+}
+
+}  // namespace
+
 std::string recordProblem(const std::string& line, const EventRecord& r, bool cancellationAllowed)
 {
     if (!isWholeRecordLine(line)) return "not a record line";
@@ -61,137 +210,14 @@ std::string recordProblem(const std::string& line, const EventRecord& r, bool ca
     return {};
 }
 
-std::vector<std::string> splitComma(const std::string& text)
-{
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const auto comma = text.find(',', start);
-        const std::string name = trim(
-            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!name.empty()) names.push_back(name);
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return names;
-}
-
-// The organiser of a meeting is its ContactID; its attendees are named by
-// its Action "Meeting request for name, name, ".
-bool organisesOrAttends(const EventRecord& meeting, const std::string& user)
-{
-    const std::string who = toUpper(user);
-    if (toUpper(trim(meeting.ContactID)) == who) return true;
-    const std::string prefix = "Meeting request for ";
-    if (meeting.Action.compare(0, prefix.size(), prefix) != 0) return false;
-    for (const std::string& name : splitComma(meeting.Action.substr(prefix.size())))
-        if (toUpper(name) == who) return true;
-    return false;
-}
-
-// The meeting of this diary that a peer's change names, as this diary holds
-// it: same date, time and details, and organised or attended by the
-// requester. What the peer's line says of the meeting does not count.
-std::optional<EventRecord> meetingOfRequester(const EventRecord& named,
-                                              const std::string& requester)
-{
-    const auto bytes = readFileBytes(monthFileOf(named.DateEvent));
-    if (!bytes) return std::nullopt;
-    std::optional<EventRecord> found;
-    EventRecord r;
-    forEachLine(*bytes, [&](std::string_view line) {
-        if (found) return;
-        ParseRecordLine(line, r);
-        if (r.DateEvent == named.DateEvent && r.TimeEvent == named.TimeEvent &&
-            r.details == named.details && IsMeeting(r) && organisesOrAttends(r, requester))
-            found = r;
-    });
-    return found;
-}
-
-std::string incomingPath(const std::string& fileName)
-{
-    return resolveFileNoCase(networkFile(fileName));
-}
-
-// Reads an incoming file whole; one that cannot be read is put aside so that
-// it cannot block the files behind it.
-std::optional<std::vector<std::string>> readIncoming(const std::string& reader,
-                                                     const std::string& path)
-{
-    const auto bytes = readFileBytes(path);
-    if (!bytes) {
-        WriteLog(reader + " - cannot read " + path + " - put aside as " + path + ".bad", 0);
-        ::rename(path.c_str(), (path + ".bad").c_str());
-        removeFile(path + ".OK");
-        return std::nullopt;
-    }
-    std::vector<std::string> lines;
-    forEachLine(*bytes, [&](std::string_view l) { lines.emplace_back(l); });
-    return lines;
-}
-
-// The file is done with: deleted, or, when nothing in it could be used, kept
-// aside with ".bad" appended for whoever looks into it.
-void finishIncoming(const std::string& reader, const std::string& path, std::size_t used,
-                    std::size_t skipped)
-{
-    if (used == 0 && skipped > 0) {
-        WriteLog(reader + " - nothing usable in " + path + " - put aside as " + path + ".bad", 0);
-        ::rename(path.c_str(), (path + ".bad").c_str());
-    } else {
-        removeFile(path);
-    }
-    removeFile(path + ".OK");
-}
-
-// Reads an incoming file in groups of `size` lines (a group cut short by the
-// end of the file reads empty lines) and hands each to `take`, which applies
-// it (an empty text), gives the reason it is skipped, or nothing for a group
-// of nothing; then the file is done with.
-template <class Take>
-void readGroups(const char* reader, const std::string& fileName, std::size_t size, Take take)
+void readGroups(const char* reader, const std::string& fileName, std::size_t size,
+                const TakeGroup& take)
 {
     const std::string path = incomingPath(fileName);
     const auto lines = readIncoming(reader, path);
     if (!lines) return;
-    std::size_t used = 0, skipped = 0;
-    std::vector<std::string> group(size);
-    for (std::size_t i = 0; i < lines->size(); i += size) {
-        for (std::size_t k = 0; k < size; ++k)
-            group[k] = i + k < lines->size() ? (*lines)[i + k] : std::string();
-        const std::optional<std::string> why = take(group);
-        if (!why) continue;
-        if (why->empty()) {
-            ++used;
-            continue;
-        }
-        WriteLog(std::string(reader) + " - skipped the group at line " + std::to_string(i + 1) +
-                     " of " + path + ": " + *why,
-                 0);
-        ++skipped;
-    }
-    finishIncoming(reader, path, used, skipped);
+    finishIncoming(reader, path, takeGroups(reader, path, *lines, size, take));
 }
-
-void beepAndLetEventsRun()
-{
-    beep();
-    letWindowEventsRun();
-}
-
-// The desktop's colour for grey text, as 0x00BBGGRR.
-std::uint32_t greyTextColour()
-{
-    QColor grey(128, 128, 128);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
-    return static_cast<std::uint32_t>(grey.red()) |
-           (static_cast<std::uint32_t>(grey.green()) << 8) |
-           (static_cast<std::uint32_t>(grey.blue()) << 16);
-}
-
-}  // namespace
 
 void CheckIncomingFiles()
 {
@@ -210,105 +236,40 @@ void CheckIncomingFiles()
         SendKeepAlive();
 }
 
-void EventChangedByOtherUser(const std::string& fileName)
-{
-    readGroups(
-        "EventChangedByOtherUser", fileName, 3,
-        [](const std::vector<std::string>& g) -> std::optional<std::string> {
-            if (g[0].empty() && g[1].empty() && g[2].empty()) return std::nullopt;
-            if (g[0].empty() || g[1].empty() || g[2].empty()) return "incomplete";
-            const std::string requester = g[0].size() > 19 ? trim(g[0].substr(19)) : std::string();
-            const bool shaped = g[1].compare(0, 4, "OLD ") == 0 && g[2].compare(0, 4, "NEW ") == 0;
-            const std::string oldLine = shaped ? trim(g[1].substr(3)) : std::string();
-            const std::string newLine = shaped ? trim(g[2].substr(3)) : std::string();
-            EventRecord oldRecord, newRecord;
-            ParseRecordLine(oldLine, oldRecord);
-            ParseRecordLine(newLine, newRecord);
-            if (requester.empty()) return "no requester";
-            if (!shaped) return "no OLD and NEW lines";
-            if (auto p = recordProblem(oldLine, oldRecord, false); !p.empty())
-                return "OLD line: " + p;
-            if (auto p = recordProblem(newLine, newRecord, true); !p.empty())
-                return "NEW line: " + p;
-            // Only a meeting that the requester organises or attends, as this diary
-            // holds it, may be changed or cancelled from outside.
-            const auto meeting = meetingOfRequester(oldRecord, requester);
-            if (!meeting)
-                return "no meeting of " + requester + " on " + oldRecord.DateEvent + " at " +
-                       oldRecord.TimeEvent + " in this diary";
-
-            if (!newRecord.TimeEvent.empty() || !newRecord.DateEvent.empty()) {
-                ShowMessageBox(requester + " has requested a change of the meeting :" + CRLF +
-                                   CRLF + oldRecord.details + CRLF + CRLF + "from " + CRLF +
-                                   oldRecord.DateEvent + " at " + oldRecord.TimeEvent + CRLF +
-                                   " to " + CRLF + newRecord.DateEvent + " at " +
-                                   newRecord.TimeEvent + CRLF + CRLF + CRLF,
-                               "Change of Meeting");
-                theToolbar().DeleteEventFromDiary(*meeting, false, false);
-                diaryFolder();
-                const std::string newFile =
-                    GetDiaryFileNameForDate(ParseDateText(newRecord.DateEvent));
-                AddDiaryRecord(newRecord);
-                SendDataFileToServer(newFile, true);
-                // The meeting left the old month: the server's copy of that month
-                // must lose it too.
-                const std::string oldFile = monthFileOf(oldRecord.DateEvent);
-                if (oldFile != newFile) SendDataFileToServer(oldFile, true);
-                SendMessageToUsers(requester, "CONFIRM: meeting details changed");
-            } else {
-                const std::string text = requester + " has cancelled the meeting :" + CRLF + CRLF +
-                                         oldRecord.details + CRLF + CRLF + "which was on " +
-                                         oldRecord.DateEvent + " at " + oldRecord.TimeEvent;
-                if (toUpper(requester) != toUpper(GetMyUserName())) {
-                    SendMessageToUsers(requester, "CONFIRM: meeting cancelled");
-                    ShowMessageBox(text, "Meeting Cancellation");
-                } else {
-                    WriteLog(
-                        "DEBUG - EventChangedByOtherUser - tryin to send msgbox to yourself for "
-                        "deletion",
-                        0);
-                }
-                theToolbar().DeleteEventFromDiary(*meeting, false, true);
-            }
-            return std::string();
-        });
-}
-
 void ReadAddedEvents(const std::string& fileName)
 {
-    readGroups("ReadAddedEvents", fileName, 1,
-               [](const std::vector<std::string>& g) -> std::optional<std::string> {
-                   if (g[0].empty()) return std::nullopt;
-                   EventRecord record;
-                   ParseRecordLine(g[0], record);
-                   if (std::string why = recordProblem(g[0], record, false); !why.empty())
-                       return why;
-                   theToolbar().AddReceivedEvent(g[0]);
-                   return std::string();
-               });
+    readGroups("ReadAddedEvents", fileName, 1, [](const std::vector<std::string>& g) {
+        if (g[0].empty()) return GroupOutcome::nothing();
+        EventRecord record;
+        ParseRecordLine(g[0], record);
+        if (std::string why = recordProblem(g[0], record, false); !why.empty())
+            return GroupOutcome::skipped(why);
+        if (!theToolbar().AddReceivedEvent(g[0]))
+            return GroupOutcome::notNow("the diary did not take the booking");
+        return GroupOutcome::applied();
+    });
 }
 
 void ReadIncomingMessages(const std::string& fileName)
 {
-    readGroups("ReadIncomingMessages", fileName, 3,
-               [](const std::vector<std::string>& g) -> std::optional<std::string> {
-                   const std::string &stamp = g[0], &sender = g[1], &text = g[2];
-                   if (text.empty()) {
-                       if (stamp.empty() && sender.empty()) return std::nullopt;
-                       return "no text";
-                   }
-                   if (gBoolChatMode) {
-                       theToolbar().AppendChatText(CRLF + CRLF + stamp + " " + sender + ": ",
-                                                   greyTextColour(), 0);
-                       theToolbar().AppendChatText(text + CRLF, 0x0000FF, 0);
-                   } else {
-                       for (int b = 0; b < 3; ++b) beepAndLetEventsRun();
-                       gBoolNewMessage = true;
-                   }
-                   LogMessage(sender, "RX", text);
-                   for (int b = 0; b < 3; ++b) beepAndLetEventsRun();
-                   return std::string();
-               });
+    readGroups("ReadIncomingMessages", fileName, 3, [](const std::vector<std::string>& g) {
+        const std::string &stamp = g[0], &sender = g[1], &text = g[2];
+        if (text.empty()) {
+            if (stamp.empty() && sender.empty()) return GroupOutcome::nothing();
+            return GroupOutcome::skipped("no text");
+        }
+        if (gBoolChatMode) {
+            theToolbar().AppendChatText(CRLF + CRLF + stamp + " " + sender + ": ", ChatGrayText(),
+                                        0);
+            theToolbar().AppendChatText(text + CRLF, 0x0000FF, 0);
+        } else {
+            for (int b = 0; b < 3; ++b) beepAndLetEventsRun();
+            gBoolNewMessage = true;
+        }
+        LogMessage(sender, "RX", text);
+        for (int b = 0; b < 3; ++b) beepAndLetEventsRun();
+        return GroupOutcome::applied();
+    });
 }
 
 }  // namespace daybrook

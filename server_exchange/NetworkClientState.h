@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@ struct NetworkClientState {
     // Groups applied on a poll whose rewrite of the file failed: they are not
     // applied a second time when the file is read again.
     std::set<std::string> appliedGroups;
+    // The markers left by a program that died mid-send were put back.
+    bool takenMarkersRecovered = false;
 
     void reset() { *this = NetworkClientState{}; }
 };
@@ -61,6 +64,16 @@ bool removeFile(const std::string& path);
 bool reportOnce(const std::string& key);
 void logOnce(const std::string& key, const std::string& text, std::int16_t level);
 void forgetReported(const std::string& key);
+
+// Calls f with the name of every entry of a folder. A folder that is not
+// there has no entries; one that cannot be listed to its end stops the walk
+// with one log line (said once until it can be listed again). False then.
+bool forEachNameIn(const std::string& folder, const std::function<void(const std::string&)>& f);
+
+// Puts back the change markers that a send of a program that ended before
+// its send did had taken (merged with any marker written since). Done once
+// per program, at the client's start or before its first send.
+void recoverTakenMarkers();
 
 bool allDigits(const std::string& text);
 // The files a change marker may name: a month file or the task file.
