@@ -1,5 +1,8 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -24,17 +27,16 @@ using namespace netclient;
 namespace {
 
 const char* const OutboxSuffix = ".msg";
+// How long a hand-over waits for another program's: one write of two files.
+constexpr int HandOverLockMs = 2000;
 
 std::vector<std::string> outboxEntries()
 {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(messageOutboxFolder(), ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name.front() != '.' &&
-            name.compare(name.size() - 4, 4, OutboxSuffix) == 0)
+    forEachNameIn(messageOutboxFolder(), [&](const std::string& name) {
+        if (name.size() > 4 && name.front() != '.' && name.ends_with(OutboxSuffix))
             names.push_back(name);
-    }
+    });
     // Zero-padded numbers: the order of the names is the order of sending.
     std::sort(names.begin(), names.end());
     return names;
@@ -50,6 +52,42 @@ std::string nextOutboxName()
     return number + OutboxSuffix;
 }
 
+// The outbox's own lock, on a hidden file in it: an entry is read only once
+// its writer has written it whole.
+std::string outboxLockPath()
+{
+    return messageOutboxFolder() + "entries";
+}
+
+// Puts a message in the outbox under the next free number. Another program
+// of this user may pick the same number at the same moment: the entry is
+// created only where no file stands (O_EXCL), so one never replaces another.
+bool writeOutboxEntry(const std::string& bytes)
+{
+    const std::string folder = messageOutboxFolder();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        WriteLog(
+            "Cant make the outbox " + folder + " - " + ec.message() + " - the message is not sent",
+            0);
+        return false;
+    }
+    FileLock lock(outboxLockPath());
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string entry = folder + nextOutboxName();
+        const int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        const bool written = writeAllTo(fd, bytes);
+        if (::close(fd) == 0 && written) return true;
+        ::unlink(entry.c_str());
+        break;
+    }
+    WriteLog("Cant write the message to the outbox " + folder + " - the message is not sent", 0);
+    return false;
+}
+
 }  // namespace
 
 std::string messageOutboxFolder()
@@ -63,15 +101,7 @@ void SendMessageToUsers(const std::string& recipients, const std::string& text)
     // names or the text would split it into a broken group.
     const std::string to = StripLineBreaks(recipients);
     const std::string body = StripLineBreaks(text);
-    std::filesystem::create_directories(messageOutboxFolder());
-
-    cFileIO entry;
-    entry.init(messageOutboxFolder() + nextOutboxName());
-    entry.openFile("OUTPUT");
-    entry.printLine(to + " , ", false);
-    entry.printLine(stampNow(), false);
-    entry.printLine(body, false);
-    entry.closeFile();
+    if (!writeOutboxEntry(to + " , " + CRLF + stampNow() + CRLF + body + CRLF)) return;
 
     SendPendingMessages();
 }
@@ -87,32 +117,40 @@ bool SendPendingMessages()
     };
     BusyGuard guard(networkClientState().sendingMessage);
     if (guard.busy()) return false;
-    const auto entries = outboxEntries();
-    if (entries.empty()) return true;
+    if (outboxEntries().empty()) return true;
     if (glbClientsNetworkDatapath.empty() || !folderExists(glbClientsNetworkDatapath)) return false;
+    // Another program of this user may hand over a message at the same
+    // moment: the check that the server took the last one and the write of
+    // the next happen under message.txt's lock, so neither replaces the other.
+    FileLock handOver(networkFile("message.txt"), HandOverLockMs);
+    if (!handOver.locked())
+        return trouble("Cant lock message.txt in " + glbClientsNetworkDatapath +
+                       " - the message waits");
     // The server has not taken the last message yet: it stays where it is.
     if (findFileNoCase(glbClientsNetworkDatapath, "message.txt.OK")) return false;
 
+    FileLock outbox(outboxLockPath(), HandOverLockMs);
+    const auto entries = outboxEntries();
+    if (entries.empty()) return true;
     const std::string entryPath = messageOutboxFolder() + entries.front();
     const auto bytes = readFileBytes(entryPath);
     if (!bytes) return trouble("Cant read the waiting message " + entryPath);
     if (!writeFileAtomic(networkFile("message.txt"), *bytes))
         return trouble("Cant hand over message.txt to " + glbClientsNetworkDatapath +
                        " - the message waits");
-    letWindowEventsRun();
     if (!writeFileAtomic(networkFile("message.txt.OK"), std::string(MessageOkLine) + CRLF))
         return trouble("Cant write message.txt.OK to " + glbClientsNetworkDatapath +
                        " - the message waits");
     lastTrouble.clear();
+    removeFile(entryPath);
 
     std::vector<std::string> lines;
-    forEachLine(*bytes, [&](std::string_view l) { lines.emplace_back(l); });
+    for (std::string_view l : splitLines(*bytes)) lines.emplace_back(l);
     lines.resize(3);
     std::string recipients = lines[0];
     if (recipients.size() >= 3 && recipients.compare(recipients.size() - 3, 3, " , ") == 0)
         recipients.resize(recipients.size() - 3);
     LogMessage(recipients, "TX", lines[2]);
-    removeFile(entryPath);
     WriteLog(GetMyUserName() + " sent message to " + recipients + " ( " + lines[2] + ")", 0);
     return entries.size() == 1;
 }

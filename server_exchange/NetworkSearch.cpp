@@ -1,10 +1,15 @@
-#include "foundation/cFileIO.h"
+#include <unistd.h>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <algorithm>
+
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 #include "server_exchange/NetworkClientState.h"
 #include "server_exchange/modNetworkClient.h"
 
@@ -13,6 +18,32 @@
 namespace daybrook {
 
 using namespace netclient;
+
+namespace {
+
+// How often a wait for the server looks for its file: an answer is taken
+// within this much of its arrival.
+constexpr int FileWaitStepMs = 10;
+
+// Waits for a file the server writes while window events run. The deadline
+// is the wall-clock second of the call plus `seconds`, so the wait gives up
+// between `seconds` and `seconds` + 1 after the call, as every wait of the
+// exchange does; the waiting itself is measured on a monotonic timer.
+bool waitForFile(const std::string& path, int seconds)
+{
+    const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+    const qint64 windowMs = (static_cast<qint64>(seconds) + 1) * 1000 - intoSecond;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        if (::access(path.c_str(), R_OK) == 0) return true;
+        const qint64 left = windowMs - elapsed.elapsed();
+        if (left <= 0) return false;
+        processEventsFor(static_cast<int>(std::min<qint64>(FileWaitStepMs, left)));
+    }
+}
+
+}  // namespace
 
 std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
                                const std::string& dateStart, const std::string& dateEnd)
@@ -56,24 +87,35 @@ std::string WaitForServerData(const std::string& folder, const std::string& file
     (void)folder;
     const std::string marker = fileName + ".OK";
     const int markerSeconds = waitSeconds + 2;
-    cFileIO confirm;
-    confirm.init(marker);
-    if (!confirm.waitUntilFileCanBeOpened(static_cast<std::int16_t>(markerSeconds))) {
+    if (!waitForFile(marker, markerSeconds)) {
         WriteLog("WaitForServerData waited, but confirm file not found after " +
                      Str(markerSeconds) + " seconds " + marker,
                  0);
         return {};
     }
-    cFileIO answer;
-    answer.init(fileName);
-    if (!answer.waitUntilFileCanBeOpened(exchangeWaits().answerSeconds)) {
+    if (!waitForFile(fileName, exchangeWaits().answerSeconds)) {
         WriteLogToFile(joinPath(programFolder(), "svr_err.log"),
                        "WaitForServerData found confirm file but no real file " + marker, 1, 0);
         return {};
     }
-    std::string text = answer.LoadFileToString(CRLF);
-    answer.closeFile();
-    return text;
+    // The server writes the answer; a large search gives a large one, but
+    // never more than the months it searched.
+    const CappedRead answer = readFileCapped(fileName, MonthFileCap);
+    if (!answer.ok()) {
+        if (answer.status == ReadStatus::TooBig || answer.status == ReadStatus::NotRegular)
+            setFileAside(fileName);
+        WriteLog("WaitForServerData cannot use the answer " + fileName +
+                     (answer.status == ReadStatus::TooBig ? " - over its size limit" : ""),
+                 0);
+        return {};
+    }
+    std::string text;
+    text.reserve(answer.bytes.size() + 2);
+    for (std::string_view line : splitLines(answer.bytes)) {
+        text += line;
+        text += CRLF;
+    }
+    return text + CRLF;
 }
 
 std::string GetUserFromResultsHeader(const std::string& headerLine)

@@ -1,4 +1,8 @@
+#include <signal.h>
+#include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -31,6 +35,10 @@ const char* const ServerNotAliveLine =
     "Server not alive - not SaveFileToMyNetworkDatapathForServer";
 const char* const MarkerSuffix = ".dataChanged";
 const char* const ResendMarkerLine = "not yet confirmed by the server - send it again";
+const char* const TakenMarkerSuffix = ".sending";
+// How long a send waits for a month another program is saving: the save
+// holds the lock for one read-modify-write.
+constexpr int MonthLockMs = 1000;
 
 std::string markerFor(const std::string& dataFile)
 {
@@ -56,9 +64,17 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
 {
     std::optional<std::string> bytes;
     {
-        // An append to the month file is one write under this lock; reading
-        // under it never sees half a line.
-        FileLock lock(fileName);
+        // A save writes the change marker and the month under this lock, and
+        // an append is one write under it: read under it, the copy is never
+        // half a line, nor an old month whose new marker is already gone.
+        // Without it nothing is read: the marker stays for a later poll.
+        FileLock lock(fileName, MonthLockMs);
+        if (!lock.locked()) {
+            logOnce("locked:" + fileName,
+                    fileName + " is locked by another program - it goes to the server later", 0);
+            return SendResult::NotDone;
+        }
+        forgetReported("locked:" + fileName);
         bytes = readFileBytes(fileName);
     }
     // An empty copy would wipe the month the server keeps.
@@ -67,12 +83,12 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
     const std::string separator(1, RecordSeparator);
     std::string copy;
     EventRecord record;
-    forEachLine(*bytes, [&](std::string_view line) {
+    for (std::string_view line : splitLines(*bytes)) {
         ParseRecordLine(line, record);
         letWindowEventsRun();
         const std::string sent = FormatRecordForServer(record, separator, "");
         if (!trim(sent).empty()) copy += sent + CRLF;
-    });
+    }
     const std::string net = fileName + "_NET";
     if (!writeFileAtomic(net, copy)) {
         WriteLog("Cant write " + net + " - " + fileName + " not sent to the server", 0);
@@ -85,14 +101,56 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
 std::vector<std::string> changeMarkers()
 {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(programFolder(), ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.empty() || name.front() == '.' || !endsWithNoCase(name, MarkerSuffix)) continue;
-        names.push_back(name);
-    }
+    forEachNameIn(programFolder(), [&](const std::string& name) {
+        if (!name.empty() && name.front() != '.' && endsWithNoCase(name, MarkerSuffix))
+            names.push_back(name);
+    });
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A marker taken for a send waits under a hidden name of its own, holding
+// the taker's process number, while the send runs.
+std::string takenMarkerPath(const std::string& marker)
+{
+    return joinPath(programFolder(),
+                    "." + marker + "." + std::to_string(::getpid()) + TakenMarkerSuffix);
+}
+
+// Puts a taken marker back under its name. Its lines are appended to the
+// marker of that name, made when there is none, so a marker a save wrote
+// meanwhile keeps its lines too. False, with a log line, when it stays taken.
+bool putMarkerBack(const std::string& takenPath, const std::string& marker)
+{
+    const auto bytes = readFileBytes(takenPath);
+    const std::string markerPath = joinPath(programFolder(), marker);
+    if (!bytes || !appendToFile(markerPath, *bytes)) {
+        WriteLog("Cant put the change marker " + takenPath + " back as " + markerPath, 0);
+        return false;
+    }
+    return removeFile(takenPath);
+}
+
+// The marker a taken name stands for and whether its taker still runs.
+struct TakenMarker {
+    std::string marker;
+    bool takerRuns = false;
+};
+
+std::optional<TakenMarker> parseTakenName(const std::string& name)
+{
+    if (name.size() < 2 || name.front() != '.' || !name.ends_with(TakenMarkerSuffix))
+        return std::nullopt;
+    const std::string inner = name.substr(1, name.size() - 1 - std::strlen(TakenMarkerSuffix));
+    const auto dot = inner.rfind('.');
+    if (dot == std::string::npos || dot + 1 == inner.size()) return std::nullopt;
+    const std::string pid = inner.substr(dot + 1);
+    const std::string marker = inner.substr(0, dot);
+    if (!allDigits(pid) || pid.size() > 9 || !endsWithNoCase(marker, MarkerSuffix))
+        return std::nullopt;
+    const pid_t taker = static_cast<pid_t>(std::stol(pid));
+    const bool runs = taker != ::getpid() && (::kill(taker, 0) == 0 || errno == EPERM) && taker > 0;
+    return TakenMarker{marker, runs};
 }
 
 bool changeRequestWaiting()
@@ -101,7 +159,87 @@ bool changeRequestWaiting()
            findFileNoCase(programFolder(), "_CHANGE_REQUEST.TXT").has_value();
 }
 
+// The marker to send now. Markers whose data file could not be read wait
+// behind the others and are tried in turn.
+std::string nextMarker()
+{
+    std::set<std::string>& unreadable = networkClientState().unreadableMarkers;
+    std::size_t& retry = networkClientState().markerRetry;
+    std::vector<std::string> fresh, stuck;
+    for (const std::string& marker : changeMarkers()) {
+        const std::string dataName = marker.substr(0, marker.size() - 12);
+        if (!isDiaryDataFileName(dataName)) {
+            logOnce("marker:" + marker,
+                    "The change marker " + marker + " names no diary file - left alone", 0);
+            continue;
+        }
+        (unreadable.count(marker) ? stuck : fresh).push_back(marker);
+    }
+    std::erase_if(unreadable, [&](const std::string& m) {
+        return std::find(stuck.begin(), stuck.end(), m) == stuck.end();
+    });
+    if (!fresh.empty()) return fresh.front();
+    if (!stuck.empty()) return stuck[retry++ % stuck.size()];
+    return {};
+}
+
+// Sends the data file of one marker. The marker is taken away under a name
+// of its own before the file is read, so a save during the send leaves a new
+// marker that the send cannot delete; a send that fails puts the taken one
+// back, merged with any new one.
+void sendMarked(const std::string& marker, const std::string& dataFolder)
+{
+    std::set<std::string>& unreadable = networkClientState().unreadableMarkers;
+    const std::string markerPath = joinPath(programFolder(), marker);
+    const std::string taken = takenMarkerPath(marker);
+    if (!renameFile(markerPath, taken)) {
+        logOnce("take:" + marker,
+                "Cant take the change marker " + markerPath + " - " + std::strerror(errno), 0);
+        return;
+    }
+    forgetReported("take:" + marker);
+    const std::string dataFile =
+        resolveFileNoCase(joinPath(nativePath(dataFolder), marker.substr(0, marker.size() - 12)));
+    switch (sendDataFile(dataFile, false)) {
+        case SendResult::Done:
+            unreadable.erase(marker);
+            forgetReported("unreadable:" + marker);
+            removeFile(taken);
+            LogMessage(GetMyUserName(), "SV", "saved file modified by diary to server");
+            break;
+        case SendResult::Unreadable:
+            unreadable.insert(marker);
+            logOnce("unreadable:" + marker,
+                    programName() + "ERROR saving to server.  file: " + dataFile +
+                        " (UpdateServerWithChangedFiles)",
+                    0);
+            putMarkerBack(taken, marker);
+            break;
+        case SendResult::NotDone:
+            putMarkerBack(taken, marker);  // the send has said why
+            break;
+    }
+}
+
 }  // namespace
+
+namespace netclient {
+
+void recoverTakenMarkers()
+{
+    networkClientState().takenMarkersRecovered = true;
+    std::vector<std::pair<std::string, std::string>> left;
+    forEachNameIn(programFolder(), [&](const std::string& name) {
+        const auto taken = parseTakenName(name);
+        if (taken && !taken->takerRuns) left.emplace_back(name, taken->marker);
+    });
+    for (const auto& [name, marker] : left) {
+        if (putMarkerBack(joinPath(programFolder(), name), marker))
+            WriteLog("The change marker " + marker + " left by a send that did not end is back", 0);
+    }
+}
+
+}  // namespace netclient
 
 bool IsUsageRecord(const EventRecord& record)
 {
@@ -226,6 +364,7 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
 {
     BusyGuard guard(networkClientState().exchangeBusy);
     if (guard.busy()) return;
+    if (!networkClientState().takenMarkersRecovered) recoverTakenMarkers();
 
     // Messages queued behind one the server had not yet taken go out from
     // here, one a second at most, whatever the server's state.
@@ -251,53 +390,8 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
         }
     }
 
-    // Markers whose data file could not be read wait behind the others.
-    std::set<std::string>& unreadable = networkClientState().unreadableMarkers;
-    std::size_t& retry = networkClientState().markerRetry;
-    std::vector<std::string> fresh, stuck;
-    for (const std::string& marker : changeMarkers()) {
-        const std::string dataName = marker.substr(0, marker.size() - 12);
-        if (!isDiaryDataFileName(dataName)) {
-            logOnce("marker:" + marker,
-                    "The change marker " + marker + " names no diary file - left alone", 0);
-            continue;
-        }
-        (unreadable.count(marker) ? stuck : fresh).push_back(marker);
-    }
-    std::erase_if(unreadable, [&](const std::string& m) {
-        return std::find(stuck.begin(), stuck.end(), m) == stuck.end();
-    });
-    std::string marker;
-    if (!fresh.empty())
-        marker = fresh.front();
-    else if (!stuck.empty())
-        marker = stuck[retry++ % stuck.size()];
-    else
-        return;
-
-    const std::string markerPath = joinPath(programFolder(), marker);
-    const std::string dataFile =
-        resolveFileNoCase(joinPath(nativePath(dataFolder), marker.substr(0, marker.size() - 12)));
-    // A save after this point appends to the marker; that marker then stays
-    // for the next second.
-    const std::string before = fileStamp(markerPath);
-    switch (sendDataFile(dataFile, false)) {
-        case SendResult::Done:
-            unreadable.erase(marker);
-            forgetReported("unreadable:" + marker);
-            if (fileStamp(markerPath) == before) removeFile(markerPath);
-            LogMessage(GetMyUserName(), "SV", "saved file modified by diary to server");
-            break;
-        case SendResult::Unreadable:
-            unreadable.insert(marker);
-            logOnce("unreadable:" + marker,
-                    programName() + "ERROR saving to server.  file: " + dataFile +
-                        " (UpdateServerWithChangedFiles)",
-                    0);
-            break;
-        case SendResult::NotDone:
-            break;  // the marker stays; the send has said why
-    }
+    const std::string marker = nextMarker();
+    if (!marker.empty()) sendMarked(marker, dataFolder);
 }
 
 }  // namespace daybrook

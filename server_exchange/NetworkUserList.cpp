@@ -4,8 +4,8 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
-#include "foundation/cFileIO.h"
 #include "foundation/modControlHandling.h"
+#include "foundation/modLog.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 #include "server_exchange/NetworkClientState.h"
@@ -51,14 +51,19 @@ void loadUsers(List* list)
                                  ? resolveFileNoCase(networkFile("USERS.TXT"))
                                  : resolveFileNoCase(GetLocalDiaryFolder() + "USERS.TXT");
     list->clear();
-    cFileIO users;
-    users.init(file);
-    users.openFile("INPUT");
-    while (users.moreData()) {
-        const std::string line = users.getLine();
-        if (!trim(line).empty()) AddUserToList(list, line);
+    // The server writes the list (the local one is a copy of it).
+    const CappedRead users = readFileCapped(file, RequestFileCap);
+    if (users.status == ReadStatus::TooBig || users.status == ReadStatus::NotRegular) {
+        const std::string aside = setFileAside(file);
+        WriteLog("The user list " + file +
+                     " is no plain file within its size limit - put aside as " + aside,
+                 0);
     }
-    users.closeFile();
+    if (!users.ok()) return;
+    for (std::string_view line : splitLines(users.bytes)) {
+        const std::string text(line);
+        if (!trim(text).empty()) AddUserToList(list, text);
+    }
 }
 
 }  // namespace

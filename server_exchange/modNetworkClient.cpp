@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/cFileIO.h"
@@ -88,6 +89,21 @@ void forgetReported(const std::string& key)
     networkClientState().reported.erase(key);
 }
 
+bool forEachNameIn(const std::string& folder, const std::function<void(const std::string&)>& f)
+{
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec == std::errc::no_such_file_or_directory) return true;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        f(it->path().filename().string());
+    if (ec) {
+        logOnce("list:" + folder, "Cant list the folder " + folder + " - " + ec.message(), 0);
+        return false;
+    }
+    forgetReported("list:" + folder);
+    return true;
+}
+
 bool allDigits(const std::string& text)
 {
     return std::all_of(text.begin(), text.end(),
@@ -126,6 +142,17 @@ namespace {
 
 const char* const PingLine = "Hi there server! please make a CHAT.TXT.OK if you are there";
 
+// A list the server shares (users, pick lists) is copied only when it is a
+// plain file within its size limit; one that is not is put aside.
+bool sharedListUsable(const std::string& path)
+{
+    const CappedRead read = readFileCapped(resolveFileNoCase(path), RequestFileCap);
+    if (read.status != ReadStatus::TooBig && read.status != ReadStatus::NotRegular) return true;
+    const std::string aside = setFileAside(resolveFileNoCase(path));
+    WriteLog(path + " is no plain file within its size limit - put aside as " + aside, 0);
+    return false;
+}
+
 }  // namespace
 
 // ---- Client start and handshake ----------------------------------------------
@@ -133,6 +160,7 @@ const char* const PingLine = "Hi there server! please make a CHAT.TXT.OK if you 
 void InitialiseClient()
 {
     WriteLog("Initializing Client", 3);
+    recoverTakenMarkers();
     if (trim(ReadINI(glbIniFile, "Network", "runLocalModeOnly")) == "1") {
         gBoolLocalModeOnly = true;
         gBoolNetworkPathFound = false;
@@ -195,10 +223,8 @@ void CheckServerAlive()
     removeFile(networkFile("CHAT.TXT.OK"));
     gBoolNetworkPathFound = true;
 
-    cFileIO chat;
-    chat.init(networkFile("CHAT.TXT"));
-    chat.appendLine(PingLine, true);
-    chat.closeFile();
+    // One short write that O_APPEND keeps whole beside the server's reads.
+    appendToFile(networkFile("CHAT.TXT"), std::string(PingLine) + CRLF, AppendLock::None);
 
     cFileIO answer;
     answer.init(networkFile("CHAT.TXT.OK"));
@@ -214,8 +240,9 @@ void CheckServerAlive()
 
     std::string local = GetLocalDiaryFolder();
     for (const char* name : {"users.txt", "common_locations.txt", "common_references.txt"})
-        SafeFileCopy(JoinPath(glbClientsNetworkDatapath, name), JoinPath(local, name), false,
-                     false);
+        if (sharedListUsable(JoinPath(glbClientsNetworkDatapath, name)))
+            SafeFileCopy(JoinPath(glbClientsNetworkDatapath, name), JoinPath(local, name), false,
+                         false);
 }
 
 void SendKeepAlive()
