@@ -43,6 +43,26 @@ bool waitForFile(const std::string& path, int seconds)
     }
 }
 
+// The lines of an answer each followed by CR LF, and one CR LF more. The
+// server writes CR LF already: then the bytes are the text as they are.
+std::string linesWithCrLf(std::string bytes)
+{
+    bool crLfOnly = bytes.empty() || bytes.ends_with(CRLF);
+    for (std::size_t i = 0; crLfOnly && i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') crLfOnly = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (bytes[i] == '\n') crLfOnly = i > 0 && bytes[i - 1] == '\r';
+    }
+    if (crLfOnly) return std::move(bytes) + CRLF;
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16 + 2);
+    for (std::string_view line : splitLines(bytes)) {
+        text += line;
+        text += CRLF;
+    }
+    text += CRLF;
+    return text;
+}
+
 }  // namespace
 
 std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
@@ -109,13 +129,7 @@ std::string WaitForServerData(const std::string& folder, const std::string& file
                  0);
         return {};
     }
-    std::string text;
-    text.reserve(answer.bytes.size() + 2);
-    for (std::string_view line : splitLines(answer.bytes)) {
-        text += line;
-        text += CRLF;
-    }
-    return text + CRLF;
+    return linesWithCrLf(std::move(answer.bytes));
 }
 
 std::string GetUserFromResultsHeader(const std::string& headerLine)
