@@ -149,7 +149,8 @@ std::optional<TakenMarker> parseTakenName(const std::string& name)
     if (!allDigits(pid) || pid.size() > 9 || !endsWithNoCase(marker, MarkerSuffix))
         return std::nullopt;
     const pid_t taker = static_cast<pid_t>(std::stol(pid));
-    const bool runs = taker != ::getpid() && (::kill(taker, 0) == 0 || errno == EPERM) && taker > 0;
+    // A number of this program is its own, left before it started again.
+    const bool runs = taker > 0 && taker != ::getpid() && (::kill(taker, 0) == 0 || errno == EPERM);
     return TakenMarker{marker, runs};
 }
 
