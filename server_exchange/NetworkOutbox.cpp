@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "foundation/modString.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "server_exchange/NetworkClientState.h"
 #include "server_exchange/ToolbarServices.h"
@@ -67,24 +69,31 @@ bool writeOutboxEntry(const std::string& bytes)
     const std::string folder = messageOutboxFolder();
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        WriteLog(
-            "Cant make the outbox " + folder + " - " + ec.message() + " - the message is not sent",
-            0);
-        return false;
+    std::string entry = folder;
+    int error = ec.value();
+    if (!ec) {
+        FileLock lock(outboxLockPath());
+        for (int attempt = 0; attempt < 1000; ++attempt) {
+            entry = folder + nextOutboxName();
+            const int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            error = fd < 0 ? errno : 0;
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) break;
+            const bool written = writeAllTo(fd, bytes);
+            error = written ? 0 : errno;
+            if (::close(fd) != 0 && written) error = errno;
+            if (error == 0) return true;
+            ::unlink(entry.c_str());
+            break;
+        }
     }
-    FileLock lock(outboxLockPath());
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const std::string entry = folder + nextOutboxName();
-        const int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) break;
-        const bool written = writeAllTo(fd, bytes);
-        if (::close(fd) == 0 && written) return true;
-        ::unlink(entry.c_str());
-        break;
-    }
-    WriteLog("Cant write the message to the outbox " + folder + " - the message is not sent", 0);
+    WriteLog("Cant make the outbox entry " + entry + " - " + std::strerror(error) +
+                 " - the message is not sent",
+             0);
+    // The user is told, as a failed write of a message always told them.
+    thePrompt().messageBox(
+        "An error occurred printing to file " + entry + CRLF + "Err = " + std::strerror(error),
+        PromptButtons::OK, PromptIcon::None, {});
     return false;
 }
 

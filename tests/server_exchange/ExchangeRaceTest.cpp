@@ -143,8 +143,10 @@ TEST_F(ExchangeRaceTest, ADataFolderUnderAPlainFileEndsNothing)
     EXPECT_NO_THROW(SendMessageToUsers("bob", "hello"));
     EXPECT_NO_THROW(SendPendingMessages());
     EXPECT_NO_THROW(UpdateServerWithChangedFiles(path("plain") + "/sub/"));
-    EXPECT_NE(logText().find("Cant make the outbox " + path("plain") + "/sub/outbox/"),
+    EXPECT_NE(logText().find("Cant make the outbox entry " + path("plain") + "/sub/outbox/"),
               std::string::npos);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text.rfind("An error occurred printing to file ", 0), 0u);
     EXPECT_FALSE(fileExists(alice + "message.txt"));
 }
 
