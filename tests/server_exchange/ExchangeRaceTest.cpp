@@ -54,9 +54,9 @@ TEST_F(ExchangeRaceTest, TwoProgramsSendingAtOnceLoseNoMessage)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
+        const std::string message = readFile(alice + "message.txt");
         std::vector<std::string> lines;
-        for (std::string_view l : splitLines(readFile(alice + "message.txt")))
-            lines.emplace_back(l);
+        for (std::string_view l : splitLines(message)) lines.emplace_back(l);
         texts.push_back(lines.size() == 3 ? lines[2] : "broken");
         std::remove((alice + "message.txt").c_str());
         std::remove((alice + "message.txt.OK").c_str());
