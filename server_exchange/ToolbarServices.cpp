@@ -19,11 +19,16 @@ namespace {
 class NoToolbar : public ToolbarServices {
 public:
     void PlaceFormBesideToolbar(QWidget*) override { trace("PlaceFormBesideToolbar"); }
-    void DeleteEventFromDiary(const EventRecord&, bool, bool) override
+    bool DeleteEventFromDiary(const EventRecord&, bool, bool) override
     {
         trace("DeleteEventFromDiary");
+        return false;
     }
-    void AddReceivedEvent(const std::string&) override { trace("AddReceivedEvent"); }
+    bool AddReceivedEvent(const std::string&) override
+    {
+        trace("AddReceivedEvent");
+        return false;
+    }
     void AppendChatText(const std::string&, std::uint32_t, std::int16_t) override
     {
         trace("AppendChatText");
@@ -68,17 +73,19 @@ void RecordingToolbar::PlaceFormBesideToolbar(QWidget* form)
     calls.push_back("PlaceFormBesideToolbar");
 }
 
-void RecordingToolbar::DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+bool RecordingToolbar::DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
                                             bool resendFile)
 {
     deletedRecords.push_back(record);
     calls.push_back(std::string("DeleteEventFromDiary ") + (sendChangeRequest ? "True" : "False") +
                     " " + (resendFile ? "True" : "False"));
+    return answer;
 }
 
-void RecordingToolbar::AddReceivedEvent(const std::string& line)
+bool RecordingToolbar::AddReceivedEvent(const std::string& line)
 {
     calls.push_back("AddReceivedEvent " + line);
+    return answer;
 }
 
 void RecordingToolbar::AppendChatText(const std::string& text, std::uint32_t colour,

@@ -14,7 +14,9 @@ namespace daybrook {
 // What the server exchange uses of the toolbar program: the state it shares
 // with it and the procedures of the toolbar it calls back. The toolbar puts
 // its own implementation in place at start-up (setToolbar); until then, and in
-// programs without a toolbar, the calls do nothing but leave a trace line.
+// programs without a toolbar, the calls do nothing but leave a trace line, and
+// the diary changes say they were not made: the incoming files stay for the
+// toolbar.
 
 // Shared state of the toolbar, read and written by the exchange.
 extern std::string glbSecurityLevel;   // [network] security, "1" when empty
@@ -32,11 +34,13 @@ public:
     // Moves the form next to the toolbar window.
     virtual void PlaceFormBesideToolbar(QWidget* form) = 0;
     // Removes the record's event from its month file; may send a change
-    // request and resend the month file. Reports no error.
-    virtual void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+    // request and resend the month file. True when the event is gone from
+    // the file.
+    virtual bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
                                       bool resendFile) = 0;
-    // Adds a booked event (one record line) to the diary.
-    virtual void AddReceivedEvent(const std::string& line) = 0;
+    // Adds a booked event (one record line) to the diary. True when the
+    // diary holds it.
+    virtual bool AddReceivedEvent(const std::string& line) = 0;
     // Appends text to the chat window in a colour (0x00BBGGRR) and, unless
     // fontSize is 0, a font size.
     virtual void AppendChatText(const std::string& text, std::uint32_t colour,
@@ -53,13 +57,13 @@ ToolbarServices& theToolbar();
 void setToolbar(std::shared_ptr<ToolbarServices> toolbar);
 
 // A toolbar for tests: it records each call as one text ("AddReceivedEvent
-// <line>", ...) and does nothing else.
+// <line>", ...) and does nothing else; the diary changes answer `answer`.
 class RecordingToolbar : public ToolbarServices {
 public:
     void PlaceFormBesideToolbar(QWidget* form) override;
-    void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
                               bool resendFile) override;
-    void AddReceivedEvent(const std::string& line) override;
+    bool AddReceivedEvent(const std::string& line) override;
     void AppendChatText(const std::string& text, std::uint32_t colour,
                         std::int16_t fontSize) override;
     void SearchLocalEvents(const std::string& date, const std::string& text,
@@ -69,6 +73,7 @@ public:
     std::vector<std::string> calls;
     std::vector<QWidget*> placedForms;
     std::vector<EventRecord> deletedRecords;
+    bool answer = true;
 };
 
 }  // namespace daybrook

@@ -111,9 +111,8 @@ bool clsListView::LoadList(const std::string& fileName)
         WriteLog("clsListView.LoadList could not read " + file, 0);
         return false;
     }
-    forEachLine(*bytes, [&](std::string_view line) {
+    for (std::string_view line : splitLines(*bytes))
         if (!line.empty()) (new QTreeWidgetItem(list_))->setText(0, toDisplay(std::string(line)));
-    });
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "foundation/modString.h"
 #include "platform/Clock.h"
+#include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 #include "server_exchange/ToolbarServices.h"
@@ -59,7 +60,7 @@ std::string typedText(const QString& boxText)
 
 std::uint32_t ChatGrayText()
 {
-    const QColor c = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    const QColor c = greyTextColour();
     return static_cast<std::uint32_t>(c.red()) | (static_cast<std::uint32_t>(c.green()) << 8) |
            (static_cast<std::uint32_t>(c.blue()) << 16);
 }

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "diary_store/modPIM_Interface.h"
-#include "foundation/cFileIO.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/BusyCursor.h"
+#include "platform/Files.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "platform/Wait.h"
@@ -30,12 +30,16 @@ bool repaintAfter(int rows)
 bool ReadSearchResults(const std::string& file,
                        const std::function<bool(const std::string&, const EventRecord&)>& row)
 {
-    cFileIO answer;
-    answer.init(file);
-    answer.openFile("INPUT");
+    // The server writes the answer: read whole through the capped reader.
+    const CappedRead answer = readFileCapped(file, MonthFileCap);
+    if (!answer.ok()) {
+        if (answer.status != ReadStatus::Missing)
+            WriteLog("ReadSearchResults cannot read " + file, 0);
+        return true;
+    }
     std::string user;
-    while (answer.moreData()) {
-        const std::string line = answer.getLine();
+    for (std::string_view view : splitLines(answer.bytes)) {
+        const std::string line(view);
         if (!line.empty() && line[0] == ';') {
             user = GetUserFromResultsHeader(line);
             continue;
@@ -45,7 +49,6 @@ bool ReadSearchResults(const std::string& file,
         ParseRecordLine(line, r);
         if (!row(user, r)) return false;
     }
-    answer.closeFile();
     return true;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class QListWidget;
@@ -35,11 +34,6 @@ void SendKeepAlive();
 std::string GetMyUserName();
 // The local diary data folder, always ending with '/'.
 std::string GetLocalDiaryFolder();
-
-// How the configuration program is started: StartProgram unless a test puts
-// a recorder in its place (nullptr goes back).
-using ProgramStarter = std::function<void(const std::string& command, std::int16_t minimized)>;
-void setProgramStarter(ProgramStarter starter);
 
 // ---- Messages, message log and user list -------------------------------------
 
@@ -105,9 +99,11 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder);
 // keep-alive after a poll that found no message file.
 void CheckIncomingFiles();
 // Readers of one incoming file of the network folder, by its bare name. Each
-// validates what it reads, skips a bad group with a log line, and deletes the
-// file with its ".OK" afterwards; a file that cannot be read, or holds nothing
-// usable, is renamed with ".bad" appended instead.
+// validates what it reads and skips a bad group with a log line. A group the
+// diary could not take now stays in the file for the next poll (after 3
+// polls it is appended to the file's ".bad" copy); the file goes with its
+// ".OK" once nothing stays in it. A file that cannot be read, is over its
+// size limit, or holds nothing usable, is renamed with ".bad" appended.
 void EventChangedByOtherUser(const std::string& fileName);
 void ReadAddedEvents(const std::string& fileName);
 void ReadIncomingMessages(const std::string& fileName);

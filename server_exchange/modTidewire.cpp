@@ -13,6 +13,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modString.h"
 #include "platform/BusyCursor.h"
+#include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -102,11 +103,6 @@ void setColours(QWidget* control, const QColor& text, const QColor& background)
     p.setColor(QPalette::Base, background);
     p.setColor(QPalette::Button, background);
     control->setPalette(p);
-}
-
-QColor grayText()
-{
-    return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
 }
 
 std::string cellText(const QTreeWidgetItem* row, int column)
@@ -215,7 +211,7 @@ void ShowEventsForDate(QTreeWidget* list, QComboBox* categoryList, const QDate& 
         row->setText(1, toDisplay(r.TimeEvent));
         row->setText(2, toDisplay(r.details));
         if (!r.DateRemind.empty()) row->setForeground(0, QColor(255, 0, 0));
-        if (r.status == "Private") row->setForeground(2, grayText());
+        if (r.status == "Private") row->setForeground(2, greyTextColour());
         if (IsMeeting(r)) row->setForeground(2, QColor(0, 0, 255));
         if (i == 10) letWindowEventsRun();
     }

@@ -29,15 +29,16 @@ bool sameEvent(const EventRecord& a, const EventRecord& b)
 // toolbar does it: add to the month file, delete from it, resend the month.
 class DiaryToolbar : public RecordingToolbar {
 public:
-    void AddReceivedEvent(const std::string& line) override
+    bool AddReceivedEvent(const std::string& line) override
     {
         RecordingToolbar::AddReceivedEvent(line);
         EventRecord r = recordOf(line);
         const std::string file = GetDiaryFileNameForDate(ParseDateText(r.DateEvent));
         AddDiaryRecord(r);
         SendDataFileToServer(file, true);
+        return true;
     }
-    void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
                               bool resendFile) override
     {
         RecordingToolbar::DeleteEventFromDiary(record, sendChangeRequest, resendFile);
@@ -46,8 +47,9 @@ public:
         forEachLine(readFile(file), [&](std::string_view l) {
             if (!sameEvent(recordOf(std::string(l)), record)) kept += std::string(l) + "\r\n";
         });
-        writeFileAtomic(file, kept);
+        const bool written = writeFileAtomic(file, kept);
         if (resendFile) SendDataFileToServer(file, false);
+        return written;
     }
 };
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "foundation/modLog.h"
+#include "platform/Files.h"
 #include "server_exchange/NetworkClientEnv.h"
 #include "server_exchange/frmMsgBox.h"
 
@@ -31,6 +35,26 @@ inline std::string meetingLine(const std::string& date, const std::string& time,
     return lineOf({"", date, "Meeting", time, "60", "Meeting request for " + attendees, organiser,
                    "", "", "", "", "", "", "Lunch Room", details});
 }
+
+// Holds a file's lock as another program would, while it lives: a lock of
+// this process would be counted, not waited for.
+class HeldLock {
+public:
+    explicit HeldLock(const std::string& file)
+    {
+        fd_ = ::open(FileLock::lockFileFor(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+    }
+    ~HeldLock()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    HeldLock(const HeldLock&) = delete;
+    HeldLock& operator=(const HeldLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 // The client is alice with her folder on the share, the server counted as
 // alive, short waits, and the local data folder as the diary folder.

@@ -64,6 +64,20 @@ TEST_F(ExchangeSearchTest, NoAnswerEndsAfterTheWaitAndIsLogged)
     EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), "\r\n");
 }
 
+TEST_F(ExchangeSearchTest, EveryLineOfTheAnswerEndsInCrLfWhateverItsEnding)
+{
+    writeFile(alice + "RESULTS.TXT.OK", "done\r\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\r\nb\r\n", "a\r\nb\r\n\r\n"}, {"a\nb\n", "a\r\nb\r\n\r\n"},
+        {"a\r\nb", "a\r\nb\r\n\r\n"},     {"a\rb\r\n", "a\r\nb\r\n\r\n"},
+        {"\r\n\r\n", "\r\n\r\n\r\n"},
+    };
+    for (const auto& [bytes, text] : cases) {
+        writeFile(alice + "RESULTS.TXT", bytes);
+        EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), text) << bytes;
+    }
+}
+
 TEST_F(ExchangeSearchTest, UserFromResultsHeader)
 {
     const std::pair<const char*, const char*> cases[] = {

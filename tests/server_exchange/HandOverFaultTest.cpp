@@ -1,5 +1,8 @@
+#include <map>
+
 #include "ExchangeEnv.h"
 #include "common/FaultTable.h"
+#include "server_exchange/NetworkClientState.h"
 
 namespace daybrook::test {
 namespace {
@@ -82,6 +85,48 @@ TEST_F(HandOverFaultTest, ChangeRequestGoesWholeBeforeItIsDeleted)
         }
     };
     runFaultCase(handOver);
+}
+
+// Counts the bookings it takes; one holding "Later" it takes only once told.
+class CountingToolbar : public RecordingToolbar {
+public:
+    bool AddReceivedEvent(const std::string& line) override
+    {
+        RecordingToolbar::AddReceivedEvent(line);
+        if (!takeLater && line.find("Later") != std::string::npos) return false;
+        ++taken[line];
+        return true;
+    }
+    std::map<std::string, int> taken;
+    bool takeLater = false;
+};
+
+TEST_F(HandOverFaultTest, BookingsAreTakenOnceWhateverStepOfAPollFails)
+{
+    const std::string now = meetingLine("20000110", "0930", "Now", "bob", "alice, ");
+    const std::string later = meetingLine("20000111", "0930", "Later", "bob", "alice, ");
+    auto counting = std::make_shared<CountingToolbar>();
+    auto setup = [&] {
+        networkClientState().reset();
+        counting = std::make_shared<CountingToolbar>();
+        setToolbar(counting);
+        writeFile(alice + "_4CLIENT.ADD", now + "\r\n" + later + "\r\n");
+        writeFile(alice + "_4CLIENT.ADD.OK", "done\r\n");
+    };
+    for (const Fault& f : faultsOf(setup, [] { CheckIncomingFiles(); })) {
+        SCOPED_TRACE(f.name());
+        setup();
+        {
+            ArmedFault armed(f);
+            CheckIncomingFiles();
+        }
+        counting->takeLater = true;
+        CheckIncomingFiles();
+        CheckIncomingFiles();
+        EXPECT_EQ(counting->taken, (std::map<std::string, int>{{now, 1}, {later, 1}}));
+        EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD"));
+        EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD.bad"));
+    }
 }
 
 }  // namespace

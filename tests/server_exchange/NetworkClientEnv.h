@@ -7,10 +7,12 @@
 
 #include "common/TestEnv.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/ProgramStarter.h"
 #include "foundation/modConfig.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
 #include "platform/Prompt.h"
+#include "server_exchange/NetworkClientState.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modNetworkClient.h"
 
@@ -34,11 +36,11 @@ protected:
         gBoolServerAlive = false;
         gBoolNewMessage = false;
         glbDiaryDatapath.clear();
+        networkClientState().reset();
         toolbar = std::make_shared<RecordingToolbar>();
         setToolbar(toolbar);
-        setProgramStarter([this](const std::string& command, std::int16_t minimized) {
-            started.push_back(command + " " + std::to_string(minimized));
-        });
+        starter = std::make_shared<RecordingProgramStarter>();
+        setProgramStarter(starter);
     }
 
     void TearDown() override
@@ -62,7 +64,7 @@ protected:
     std::string share;
     std::string data;
     std::shared_ptr<RecordingToolbar> toolbar;
-    std::vector<std::string> started;
+    std::shared_ptr<RecordingProgramStarter> starter;
 };
 
 }  // namespace daybrook::test

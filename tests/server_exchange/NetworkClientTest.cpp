@@ -1,6 +1,7 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "server_exchange/NetworkClientEnv.h"
 
@@ -61,19 +62,24 @@ TEST_F(NetworkClientTest, StartWithoutAServerLeavesTheRightState)
         readFile(path("testprog.log"))
             .find("Cant find network datapath " + joinPath(share, "nobody") + "/ - Running Local"),
         std::string::npos);
-    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(starter->starts.empty());
     EXPECT_TRUE(ender->codes.empty());
 }
 
 TEST_F(NetworkClientTest, EmptyDatapathStartsTheConfigurationProgramAndEnds)
 {
+    // The configuration program stands in the program folder.
+    writeFile(path("dialcraft"), "#!/bin/sh\n");
+    std::filesystem::permissions(path("dialcraft"), std::filesystem::perms::owner_all);
     InitialiseClient();
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text,
               "Cant find the datapath entry in the [Network] setting in daybrook.ini\r\n"
               "You need to run Dialcraft.exe to configure Tidewire and the Diary");
     EXPECT_EQ(prompt->records()[0].title, "");
-    EXPECT_EQ(started, std::vector<std::string>{folder() + "/Dialcraft.exe 0"});
+    ASSERT_EQ(starter->starts.size(), 1u);
+    EXPECT_EQ(starter->starts[0].program, folder() + "/dialcraft");
+    EXPECT_TRUE(starter->starts[0].arguments.empty());
     EXPECT_EQ(ender->codes.size(), 1u);
 }
 

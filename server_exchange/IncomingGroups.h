@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace daybrook {
+
+struct EventRecord;
+
+// Inside the network client: how an incoming file of the network folder is
+// taken group by group.
+
+// What became of one group of an incoming file.
+struct GroupOutcome {
+    enum Kind {
+        Nothing,  // an empty group: no content, nothing to say
+        Applied,  // done: it leaves the file
+        Skipped,  // can never be used: logged and dropped
+        NotNow,   // could not be applied now: stays in the file for the next poll
+    };
+    Kind kind = Nothing;
+    std::string why;
+
+    static GroupOutcome nothing() { return {Nothing, {}}; }
+    static GroupOutcome applied() { return {Applied, {}}; }
+    static GroupOutcome skipped(std::string why) { return {Skipped, std::move(why)}; }
+    static GroupOutcome notNow(std::string why) { return {NotNow, std::move(why)}; }
+};
+
+using TakeGroup = std::function<GroupOutcome(const std::vector<std::string>& group)>;
+
+// Reads an incoming file in groups of `size` lines (a group cut short by the
+// end of the file reads empty lines) and hands each to `take`. Applied and
+// skipped groups leave the file; a group that could not be applied stays for
+// the next poll, until it has failed on 3 polls: then it is appended to
+// "<file>.bad" with a log line, so it cannot hold up what comes behind it.
+// The file goes once nothing stays in it; a file of which nothing could ever
+// be used is renamed ".bad" instead.
+void readGroups(const char* reader, const std::string& fileName, std::size_t size,
+                const TakeGroup& take);
+
+// Why a record line from the server cannot be used; empty when it can.
+std::string recordProblem(const std::string& line, const EventRecord& r, bool cancellationAllowed);
+
+}  // namespace daybrook

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+namespace daybrook {
+
+// Inside the network client: the hidden state its files share, and the small
+// helpers they all use. Not for callers of the module; tests reach the state
+// to start from a clean one.
+
+// What the client keeps between calls, beside the named flags of its public
+// header. One object, so a test can put it back as a fresh program has it.
+struct NetworkClientState {
+    // The once-a-second send and the incoming poll wait for the server while
+    // window events run, so a timer tick could start either again in the
+    // middle of the other; a search and a presence check hold them off the
+    // same way.
+    bool exchangeBusy = false;
+    // Window events run between a message and its ".OK": a tick that came in
+    // then would hand the same message over twice.
+    bool sendingMessage = false;
+    // The last trouble of the outbox, said once until it changes.
+    std::string lastMessageTrouble;
+    // Conditions that would otherwise be logged every second are logged once,
+    // until they clear.
+    std::set<std::string> reported;
+    // Markers whose data file could not be read wait behind the others, taken
+    // in turn.
+    std::set<std::string> unreadableMarkers;
+    std::size_t markerRetry = 0;
+    // Polls on which an incoming group or booking could not be applied, by
+    // the file and the group's text.
+    std::map<std::string, int> failedPolls;
+    // Groups applied on a poll whose rewrite of the file failed: they are not
+    // applied a second time when the file is read again.
+    std::set<std::string> appliedGroups;
+    // The markers left by a program that died mid-send were put back.
+    bool takenMarkersRecovered = false;
+
+    void reset() { *this = NetworkClientState{}; }
+};
+NetworkClientState& networkClientState();
+
+namespace netclient {
+
+inline const std::string CRLF = "\r\n";
+// The line of the ".OK" beside a message or a request.
+inline constexpr const char* MessageOkLine = "Finished writing request to server";
+
+void letWindowEventsRun();
+std::string stampNow();
+std::string withTrailingSlash(std::string folder);
+// A file of the network folder: the folder text directly followed by the name.
+std::string networkFile(const std::string& name);
+// Deletes a file; a file that is not there is no failure. False (and one
+// log line) when it stays.
+bool removeFile(const std::string& path);
+
+bool reportOnce(const std::string& key);
+void logOnce(const std::string& key, const std::string& text, std::int16_t level);
+void forgetReported(const std::string& key);
+
+// Calls f with the name of every entry of a folder. A folder that is not
+// there has no entries; one that cannot be listed to its end stops the walk
+// with one log line (said once until it can be listed again). False then.
+bool forEachNameIn(const std::string& folder, const std::function<void(const std::string&)>& f);
+
+// Puts back the change markers that a send of a program that ended before
+// its send did had taken (merged with any marker written since). Done once
+// per program, at the client's start or before its first send.
+void recoverTakenMarkers();
+
+bool allDigits(const std::string& text);
+// The files a change marker may name: a month file or the task file.
+bool isDiaryDataFileName(const std::string& name);
+
+// The local diary folder, read from the settings the first time.
+std::string diaryFolder();
+// The month file of a "yyyymmdd" date in the diary folder.
+std::string monthFileOf(const std::string& dateText);
+
+}  // namespace netclient
+
+}  // namespace daybrook

@@ -1,0 +1,143 @@
+#include <unistd.h>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <algorithm>
+
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "foundation/modString.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
+#include "platform/Wait.h"
+#include "server_exchange/NetworkClientState.h"
+#include "server_exchange/modNetworkClient.h"
+
+// The search request to the server and its answer.
+
+namespace daybrook {
+
+using namespace netclient;
+
+namespace {
+
+// How often a wait for the server looks for its file: an answer is taken
+// within this much of its arrival.
+constexpr int FileWaitStepMs = 10;
+
+// Waits for a file the server writes while window events run. The deadline
+// is the wall-clock second of the call plus `seconds`, so the wait gives up
+// between `seconds` and `seconds` + 1 after the call, as every wait of the
+// exchange does; the waiting itself is measured on a monotonic timer.
+bool waitForFile(const std::string& path, int seconds)
+{
+    const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
+    const qint64 windowMs = (static_cast<qint64>(seconds) + 1) * 1000 - intoSecond;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (;;) {
+        if (::access(path.c_str(), R_OK) == 0) return true;
+        const qint64 left = windowMs - elapsed.elapsed();
+        if (left <= 0) return false;
+        processEventsFor(static_cast<int>(std::min<qint64>(FileWaitStepMs, left)));
+    }
+}
+
+// The lines of an answer each followed by CR LF, and one CR LF more. The
+// server writes CR LF already: then the bytes are the text as they are.
+std::string linesWithCrLf(std::string bytes)
+{
+    bool crLfOnly = bytes.empty() || bytes.ends_with(CRLF);
+    for (std::size_t i = 0; crLfOnly && i < bytes.size(); ++i) {
+        if (bytes[i] == '\r') crLfOnly = i + 1 < bytes.size() && bytes[i + 1] == '\n';
+        if (bytes[i] == '\n') crLfOnly = i > 0 && bytes[i - 1] == '\r';
+    }
+    if (crLfOnly) return std::move(bytes) + CRLF;
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 16 + 2);
+    for (std::string_view line : splitLines(bytes)) {
+        text += line;
+        text += CRLF;
+    }
+    text += CRLF;
+    return text;
+}
+
+}  // namespace
+
+std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
+                               const std::string& dateStart, const std::string& dateEnd)
+{
+    if (!gBoolServerAlive) {
+        WriteLog("Server not alive - not trying to do ClientDiaryRequest", 0);
+        return {};
+    }
+    // The periodic sends and polls keep out of the folder while this waits.
+    BusyGuard guard(networkClientState().exchangeBusy);
+    for (const char* name : {"RESULTS.TXT", "REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
+        removeFile(networkFile(name));
+    WriteLog("requesting data from server .....", 3);
+
+    // One value per line: a line break typed into the search would start a
+    // line of its own in the request.
+    const std::string request = "[search]" + CRLF + "detail=" + StripLineBreaks(detail) + CRLF +
+                                "dateStart=" + StripLineBreaks(dateStart) + CRLF +
+                                "dateEnd=" + StripLineBreaks(dateEnd) + CRLF +
+                                "users=" + StripLineBreaks(users) + CRLF + CRLF + CRLF;
+    if (!writeFileAtomic(networkFile("REQUEST.TXT"), request) ||
+        !writeFileAtomic(networkFile("REQUEST.TXT.OK"), std::string(MessageOkLine) + CRLF)) {
+        WriteLog("ClientDiaryRequest failed", 0);
+        removeFile(networkFile("REQUEST.TXT"));
+        return {};
+    }
+
+    const std::string result = WaitForServerData(
+        glbClientsNetworkDatapath, networkFile("RESULTS.TXT"), exchangeWaits().searchSeconds);
+    if (result.empty())
+        WriteLogToFile(joinPath(programFolder(), "svr_req.log"),
+                       "Failed to get valid response from server in ClientDiaryRequest", 1, 1);
+    for (const char* name : {"REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
+        removeFile(networkFile(name));
+    return result;
+}
+
+std::string WaitForServerData(const std::string& folder, const std::string& fileName,
+                              std::int16_t waitSeconds)
+{
+    (void)folder;
+    const std::string marker = fileName + ".OK";
+    const int markerSeconds = waitSeconds + 2;
+    if (!waitForFile(marker, markerSeconds)) {
+        WriteLog("WaitForServerData waited, but confirm file not found after " +
+                     Str(markerSeconds) + " seconds " + marker,
+                 0);
+        return {};
+    }
+    if (!waitForFile(fileName, exchangeWaits().answerSeconds)) {
+        WriteLogToFile(joinPath(programFolder(), "svr_err.log"),
+                       "WaitForServerData found confirm file but no real file " + marker, 1, 0);
+        return {};
+    }
+    // The server writes the answer; a large search gives a large one, but
+    // never more than the months it searched.
+    const CappedRead answer = readFileCapped(fileName, MonthFileCap);
+    if (!answer.ok()) {
+        if (answer.status == ReadStatus::TooBig || answer.status == ReadStatus::NotRegular)
+            setFileAside(fileName);
+        WriteLog("WaitForServerData cannot use the answer " + fileName +
+                     (answer.status == ReadStatus::TooBig ? " - over its size limit" : ""),
+                 0);
+        return {};
+    }
+    return linesWithCrLf(std::move(answer.bytes));
+}
+
+std::string GetUserFromResultsHeader(const std::string& headerLine)
+{
+    const auto dot = headerLine.find('.');
+    const std::string rest = dot == std::string::npos ? headerLine : headerLine.substr(dot + 1);
+    const auto blank = rest.find(' ');
+    return blank == std::string::npos ? rest : trim(rest.substr(0, blank));
+}
+
+}  // namespace daybrook

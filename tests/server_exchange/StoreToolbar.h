@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "diary_store/modPIM_Interface.h"
+#include "server_exchange/ToolbarServices.h"
+
+namespace daybrook::test {
+
+// A recording toolbar whose diary changes go through the real store: a
+// booking is added to its month, a deletion loads the month and deletes the
+// record by its identifier. Each answers what the store did; `answer` false
+// still refuses, as a toolbar that could not do it would.
+class StoreToolbar : public RecordingToolbar {
+public:
+    bool AddReceivedEvent(const std::string& line) override
+    {
+        RecordingToolbar::AddReceivedEvent(line);
+        if (!answer) return false;
+        EventRecord r;
+        ParseRecordLine(line, r);
+        return AddDiaryRecord(r);
+    }
+
+    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+                              bool resendFile) override
+    {
+        RecordingToolbar::DeleteEventFromDiary(record, sendChangeRequest, resendFile);
+        if (!answer) return false;
+        LoadDiaryData(ParseDateText(record.DateEvent));
+        const std::int32_t index = FindRecordIndexByID(record.id);
+        return index >= 0 && DeleteDiaryRecord(index);
+    }
+};
+
+}  // namespace daybrook::test
