@@ -21,14 +21,18 @@ void TidewireServices::PlaceFormBesideToolbar(QWidget* form)
     daybrook::PlaceFormBesideToolbar(toolbar_, form);
 }
 
-void TidewireServices::DeleteEventFromDiary(const EventRecord& record, bool, bool)
+// Until the toolbar changes the diary itself, nothing is applied: the
+// exchange keeps the change or booking in its file for a later poll.
+bool TidewireServices::DeleteEventFromDiary(const EventRecord& record, bool, bool)
 {
     notYet("delete the event " + record.id + " of another user's change");
+    return false;
 }
 
-void TidewireServices::AddReceivedEvent(const std::string& line)
+bool TidewireServices::AddReceivedEvent(const std::string& line)
 {
     notYet("add a booked event: " + line);
+    return false;
 }
 
 void TidewireServices::AppendChatText(const std::string& text, std::uint32_t colour,

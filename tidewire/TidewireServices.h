@@ -14,9 +14,9 @@ public:
     explicit TidewireServices(frmNetToolbarMain* toolbar) : toolbar_(toolbar) {}
 
     void PlaceFormBesideToolbar(QWidget* form) override;
-    void DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
+    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
                               bool resendFile) override;
-    void AddReceivedEvent(const std::string& line) override;
+    bool AddReceivedEvent(const std::string& line) override;
     void AppendChatText(const std::string& text, std::uint32_t colour,
                         std::int16_t fontSize) override;
     void SearchLocalEvents(const std::string& date, const std::string& text,
