@@ -123,6 +123,13 @@ TEST_F(SplittersTest, TheHorizontalBarStopsShortOfTopAndFootAndReleaseReplacesTh
     w.gBoolDragHorizSplitter = true;
     for (int i = 0; i < 3; ++i) w.Form_Resize();
     EXPECT_EQ(controlTop(strip), foot);
+
+    // Asked for a split too close to the top, it reports the one it took.
+    w.gBoolDragHorizSplitter = false;
+    int used = 0;
+    w.SizeControlsVert(100, used);
+    EXPECT_EQ(used, 1500);
+    EXPECT_EQ(controlTop(strip), 1500);
 }
 
 TEST_F(SplittersTest, AClosedPaneLetsThePanesBelowMoveUp)
