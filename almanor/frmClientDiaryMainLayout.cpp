@@ -174,10 +174,10 @@ void frmClientDiaryMain::applyLayout(const MainWindowDescription& before,
             now.height != was.height)
             placeTwips(control, now);
         if (now.visible != was.visible) control->setVisible(now.visible);
+        // A drag bar lies over everything it crosses.
+        const bool bar = control == picSplitter_ || control == picVert_;
+        if (bar && now.visible && !was.visible) control->raise();
     }
-    // The drag bars lie over everything they cross.
-    picSplitter_->raise();
-    picVert_->raise();
     for (std::size_t i = 0; i < after.gridColWidths.size(); ++i)
         if (after.gridColWidths[i] != before.gridColWidths[i])
             setColWidth(gridDays_, int(i), after.gridColWidths[i]);
