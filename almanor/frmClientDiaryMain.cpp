@@ -45,11 +45,8 @@ namespace daybrook {
 
 namespace {
 
-constexpr int ToolbarHeight = 34;
-constexpr int CaptionHeight = 18;
-constexpr int SplitterSize = 4;
-constexpr int CloseButtonWidth = 260 / TwipsPerPixel;
-constexpr int CloseButtonHeight = 195 / TwipsPerPixel;
+constexpr int CloseButtonWidth = 260;
+constexpr int CloseButtonHeight = 195;
 
 // Window events run, but no click or key: a redisplay half done must not
 // take the user's next command.
@@ -78,7 +75,7 @@ QPushButton* closeButton(QWidget* parent)
     font.setPointSizeF(9.75);
     font.setBold(true);
     button->setFont(font);
-    button->setFixedSize(CloseButtonWidth, CloseButtonHeight);
+    button->resize(twipsToPixels(CloseButtonWidth), twipsToPixels(CloseButtonHeight));
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
@@ -207,93 +204,18 @@ void frmClientDiaryMain::buildControls()
                           "in the grid. ");
     status_->setPanelText(2, "0 events");
 
-    imgSplitter_ = new QWidget(area);
-    imgSplitter_->setCursor(Qt::SplitHCursor);
-    picSplitter_ = new QWidget(area);
-    picSplitter_->hide();
-    imgVert_ = new QWidget(area);
-    imgVert_->setCursor(Qt::SplitVCursor);
-    picVert_ = new QWidget(area);
-    picVert_->hide();
     lvUsers_ = new QTreeWidget(area);
     lvUsers_->setHeaderLabels({QStringLiteral("Name")});
     lvUsers_->hide();
     lblUsers_ = new QLabel(QStringLiteral("Users (beta only)"), area);
     lblUsers_->hide();
 
-    setControlLeft(imgSplitter_, controlWidth(MonthView1_) + 50);
-    imgVert_->move(0, MonthView1_->height() + twipsToPixels(1550));
+    buildLayout(area);
 }
 
 int frmClientDiaryMain::ScaleWidth()
 {
     return pixelsToTwips(centralWidget()->width());
-}
-
-void frmClientDiaryMain::SizeControls(int x)
-{
-    splitterX_ = std::max(x, 0);
-    setControlLeft(imgSplitter_, splitterX_);
-    setControlLeft(picSplitter_, splitterX_);
-    const int w = centralWidget()->width();
-    const int h = centralWidget()->height();
-    // The splitter keeps its place while the window is narrower than that
-    // (as it is before the window is first shown).
-    const int px = twipsToPixels(splitterX_);
-    imgSplitter_->setGeometry(px, 0, SplitterSize, h);
-
-    // Left of the splitter: the calendar, the PC-usage pane down to the
-    // horizontal splitter, the task pane below it; a closed pane leaves its
-    // room to the other.
-    const int leftWidth = std::max(px - 2, 0);
-    const int paneTop = MonthView1_->isVisible() || MonthView1_->isVisibleTo(this)
-                            ? MonthView1_->y() + MonthView1_->height() + 4
-                            : 0;
-    const bool files = lstFiles_->isVisibleTo(this);
-    const bool tasks = lstTasks_->isVisibleTo(this);
-    const int split = std::clamp(twipsToPixels(splitterY_), paneTop + CaptionHeight, h);
-    const int filesBottom = tasks ? split : h;
-    const int tasksTop = files ? split + SplitterSize : paneTop;
-    auto place = [&](QLabel* caption, QPushButton* close, QWidget* list, int top, int bottom) {
-        caption->setGeometry(0, top, leftWidth, CaptionHeight);
-        close->move(std::max(leftWidth - close->width() - 1, 0), top + 1);
-        list->setGeometry(0, top + CaptionHeight, leftWidth,
-                          std::max(bottom - top - CaptionHeight, 0));
-    };
-    place(Label1_, cmdCloseFile_, lstFiles_, paneTop, filesBottom);
-    place(Label2_, cmdCloseTask_, lstTasks_, tasksTop, h);
-    Label1_->setVisible(files);
-    cmdCloseFile_->setVisible(files);
-    Label2_->setVisible(tasks);
-    cmdCloseTask_->setVisible(tasks);
-    imgVert_->setGeometry(0, split, leftWidth, files && tasks ? SplitterSize : 0);
-
-    // Right of it: the toolbar with the period's caption, then grid or list.
-    const int right = std::max(w - px - SplitterSize, 0);
-    const int rightLeft = px + SplitterSize;
-    frameToolbar_->setGeometry(rightLeft, 0, right, ToolbarHeight);
-    lblDate_->adjustSize();
-    gridDays_->setGeometry(rightLeft, ToolbarHeight, right, std::max(h - ToolbarHeight, 0));
-    lstDiary_->setGeometry(rightLeft, ToolbarHeight, right, std::max(h - ToolbarHeight, 0));
-}
-
-void frmClientDiaryMain::SizeControlsVert(int y)
-{
-    splitterY_ = std::max(y, 0);
-    picVert_->move(0, twipsToPixels(splitterY_));
-    imgVert_->move(0, twipsToPixels(splitterY_));
-}
-
-void frmClientDiaryMain::Form_Resize()
-{
-    SizeControlsVert(controlTop(picVert_));
-    SizeControls(controlLeft(picSplitter_));
-}
-
-void frmClientDiaryMain::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    Form_Resize();
 }
 
 void frmClientDiaryMain::DiaryTopLevelDisplay(const QDate& date)

@@ -5,9 +5,11 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <cstddef>
 #include <map>
 #include <string>
 
+#include "almanor/SplitterStrip.h"
 #include "almanor/views/DiaryMainWindow.h"
 
 #include <QFrame>
@@ -16,6 +18,10 @@ class QToolButton;
 class QPushButton;
 
 namespace daybrook {
+
+enum class LayoutControl : std::size_t;
+class MainWindowLayout;
+struct MainWindowDescription;
 
 // Almanor's main window: the calendar, the diary of the chosen period as a
 // timed grid or a list, the PC-usage and task panes, the browse buttons with
@@ -52,8 +58,12 @@ public:
     }
 
     int ScaleWidth() override;
+    // The left column x twips wide, the controls right of it beside it.
     void SizeControls(int x) override;
+    // The horizontal splitter's top edge at y twips, within its limits;
+    // `used` receives the top edge it took.
     void SizeControlsVert(int y) override;
+    void SizeControlsVert(int y, int& used);
     // Redisplays a copy of the date; the caller's date stays as it is.
     void DiaryTopLevelDisplay(const QDate& date) override;
 
@@ -85,8 +95,23 @@ public:
     void Form_KeyUp();
     // Closing is never cancelled.
     void Form_Unload();
-    // Lays the panes out again around the two splitters.
+    // The resize handling: the window at least 3000 twips wide, the panes
+    // laid out again around the two splitters.
     void Form_Resize();
+    // A pane of the left column from yStart down to yStop: its caption bar,
+    // close button and list.
+    void PlaceFrame(int yStart, int yStop, QLabel* label, QPushButton* button, QWidget* list);
+    // The grid's day columns share its width; the list's last column fills it.
+    void ResizeGridColumns();
+    // As many calendar months across as fit a left column this wide.
+    void FitCalendarToWidth(int width);
+    // The splitter drags; x and y in twips within the strip.
+    void imgSplitter_MouseDown(int x, int y);
+    void imgSplitter_MouseMove(int x, int y);
+    void imgSplitter_MouseUp(int x, int y);
+    void imgVert_MouseDown(int x, int y);
+    void imgVert_MouseMove(int x, int y);
+    void imgVert_MouseUp(int x, int y);
     // The last step of the Load: a program log over 10000 bytes shows the
     // Clear Logfile item.
     void markBigLogFile();
@@ -101,7 +126,7 @@ public:
     QPushButton* cmdCloseTask() const { return cmdCloseTask_; }
     QWidget* picSplitter() const { return picSplitter_; }
     QWidget* picVert() const { return picVert_; }
-    QWidget* imgVert() const { return imgVert_; }
+    SplitterStrip* imgVert() const { return imgVert_; }
 
     // The calendar's selection changed since the last date click.
     bool gBoolCalendarSelChanged = false;
@@ -127,6 +152,16 @@ private:
     void showUsageCaption();
     void restorePlace();
     void askForDataPath();
+    // The layout works on a description of the window and hands back the
+    // controls' new places; only what changed is applied.
+    void buildLayout(QWidget* area);
+    QWidget* layoutControl(LayoutControl c) const;
+    // readSettings: the step sizes the grid's columns and needs
+    // [appointments] AutosizeWidth.
+    MainWindowDescription describeLayout(bool readSettings) const;
+    void applyLayout(const MainWindowDescription& before, const MainWindowDescription& after);
+    template <class Step>
+    void runLayout(Step step, bool sizesGridColumns = false);
 
     MonthView* MonthView1_;
     QFrame* frameToolbar_;
@@ -141,18 +176,17 @@ private:
     QLabel* Label2_;
     QPushButton* cmdCloseTask_;
     StatusPanelBar* status_;
-    QWidget* imgSplitter_;
+    SplitterStrip* imgSplitter_;
     QWidget* picSplitter_;
-    QWidget* imgVert_;
+    SplitterStrip* imgVert_;
     QWidget* picVert_;
     QTreeWidget* lvUsers_;
     QLabel* lblUsers_;
     QMenu* mnuPopupGrid_ = nullptr;
 
     std::map<std::string, QAction*> menu_;
-    // Where the splitters stand, in twips of the window's drawing area.
-    int splitterX_ = 0;
-    int splitterY_ = 0;
+    // One line of the PC-usage list, in twips.
+    int filesLineHeight_ = 0;
     QPointer<QWidget> splash_;
 };
 

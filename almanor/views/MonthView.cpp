@@ -60,6 +60,8 @@ void MonthView::rebuild()
             // Only the first month navigates; the others follow it.
             m->setNavigationBarVisible(months_.empty());
             grid_->addWidget(m, r, c);
+            // A month made while the calendar already shows must show too.
+            m->show();
             connect(m, &QCalendarWidget::clicked, this, [this](const QDate& d) {
                 setValue(d);
                 emit DateClick(d);

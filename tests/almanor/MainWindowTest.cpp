@@ -341,8 +341,13 @@ TEST_F(MainWindowTest, ReopensWhereItWasClosed)
     frmClientDiaryMain& w = load();
     w.move(120, 90);
     w.resize(900, 640);
-    w.SizeControlsVert(4200);
-    w.SizeControls(4500);
+    // The places kept are those of the drag bars.
+    w.imgSplitter_MouseDown(0, 0);
+    w.imgSplitter_MouseMove(4500 - controlLeft(w.imgSplitter()), 0);
+    w.imgSplitter_MouseUp(0, 0);
+    w.imgVert_MouseDown(0, 0);
+    w.imgVert_MouseMove(0, 4200 - controlTop(w.imgVert()));
+    w.imgVert_MouseUp(0, 0);
     w.ShutdownDiary();
     window.reset();
 

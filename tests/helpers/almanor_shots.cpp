@@ -1,12 +1,16 @@
 // A developer's look at Almanor: writes PNGs of the splash and of the main
 // window on each period, as the timed grid and as the list, after a real
-// Load on a generated month with the settings a new installation gets. Not
-// installed.
+// Load on a generated month with the settings a new installation gets; then
+// of the window at three sizes with each combination of calendar, PC-usage
+// pane and task pane shown or hidden, and halfway through each splitter
+// drag. Not installed.
 //   almanor_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -100,6 +104,86 @@ void choose(frmClientDiaryMain& window, int period, int kind)
     window.MonthView1_DateClick(QDateTime(window.MonthView1()->Value(), QTime(0, 0)));
 }
 
+void mouse(QWidget* w, QEvent::Type type, QPoint at)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent e(type, QPointF(at), w->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+// Shows or hides the calendar and the two panes as the View menu would, and
+// lays the window out again. Each picture starts from the splitters' places
+// after the Load: with everything hidden the left column shrinks to 500
+// twips, and only the View menu puts it back.
+void showPanes(frmClientDiaryMain& window, QPoint splitters, bool calendar, bool files, bool tasks)
+{
+    setControlLeft(window.imgSplitter(), splitters.x());
+    window.imgVert()->move(0, twipsToPixels(splitters.y()));
+    window.MonthView1()->setVisible(calendar);
+    window.lstFiles()->setVisible(files);
+    window.lstTasks()->setVisible(tasks);
+    window.gBoolDragVertSplitter = false;
+    window.gBoolDragHorizSplitter = true;
+    window.Form_Resize();
+}
+
+bool shootSizes(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    const QPoint splitters(controlLeft(window.imgSplitter()), controlTop(window.imgVert()));
+    const std::pair<const char*, QSize> sizes[] = {
+        {"small", QSize(twipsToPixels(4500), twipsToPixels(5000))},
+        {"medium", QSize(twipsToPixels(10500), twipsToPixels(7500))},
+        {"large", QSize(twipsToPixels(18000), twipsToPixels(12000))},
+    };
+    for (const auto& [name, size] : sizes) {
+        window.resize(size);
+        QApplication::processEvents();
+        for (int panes = 0; panes < 8; ++panes) {
+            const bool calendar = panes & 4, files = panes & 2, tasks = panes & 1;
+            showPanes(window, splitters, calendar, files, tasks);
+            const QString file =
+                QStringLiteral("%1/%2-%3%4%5.png")
+                    .arg(out, QString::fromLatin1(name), QString::fromLatin1(calendar ? "C" : "c"),
+                         QString::fromLatin1(files ? "F" : "f"),
+                         QString::fromLatin1(tasks ? "T" : "t"));
+            ok = shoot(window, file) && ok;
+        }
+    }
+    showPanes(window, splitters, true, true, true);
+    return ok;
+}
+
+// Each splitter with its grey bar halfway through a drag, then released.
+bool shootDrags(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    QWidget* strip = window.imgSplitter();
+    mouse(strip, QEvent::MouseButtonPress, {1, 40});
+    mouse(strip, QEvent::MouseMove, {twipsToPixels(3000), 40});
+    ok = shoot(window, out + "/drag-vert.png") && ok;
+    mouse(strip, QEvent::MouseButtonRelease, {twipsToPixels(3000), 40});
+    ok = shoot(window, out + "/drag-vert-released.png") && ok;
+
+    strip = window.imgVert();
+    mouse(strip, QEvent::MouseButtonPress, {40, 1});
+    mouse(strip, QEvent::MouseMove, {40, twipsToPixels(1500)});
+    ok = shoot(window, out + "/drag-horiz.png") && ok;
+    mouse(strip, QEvent::MouseButtonRelease, {40, twipsToPixels(1500)});
+    ok = shoot(window, out + "/drag-horiz-released.png") && ok;
+
+    // A left column two months wide shows two months across.
+    strip = window.imgSplitter();
+    const int wide = 2 * controlWidth(window.MonthView1()) - controlLeft(strip);
+    mouse(strip, QEvent::MouseButtonPress, {1, 40});
+    mouse(strip, QEvent::MouseMove, {twipsToPixels(wide), 40});
+    mouse(strip, QEvent::MouseButtonRelease, {twipsToPixels(wide), 40});
+    ok = shoot(window, out + "/calendar-two-across.png") && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -148,5 +232,10 @@ int main(int argc, char** argv)
             ok = shoot(window, out + "/" + names[period] + (kind ? "-list" : "-grid") + ".png") &&
                  ok;
         }
+    choose(window, 1, 0);
+    ok = shootSizes(window, out) && ok;
+    window.resize(twipsToPixels(15000), twipsToPixels(10500));
+    QApplication::processEvents();
+    ok = shootDrags(window, out) && ok;
     return ok ? 0 : 1;
 }
