@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,5 +67,10 @@ bool endsWithNoCase(std::string_view text, std::string_view tail);
 // The lines of a text as views into it: a line ends at CR LF, LF or a lone
 // CR; a last line without an ending counts when it is not empty.
 std::vector<std::string_view> splitLines(std::string_view text);
+// The views point into the text: a temporary string would be gone before
+// they are read, so the compiler refuses one.
+template <class T>
+requires std::same_as<T, std::string> std::vector<std::string_view> splitLines(T&& text)
+= delete;
 
 }  // namespace daybrook

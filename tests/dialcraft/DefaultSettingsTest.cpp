@@ -29,7 +29,8 @@ protected:
     {
         std::set<std::string> found;
         std::string section;
-        for (auto line : splitLines(readFile(glbIniFile))) {
+        const std::string text = readFile(glbIniFile);
+        for (auto line : splitLines(text)) {
             const std::string l(line);
             if (l.size() > 2 && l.front() == '[')
                 section = toLower(l.substr(1, l.find(']') - 1));
