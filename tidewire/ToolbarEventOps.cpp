@@ -44,8 +44,11 @@ std::string keptLines(std::string_view bytes, const EventRecord& record,
     kept.reserve(bytes.size() + 2);
     EventRecord r;
     forEachLine(bytes, [&](std::string_view line) {
-        ParseRecordLine(line, r);
-        if (sameEvent(r, record) && IsMeeting(r)) {
+        // Only a line holding the details can be the event: the others are
+        // kept without being taken apart, which a large month pays for.
+        const bool candidate = line.find(record.details) != std::string_view::npos;
+        if (candidate) ParseRecordLine(line, r);
+        if (candidate && sameEvent(r, record) && IsMeeting(r)) {
             dropped.emplace_back(line);
             return;
         }
@@ -73,7 +76,7 @@ bool rewriteMonth(const std::string& month, const EventRecord& record,
         WriteLog(failed + "could not be read whole - nothing deleted: " + record.details, 0);
         return false;
     }
-    if (!writeFileAtomic(month + ".BAK", read.bytes))
+    if (!writeFileAtomic(month + ".BAK", read.bytes, Durability::Disposable))
         WriteLog(failed + "could not be copied to its .BAK - the older copy stays", 0);
     const std::string kept = keptLines(read.bytes, record, dropped);
     if (!writeFileAtomic(month + "._TEMP", kept, Durability::Disposable) ||

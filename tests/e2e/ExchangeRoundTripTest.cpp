@@ -200,6 +200,25 @@ TEST_F(ExchangeRoundTripTest, WhileTheServerIsDownTheMarkerWaitsForThePresenceCh
     EXPECT_EQ(readFile(joinPath(share, ".diary-server/diaries/alice/D200001.dat")), event + "\r\n");
 }
 
+TEST_F(ExchangeRoundTripTest, AQuickNoteMadeWhileTheServerIsDownGoesOnceItAnswers)
+{
+    actAs("alice");
+    gBoolNetworkPathFound = true;
+    AddQuickNote(QDate(2000, 1, 5), "Call Tavo", false, "0930", "", "", 0);
+    EXPECT_TRUE(fileExists(marker()));
+    UpdateServerWithChangedFiles(data);
+    EXPECT_TRUE(fileExists(marker()));
+
+    startServer();
+    CheckServerAlive();
+    ASSERT_TRUE(gBoolServerAlive);
+    UpdateServerWithChangedFiles(data);
+    EXPECT_FALSE(fileExists(marker()));
+    EXPECT_NE(
+        readFile(joinPath(share, ".diary-server/diaries/alice/D200001.dat")).find("Call Tavo"),
+        std::string::npos);
+}
+
 TEST_F(ExchangeRoundTripTest, BookingsAndCancellationsReachOnlyTheRightMeetings)
 {
     startServer();
