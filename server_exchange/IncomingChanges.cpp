@@ -142,7 +142,7 @@ GroupOutcome applyMove(const ChangeGroup& c)
             if (!monthHoldsMoved(newFile, c.newRecord, c.meeting))
                 return GroupOutcome::notNow("the meeting could not be added to " + newFile);
         }
-        if (!theToolbar().DeleteEventFromDiary(c.meeting, false, false))
+        if (!theToolbar().DeleteEventFromDiary(c.meeting, false))
             return GroupOutcome::notNow("the meeting could not be taken out of " + oldFile);
     }
     ShowMessageBox(c.requester + " has requested a change of the meeting :" + CRLF + CRLF +
@@ -160,7 +160,7 @@ GroupOutcome applyMove(const ChangeGroup& c)
 
 GroupOutcome applyCancellation(const ChangeGroup& c)
 {
-    if (!theToolbar().DeleteEventFromDiary(c.meeting, false, true))
+    if (!theToolbar().DeleteEventFromDiary(c.meeting, true))
         return GroupOutcome::notNow("the meeting could not be taken out of " +
                                     monthFileOf(c.oldRecord.DateEvent));
     const std::string text = c.requester + " has cancelled the meeting :" + CRLF + CRLF +

@@ -19,7 +19,7 @@ namespace {
 class NoToolbar : public ToolbarServices {
 public:
     void PlaceFormBesideToolbar(QWidget*) override { trace("PlaceFormBesideToolbar"); }
-    bool DeleteEventFromDiary(const EventRecord&, bool, bool) override
+    bool DeleteEventFromDiary(const EventRecord&, bool) override
     {
         trace("DeleteEventFromDiary");
         return false;
@@ -73,12 +73,10 @@ void RecordingToolbar::PlaceFormBesideToolbar(QWidget* form)
     calls.push_back("PlaceFormBesideToolbar");
 }
 
-bool RecordingToolbar::DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
-                                            bool resendFile)
+bool RecordingToolbar::DeleteEventFromDiary(const EventRecord& record, bool resend)
 {
     deletedRecords.push_back(record);
-    calls.push_back(std::string("DeleteEventFromDiary ") + (sendChangeRequest ? "True" : "False") +
-                    " " + (resendFile ? "True" : "False"));
+    calls.push_back(std::string("DeleteEventFromDiary ") + (resend ? "True" : "False"));
     return answer;
 }
 

@@ -33,11 +33,10 @@ public:
 
     // Moves the form next to the toolbar window.
     virtual void PlaceFormBesideToolbar(QWidget* form) = 0;
-    // Removes the record's event from its month file; may send a change
-    // request and resend the month file. True when the event is gone from
-    // the file.
-    virtual bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
-                                      bool resendFile) = 0;
+    // Removes the record's meeting from its month file and, when resend is
+    // set, hands the month to the server. True when the meeting is gone
+    // from the file.
+    virtual bool DeleteEventFromDiary(const EventRecord& record, bool resend) = 0;
     // Adds a booked event (one record line) to the diary. True when the
     // diary holds it.
     virtual bool AddReceivedEvent(const std::string& line) = 0;
@@ -61,8 +60,7 @@ void setToolbar(std::shared_ptr<ToolbarServices> toolbar);
 class RecordingToolbar : public ToolbarServices {
 public:
     void PlaceFormBesideToolbar(QWidget* form) override;
-    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
-                              bool resendFile) override;
+    bool DeleteEventFromDiary(const EventRecord& record, bool resend) override;
     bool AddReceivedEvent(const std::string& line) override;
     void AppendChatText(const std::string& text, std::uint32_t colour,
                         std::int16_t fontSize) override;

@@ -2,8 +2,8 @@
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
-#include "server_exchange/frmChat.h"
 #include "tidewire/frmNetToolbarMain.h"
+#include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook {
 
@@ -21,24 +21,20 @@ void TidewireServices::PlaceFormBesideToolbar(QWidget* form)
     daybrook::PlaceFormBesideToolbar(toolbar_, form);
 }
 
-// Until the toolbar changes the diary itself, nothing is applied: the
-// exchange keeps the change or booking in its file for a later poll.
-bool TidewireServices::DeleteEventFromDiary(const EventRecord& record, bool, bool)
+bool TidewireServices::DeleteEventFromDiary(const EventRecord& record, bool resend)
 {
-    notYet("delete the event " + record.id + " of another user's change");
-    return false;
+    return daybrook::DeleteEventFromDiary(record, resend);
 }
 
 bool TidewireServices::AddReceivedEvent(const std::string& line)
 {
-    notYet("add a booked event: " + line);
-    return false;
+    return daybrook::AddReceivedEvent(line);
 }
 
 void TidewireServices::AppendChatText(const std::string& text, std::uint32_t colour,
                                       std::int16_t fontSize)
 {
-    AppendTextToChatWindow(text, colour, fontSize);
+    daybrook::AppendChatText(text, colour, fontSize);
 }
 
 void TidewireServices::SearchLocalEvents(const std::string&, const std::string& text,

@@ -7,15 +7,15 @@ namespace daybrook {
 class frmNetToolbarMain;
 
 // What the exchange calls back in Tidewire: pop-ups placed beside the
-// toolbar window, chat text into the chat window. The event operations, the
-// local search and the debug window leave a log line until Tidewire has them.
+// toolbar window, the changes to the diary, chat text into the chat window.
+// The local search and the debug window leave a log line until Tidewire has
+// them.
 class TidewireServices : public ToolbarServices {
 public:
     explicit TidewireServices(frmNetToolbarMain* toolbar) : toolbar_(toolbar) {}
 
     void PlaceFormBesideToolbar(QWidget* form) override;
-    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
-                              bool resendFile) override;
+    bool DeleteEventFromDiary(const EventRecord& record, bool resend) override;
     bool AddReceivedEvent(const std::string& line) override;
     void AppendChatText(const std::string& text, std::uint32_t colour,
                         std::int16_t fontSize) override;

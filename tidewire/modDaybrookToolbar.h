@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <cstdint>
 #include <string>
 
@@ -58,6 +59,27 @@ void RemoveTrayIcon(frmNetToolbarMain* form);
 
 // The one toolbar window, once StartToolbar has loaded it.
 frmNetToolbarMain* toolbarWindow();
+
+// ---- Changes to the diary for the toolbar and the server ---------------------
+// Adds a note to the month of the date (no second copy of a note already
+// there) and hands that month to the server; a month that cannot go now is
+// left marked for the once-a-second send. isPrivate 1 makes it private.
+void AddQuickNote(const QDate& date, const std::string& details, bool remind,
+                  const std::string& time, const std::string& reference,
+                  const std::string& location, std::int16_t isPrivate);
+// Removes every meeting line of the record's date, time and details from
+// its month, under the month's lock, keeping the month as it was in
+// "<month>.BAK" and the new one in "<month>._TEMP"; each removed line goes
+// to "deleted_events.txt". With resend the month is handed to the server,
+// waiting for its receipt. False, with the month untouched and nothing
+// sent, when the month could not be read or written.
+bool DeleteEventFromDiary(const EventRecord& record, bool resend);
+// Adds another user's booking (one record line) to its month under a fresh
+// identifier, tells the organiser and hands the month to the server. True
+// when the month holds the event, added now or before.
+bool AddReceivedEvent(const std::string& line);
+// Appends text to the end of the chat window's conversation.
+void AppendChatText(const std::string& text, std::uint32_t colour, std::int16_t fontSize);
 
 // Start-up state kept for the program's life (the one-copy lock, the window);
 // tests reset it between cases.

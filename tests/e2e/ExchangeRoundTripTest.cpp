@@ -9,6 +9,8 @@
 #include "platform/Files.h"
 #include "platform/Wait.h"
 #include "server_exchange/ExchangeEnv.h"
+#include "tidewire/TidewireServices.h"
+#include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook::test {
 namespace {
@@ -20,37 +22,16 @@ EventRecord recordOf(const std::string& line)
     return r;
 }
 
-bool sameEvent(const EventRecord& a, const EventRecord& b)
-{
-    return a.DateEvent == b.DateEvent && a.TimeEvent == b.TimeEvent && a.details == b.details;
-}
-
-// The toolbar's part of taking in bookings and cancellations, as the
-// toolbar does it: add to the month file, delete from it, resend the month.
-class DiaryToolbar : public RecordingToolbar {
+// Tidewire's own toolbar, counting the deletions the exchange asks of it.
+class DiaryToolbar : public TidewireServices {
 public:
-    bool AddReceivedEvent(const std::string& line) override
+    DiaryToolbar() : TidewireServices(nullptr) {}
+    bool DeleteEventFromDiary(const EventRecord& record, bool resend) override
     {
-        RecordingToolbar::AddReceivedEvent(line);
-        EventRecord r = recordOf(line);
-        const std::string file = GetDiaryFileNameForDate(ParseDateText(r.DateEvent));
-        AddDiaryRecord(r);
-        SendDataFileToServer(file, true);
-        return true;
+        deletedRecords.push_back(record);
+        return TidewireServices::DeleteEventFromDiary(record, resend);
     }
-    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
-                              bool resendFile) override
-    {
-        RecordingToolbar::DeleteEventFromDiary(record, sendChangeRequest, resendFile);
-        const std::string file = GetDiaryFileNameForDate(ParseDateText(record.DateEvent));
-        std::string kept;
-        forEachLine(readFile(file), [&](std::string_view l) {
-            if (!sameEvent(recordOf(std::string(l)), record)) kept += std::string(l) + "\r\n";
-        });
-        const bool written = writeFileAtomic(file, kept);
-        if (resendFile) SendDataFileToServer(file, false);
-        return written;
-    }
+    std::vector<EventRecord> deletedRecords;
 };
 
 // The client in this process plays alice, and bob where a test says so,
@@ -72,8 +53,8 @@ protected:
         glbDiaryEventCount = 0;
         glbDiaryFileTime.clear();
         glbNumDaysToDisplay = 31;
-        toolbar = std::make_shared<DiaryToolbar>();
-        setToolbar(toolbar);
+        tidewire = std::make_shared<DiaryToolbar>();
+        setToolbar(tidewire);
     }
 
     void TearDown() override
@@ -151,6 +132,7 @@ protected:
     }
 
     QProcess server;
+    std::shared_ptr<DiaryToolbar> tidewire;
 };
 
 TEST_F(ExchangeRoundTripTest, SavedMonthReachesTheServerFilteredAndOthersFindIt)
@@ -218,6 +200,25 @@ TEST_F(ExchangeRoundTripTest, WhileTheServerIsDownTheMarkerWaitsForThePresenceCh
     EXPECT_EQ(readFile(joinPath(share, ".diary-server/diaries/alice/D200001.dat")), event + "\r\n");
 }
 
+TEST_F(ExchangeRoundTripTest, AQuickNoteMadeWhileTheServerIsDownGoesOnceItAnswers)
+{
+    actAs("alice");
+    gBoolNetworkPathFound = true;
+    AddQuickNote(QDate(2000, 1, 5), "Call Tavo", false, "0930", "", "", 0);
+    EXPECT_TRUE(fileExists(marker()));
+    UpdateServerWithChangedFiles(data);
+    EXPECT_TRUE(fileExists(marker()));
+
+    startServer();
+    CheckServerAlive();
+    ASSERT_TRUE(gBoolServerAlive);
+    UpdateServerWithChangedFiles(data);
+    EXPECT_FALSE(fileExists(marker()));
+    EXPECT_NE(
+        readFile(joinPath(share, ".diary-server/diaries/alice/D200001.dat")).find("Call Tavo"),
+        std::string::npos);
+}
+
 TEST_F(ExchangeRoundTripTest, BookingsAndCancellationsReachOnlyTheRightMeetings)
 {
     startServer();
@@ -275,7 +276,7 @@ TEST_F(ExchangeRoundTripTest, BookingsAndCancellationsReachOnlyTheRightMeetings)
     EXPECT_EQ(inJanuary("Dentist"), 1u);
     EXPECT_NE(logText().find("no meeting of bob on 20000111 at 1000 in this diary"),
               std::string::npos);
-    EXPECT_EQ(toolbar->deletedRecords.size(), 1u);
+    EXPECT_EQ(tidewire->deletedRecords.size(), 1u);
 }
 
 TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotTaken)

@@ -46,8 +46,8 @@ TEST_F(ExchangeIncomingTest, ChangesActOnlyOnMeetingsTheRequesterOrganisesOrAtte
     writeFile(alice + "_4CLIENT.CHANGE.OK", "done\r\n");
 
     CheckIncomingFiles();
-    EXPECT_EQ(toolbar->calls, (std::vector<std::string>{"DeleteEventFromDiary False False",
-                                                        "DeleteEventFromDiary False True"}));
+    EXPECT_EQ(toolbar->calls, (std::vector<std::string>{"DeleteEventFromDiary False",
+                                                        "DeleteEventFromDiary True"}));
     ASSERT_EQ(toolbar->deletedRecords.size(), 2u);
     EXPECT_EQ(toolbar->deletedRecords[0].details, "Budget");
     EXPECT_EQ(toolbar->deletedRecords[0].ContactID, "bob");

@@ -22,10 +22,9 @@ public:
         return AddDiaryRecord(r);
     }
 
-    bool DeleteEventFromDiary(const EventRecord& record, bool sendChangeRequest,
-                              bool resendFile) override
+    bool DeleteEventFromDiary(const EventRecord& record, bool resend) override
     {
-        RecordingToolbar::DeleteEventFromDiary(record, sendChangeRequest, resendFile);
+        RecordingToolbar::DeleteEventFromDiary(record, resend);
         if (!answer) return false;
         LoadDiaryData(ParseDateText(record.DateEvent));
         const std::int32_t index = FindRecordIndexByID(record.id);
