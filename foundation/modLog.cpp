@@ -33,6 +33,15 @@ std::string dateAndTime(const QDateTime& now)
     return FormatDate(now, "yyyymmdd") + "," + FormatDate(now, "hh:mm:ss");
 }
 
+// A raw usage log line is one record of four fields: a window title must
+// neither end the line early nor add a field its reader splits on.
+std::string blankBreaks(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\0' || c == '\x1f') c = ' ';
+    return text;
+}
+
 }  // namespace
 
 std::string programLogPath()
@@ -67,14 +76,16 @@ void WriteLogToFile(const std::string& path, const std::string& text, std::int16
             line = dateAndTime(now) + "," + text;
             break;
         case 77:
-            line = dateAndTime(now) + "," + extra + "," + text;
+            line = dateAndTime(now) + "," + blankBreaks(extra) + "," + blankBreaks(text);
             break;
         default:
             line = text;
             break;
     }
-    if (!appendToFile(file, line + "\r\n", AppendLock::None))
-        writeErrorLog("PIM LOGGING ERROR ", text);
+    // The raw usage log is taken away by its reader under its lock: each
+    // line lands in the file before or after the taking, never in between.
+    const AppendLock lock = format == 77 ? AppendLock::Take : AppendLock::None;
+    if (!appendToFile(file, line + "\r\n", lock)) writeErrorLog("PIM LOGGING ERROR ", text);
 }
 
 std::string GetVersionText()

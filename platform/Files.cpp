@@ -331,6 +331,40 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, Durabili
     return true;
 }
 
+namespace {
+
+// Opens the file at that name for an append, creating it when missing. A
+// file another program takes away by renaming it may go between the open and
+// the write; the open file must still be the one at that name, or the line
+// would land in the file being taken and be lost with it.
+int openForAppend(const std::string& path, bool& created, struct stat& st)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        created = false;
+        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            created = fd >= 0;
+            if (fd < 0 && errno == EEXIST) continue;
+        }
+        if (fd < 0) return -1;
+        struct stat atName {};
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            if (created) ::unlink(path.c_str());
+            return -1;
+        }
+        if (::stat(path.c_str(), &atName) == 0 && atName.st_dev == st.st_dev &&
+            atName.st_ino == st.st_ino)
+            return fd;
+        ::close(fd);
+    }
+    errno = EAGAIN;
+    return -1;
+}
+
+}  // namespace
+
 bool appendToFile(const std::string& path, const std::string& bytes, AppendLock lock)
 {
     std::optional<FileLock> held;
@@ -341,18 +375,9 @@ bool appendToFile(const std::string& path, const std::string& bytes, AppendLock 
     // A file this append creates goes again when the append fails: an empty
     // change marker left behind would still announce a change.
     bool created = false;
-    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        created = fd >= 0;
-    }
-    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        ::close(fd);
-        if (created) ::unlink(path.c_str());
-        return false;
-    }
+    const int fd = openForAppend(path, created, st);
+    if (fd < 0) return false;
     const off_t oldLength = st.st_size;
     auto undo = [&] {
         const int error = errno;

@@ -237,6 +237,8 @@ void frmNetToolbarMain::connectHandlers()
     connect(timerSecond, &QTimer::timeout, this, [this] { timerSecond_Timer(); });
     connect(mnuTaskBarShutdown, &QAction::triggered, this, [this] { ShutDownTidewire(); });
     connect(mnuNetworkExit, &QAction::triggered, this, [this] { ShutDownTidewire(); });
+    connect(mnuScreenHaltLogging, &QAction::triggered, this,
+            [this] { mnuScreenHaltLogging_Click(); });
     // The menu pictures open their menus; the other pictures come with the
     // note box and its windows.
     const std::array<std::pair<std::size_t, QMenu*>, 6> menuOf = {{{0, mnuTaskbar},
@@ -578,7 +580,8 @@ void frmNetToolbarMain::timerSecond_Timer()
     BusyGuard guard(tickBusy_);
     if (guard.busy()) return;
 
-    const std::string now = FormatDate(clockNow(), "hh:mm:ss");
+    const QDateTime moment = clockNow();
+    const std::string now = FormatDate(moment, "hh:mm:ss");
     if (now == glbLastTickTime) return;
     glbLastTickTime = now;
 
@@ -586,6 +589,20 @@ void frmNetToolbarMain::timerSecond_Timer()
         lblScroll->setText(toDisplay(DisplayTime()));
 
     UpdateServerWithChangedFiles(glbDiaryDatapath);
+
+    if (moment.time().second() != 0) return;
+    QCoreApplication::processEvents();
+    LogForegroundWindow();
+    QCoreApplication::processEvents();
+    const int minute = moment.time().minute();
+    if (gLngFileCheckInterval > 0 && minute % gLngFileCheckInterval == 0) RunRawLogProcessor(this);
+}
+
+void frmNetToolbarMain::mnuScreenHaltLogging_Click()
+{
+    const bool pause = gBoolLoggingOn;
+    mnuScreenHaltLogging->setChecked(pause);
+    gBoolLoggingOn = !pause;
 }
 
 }  // namespace daybrook

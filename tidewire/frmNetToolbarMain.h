@@ -97,6 +97,9 @@ public:
     void cmbCat_Click();
     void dtDate_Change();
     void timerSecond_Timer();
+    // Pauses the usage logging (a coffee break) or resumes it; the tick
+    // mirrors the pause.
+    void mnuScreenHaltLogging_Click();
     // The tray icon's mouse events by their codes: 514 left button released,
     // 515 double click, 517 right button released.
     void trayIcon_MouseMove(int code);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/cMessageLog.h"
+#include "platform/ForegroundWindow.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modDaybrookToolbar.h"
 #include "server_exchange/modNetworkClient.h"
@@ -56,6 +57,16 @@ void LoadToolbarSettings();
 // the menu ticks follow all the same and the window stays on the task bar.
 void AddTrayIcon(frmNetToolbarMain* form);
 void RemoveTrayIcon(frmNetToolbarMain* form);
+
+// ---- Usage logging --------------------------------------------------------
+// The title of the window the user works in, at most 127 characters, into
+// title; that window, 0 when there is none.
+WindowHandle GetForegroundWindowText(std::string& title);
+// One line in the raw usage log (glbRawLogFile) naming the window the user
+// works in, or the coffee break while logging is paused.
+void LogForegroundWindow();
+// Starts Rawmill on the raw usage log and does not wait for it.
+void RunRawLogProcessor(frmNetToolbarMain* form);
 
 // The one toolbar window, once StartToolbar has loaded it.
 frmNetToolbarMain* toolbarWindow();
