@@ -26,6 +26,7 @@
 #include "almanor/views/PCUsageList.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/TimedGrid.h"
+#include "bench/GeneratedMonth.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -41,39 +42,11 @@ namespace {
 
 const QDate Shown(2024, 3, 13);
 
-// A month as a load leaves it: in identifier order, one empty slot after the
-// last; about one event in five is PC usage.
+// The generated month of the views' benchmark, without reminders, shown
+// on a fixed day.
 void loadGeneratedMonth(int count)
 {
-    static const char* words[] = {"review", "budget", "report", "client", "draft",  "call",
-                                  "plan",   "notes",  "team",   "weekly", "server", "invoice"};
-    std::mt19937 rng(static_cast<unsigned>(count));
-    std::vector<EventRecord> events;
-    std::vector<int> perDay(32, 0);
-    char text[64];
-    for (int i = 0; i < count; ++i) {
-        EventRecord r;
-        const int day = 1 + int(rng() % 31);
-        std::snprintf(text, sizeof text, "202403%02d", day);
-        r.DateEvent = text;
-        std::snprintf(text, sizeof text, "D%s%04d", r.DateEvent.c_str(), ++perDay[day]);
-        r.id = text;
-        std::snprintf(text, sizeof text, "%02d%02d", 8 + int(rng() % 11), int(rng() % 60));
-        r.TimeEvent = text;
-        r.length = std::to_string(5 * (1 + rng() % 24));
-        const bool usage = rng() % 5 == 0;
-        r.Reference = usage ? "PCFile" : (rng() % 4 == 0 ? "" : "Meeting");
-        r.Action = usage ? "Usage" : "";
-        while (r.details.size() < 20 + rng() % 40)
-            r.details += std::string(words[rng() % 12]) + " ";
-        if (rng() % 10 == 0) r.status = "Private";
-        events.push_back(std::move(r));
-    }
-    std::sort(events.begin(), events.end(),
-              [](const EventRecord& a, const EventRecord& b) { return a.id < b.id; });
-    glbDiaryEvents = std::move(events);
-    glbDiaryEventCount = std::int32_t(glbDiaryEvents.size());
-    glbDiaryEvents.emplace_back();
+    bench::loadGeneratedMonth(count, false);
     glbDiaryDate = Shown;
 }
 

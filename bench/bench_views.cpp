@@ -17,55 +17,18 @@
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/TimedGrid.h"
 #include "almanor/views/ViewsHostWindow.h"
+#include "bench/GeneratedMonth.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 
 using namespace daybrook;
+using daybrook::bench::loadGeneratedMonth;
 
 namespace {
 
 const QDate First(2024, 3, 1);
-
-// A month as a load leaves it: in identifier order, one empty slot after the
-// last. About one event in five is PC usage; some are private, some remind.
-void loadGeneratedMonth(int count)
-{
-    static const char* words[] = {"review", "budget", "report", "client", "draft",  "call",
-                                  "plan",   "notes",  "team",   "weekly", "server", "invoice"};
-    std::mt19937 rng(static_cast<unsigned>(count));
-    std::vector<EventRecord> events;
-    std::vector<int> perDay(32, 0);
-    char text[64];
-    for (int i = 0; i < count; ++i) {
-        EventRecord r;
-        const int day = 1 + int(rng() % 31);
-        std::snprintf(text, sizeof text, "202403%02d", day);
-        r.DateEvent = text;
-        std::snprintf(text, sizeof text, "D%s%04d", r.DateEvent.c_str(), ++perDay[day]);
-        r.id = text;
-        std::snprintf(text, sizeof text, "%02d%02d", 8 + int(rng() % 11), int(rng() % 60));
-        r.TimeEvent = text;
-        r.length = std::to_string(5 * (1 + rng() % 24));
-        const bool usage = rng() % 5 == 0;
-        r.Reference = usage ? "PCFile" : (rng() % 4 == 0 ? "" : "Meeting");
-        r.Action = usage ? "Usage" : "";
-        while (r.details.size() < 20 + rng() % 40)
-            r.details += std::string(words[rng() % 12]) + " ";
-        if (rng() % 10 == 0) r.status = "Private";
-        if (rng() % 8 == 0) {
-            r.DateRemind = r.DateEvent;
-            r.TimeRemind = r.TimeEvent;
-        }
-        events.push_back(std::move(r));
-    }
-    std::sort(events.begin(), events.end(),
-              [](const EventRecord& a, const EventRecord& b) { return a.id < b.id; });
-    glbDiaryEvents = std::move(events);
-    glbDiaryEventCount = std::int32_t(glbDiaryEvents.size());
-    glbDiaryEvents.emplace_back();
-}
 
 struct Setup {
     QTemporaryDir dir;
