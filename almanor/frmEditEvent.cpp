@@ -160,10 +160,10 @@ frmEditEvent::frmEditEvent(QWidget* parent) : QDialog(parent)
     dtPickDate = new QDateEdit(clockNow().date(), this);
     dtPickDate->setLocale(English);
     dtPickDate->setDisplayFormat(QStringLiteral("dddd, MMM-dd, yyyy"));
-    place(dtPickDate, 120, 90, 2445, 315);
+    place(dtPickDate, 120, 90, 2850, 315);
     dtPickTime = new QTimeEdit(QTime(0, 0), this);
     dtPickTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    place(dtPickTime, 2640, 90, 1455, 315);
+    place(dtPickTime, 3030, 90, 1065, 315);
     chkPrivate = new QCheckBox(QStringLiteral("This event is Private"), this);
     place(chkPrivate, 120, 480, 3975, 270);
     txtDetails = new QTextEdit(this);
@@ -172,9 +172,9 @@ frmEditEvent::frmEditEvent(QWidget* parent) : QDialog(parent)
     txtDetails->installEventFilter(this);
 
     lbl[2] = label(this, "Length", 120, 2010);
-    txtLength = textBox(this, 720, 1950, 495, 315);
+    txtLength = textBox(this, 810, 1950, 495, 315);
     txtLength->setMaxLength(3);
-    cmbLengthUnits = comboBox(this, false, 1260, 1950, 780, 315);
+    cmbLengthUnits = comboBox(this, false, 1350, 1950, 735, 315);
     cmbLengthUnits->addItem(QStringLiteral("min"));
     cmbLengthUnits->addItem(QStringLiteral("hrs"));
     chkRemind = new QCheckBox(QStringLiteral("Remind Me on"), this);
@@ -219,7 +219,10 @@ void frmEditEvent::buildRightPart()
     place(cmdLaunch, 7860, 330, 975, 555);
 
     lbl[7] = label(this, "Location / Action to Perform", 4350, 990);
-    cmbActionToPerform = comboBox(this, true, 4350, 1230, 4485, 315);
+    cmbActionToPerform = comboBox(this, true, 4350, 1230, 3285, 315);
+    lbl[8] = label(this, "Priority", 7755, 990);
+    cmbPriority = comboBox(this, true, 7755, 1230, 1080, 315);
+    for (const char* p : {"1", "2", "3", "4", "5"}) cmbPriority->addItem(QString::fromUtf8(p));
 
     lbl[5] = label(this, "Job to Do ID", 4350, 1650);
     txtJobToDo = textBox(this, 4350, 1890, 2145, 315);
@@ -229,10 +232,7 @@ void frmEditEvent::buildRightPart()
     lbl[1] = label(this, "ContactID", 4350, 2310);
     txtContact = textBox(this, 4350, 2550, 2145, 315);
     lbl[4] = label(this, "Action (type of event)", 6615, 2310);
-    cmbAction = comboBox(this, true, 6615, 2550, 1455, 315);
-    lbl[8] = label(this, "Priority", 8130, 2310);
-    cmbPriority = comboBox(this, true, 8130, 2550, 705, 315);
-    for (const char* p : {"1", "2", "3", "4", "5"}) cmbPriority->addItem(QString::fromUtf8(p));
+    cmbAction = comboBox(this, true, 6615, 2550, 2220, 315);
 
     // Held for OK, never shown.
     lbl[9] = label(this, "Status", 4350, 2970);
