@@ -3,12 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <optional>
@@ -34,48 +32,12 @@ constexpr int MaxLengthMinutes = 999;
 
 const std::string Separator(1, RecordSeparator);
 
-void place(QWidget* control, int left, int top, int width, int height)
-{
-    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                         twipsToPixels(height));
-}
-
-QLabel* label(QWidget* parent, const char* caption, int left, int top)
-{
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setTextFormat(Qt::PlainText);
-    l->move(twipsToPixels(left), twipsToPixels(top));
-    l->adjustSize();
-    return l;
-}
-
-QLineEdit* textBox(QWidget* parent, int left, int top, int width, int height)
-{
-    auto* t = new QLineEdit(parent);
-    place(t, left, top, width, height);
-    return t;
-}
-
 QComboBox* comboBox(QWidget* parent, bool editable, int left, int top, int width, int height)
 {
     auto* c = new QComboBox(parent);
     c->setEditable(editable);
-    place(c, left, top, width, height);
+    placeTwips(c, left, top, width, height);
     return c;
-}
-
-// The day and month names of the date pickers are English whatever the
-// system's language.
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-
-// The time of an "hhmm" text: hours from its first two characters, minutes
-// from its last two; an invalid time when they form none.
-QTime timeOfText(const std::string& text)
-{
-    const int hours = static_cast<int>(Val(text.substr(0, 2)));
-    const int minutes =
-        static_cast<int>(Val(text.size() >= 2 ? text.substr(text.size() - 2) : text));
-    return QTime(hours, minutes);
 }
 
 std::string hhmm(const QTime& time)
@@ -152,49 +114,49 @@ EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool edi
     return EventDialogCheck::Ok;
 }
 
-frmEditEvent::frmEditEvent(QWidget* parent) : QDialog(parent)
+frmEditEvent::frmEditEvent(QWidget* parent) : RecordDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     dtPickDate = new QDateEdit(clockNow().date(), this);
-    dtPickDate->setLocale(English);
+    dtPickDate->setLocale(pickerLocale());
     dtPickDate->setDisplayFormat(QStringLiteral("dddd, MMM-dd, yyyy"));
-    place(dtPickDate, 120, 90, 2850, 315);
+    placeTwips(dtPickDate, 120, 90, 2850, 315);
     dtPickTime = new QTimeEdit(QTime(0, 0), this);
     dtPickTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    place(dtPickTime, 3030, 90, 1065, 315);
+    placeTwips(dtPickTime, 3030, 90, 1065, 315);
     chkPrivate = new QCheckBox(QStringLiteral("This event is Private"), this);
-    place(chkPrivate, 120, 480, 3975, 270);
+    placeTwips(chkPrivate, 120, 480, 3975, 270);
     txtDetails = new QTextEdit(this);
     txtDetails->setAcceptRichText(false);
-    place(txtDetails, 120, 780, 3975, 1080);
-    txtDetails->installEventFilter(this);
+    placeTwips(txtDetails, 120, 780, 3975, 1080);
+    watchDetails(txtDetails);
 
-    lbl[2] = label(this, "Length", 120, 2010);
-    txtLength = textBox(this, 810, 1950, 495, 315);
+    lbl[2] = twipsLabel(this, "Length", 120, 2010);
+    txtLength = twipsTextBox(this, 810, 1950, 495, 315);
     txtLength->setMaxLength(3);
     cmbLengthUnits = comboBox(this, false, 1350, 1950, 735, 315);
     cmbLengthUnits->addItem(QStringLiteral("min"));
     cmbLengthUnits->addItem(QStringLiteral("hrs"));
     chkRemind = new QCheckBox(QStringLiteral("Remind Me on"), this);
-    place(chkRemind, 2160, 1980, 1935, 270);
+    placeTwips(chkRemind, 2160, 1980, 1935, 270);
     DTPicker1 = new QDateEdit(this);
-    DTPicker1->setLocale(English);
+    DTPicker1->setLocale(pickerLocale());
     DTPicker1->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    place(DTPicker1, 1260, 2370, 1695, 315);
+    placeTwips(DTPicker1, 1260, 2370, 1695, 315);
     DTPicker2 = new QTimeEdit(this);
     DTPicker2->setDisplayFormat(QStringLiteral("HH:mm"));
-    place(DTPicker2, 3030, 2370, 1065, 315);
+    placeTwips(DTPicker2, 3030, 2370, 1065, 315);
 
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    place(cmdCancel, 120, 2880, 1215, 420);
+    placeTwips(cmdCancel, 120, 2880, 1215, 420);
     cmdCancel->setAutoDefault(false);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    place(cmdOK, 1500, 2880, 1215, 420);
+    placeTwips(cmdOK, 1500, 2880, 1215, 420);
     cmdOK->setDefault(true);
     cmdDetails = new QPushButton(QStringLiteral("Details >>"), this);
-    place(cmdDetails, 2880, 2880, 1215, 420);
+    placeTwips(cmdDetails, 2880, 2880, 1215, 420);
     cmdDetails->setAutoDefault(false);
 
     buildRightPart();
@@ -210,37 +172,37 @@ frmEditEvent::frmEditEvent(QWidget* parent) : QDialog(parent)
 
 void frmEditEvent::buildRightPart()
 {
-    lbl[0] = label(this, "Full Filename or website address for this event", 4350, 90);
+    lbl[0] = twipsLabel(this, "Full Filename or website address for this event", 4350, 90);
     txtURL = new QPlainTextEdit(this);
-    place(txtURL, 4350, 330, 3435, 555);
+    placeTwips(txtURL, 4350, 330, 3435, 555);
     cmdLaunch = new QPushButton(QStringLiteral("Run file"), this);
     cmdLaunch->setToolTip(QStringLiteral("Launch this file or URL"));
     cmdLaunch->setAutoDefault(false);
-    place(cmdLaunch, 7860, 330, 975, 555);
+    placeTwips(cmdLaunch, 7860, 330, 975, 555);
 
-    lbl[7] = label(this, "Location / Action to Perform", 4350, 990);
+    lbl[7] = twipsLabel(this, "Location / Action to Perform", 4350, 990);
     cmbActionToPerform = comboBox(this, true, 4350, 1230, 3285, 315);
-    lbl[8] = label(this, "Priority", 7755, 990);
+    lbl[8] = twipsLabel(this, "Priority", 7755, 990);
     cmbPriority = comboBox(this, true, 7755, 1230, 1080, 315);
     for (const char* p : {"1", "2", "3", "4", "5"}) cmbPriority->addItem(QString::fromUtf8(p));
 
-    lbl[5] = label(this, "Job to Do ID", 4350, 1650);
-    txtJobToDo = textBox(this, 4350, 1890, 2145, 315);
-    lbl[3] = label(this, "Reference", 6615, 1650);
+    lbl[5] = twipsLabel(this, "Job to Do ID", 4350, 1650);
+    txtJobToDo = twipsTextBox(this, 4350, 1890, 2145, 315);
+    lbl[3] = twipsLabel(this, "Reference", 6615, 1650);
     cmbReference = comboBox(this, true, 6615, 1890, 2220, 315);
 
-    lbl[1] = label(this, "ContactID", 4350, 2310);
-    txtContact = textBox(this, 4350, 2550, 2145, 315);
-    lbl[4] = label(this, "Action (type of event)", 6615, 2310);
+    lbl[1] = twipsLabel(this, "ContactID", 4350, 2310);
+    txtContact = twipsTextBox(this, 4350, 2550, 2145, 315);
+    lbl[4] = twipsLabel(this, "Action (type of event)", 6615, 2310);
     cmbAction = comboBox(this, true, 6615, 2550, 2220, 315);
 
     // Held for OK, never shown.
-    lbl[9] = label(this, "Status", 4350, 2970);
-    txtStatus = textBox(this, 4350, 3180, 1000, 315);
-    lbl[6] = label(this, "ID#", 6615, 2970);
+    lbl[9] = twipsLabel(this, "Status", 4350, 2970);
+    txtStatus = twipsTextBox(this, 4350, 3180, 1000, 315);
+    lbl[6] = twipsLabel(this, "ID#", 6615, 2970);
     lblID = new QLabel(this);
     lblID->setTextFormat(Qt::PlainText);
-    place(lblID, 6615, 3180, 2220, 315);
+    placeTwips(lblID, 6615, 3180, 2220, 315);
     for (QWidget* hidden : {static_cast<QWidget*>(lbl[9]), static_cast<QWidget*>(txtStatus),
                             static_cast<QWidget*>(lbl[6]), static_cast<QWidget*>(lblID)})
         hidden->hide();
@@ -260,7 +222,7 @@ void frmEditEvent::Form_Load()
     // A field that forms no date or time leaves its picker as it was.
     const QDate date = ParseDateText(record.DateEvent);
     if (date.isValid()) dtPickDate->setDate(date);
-    const QTime time = timeOfText(record.TimeEvent);
+    const QTime time = timeOfHHMM(record.TimeEvent);
     if (time.isValid()) dtPickTime->setTime(time);
     txtDetails->setPlainText(toDisplay(record.details));
     txtURL->setPlainText(toDisplay(record.url));
@@ -283,7 +245,7 @@ void frmEditEvent::Form_Load()
     const bool remind = Val(record.DateRemind.substr(0, 4)) != 0;
     chkRemind->setChecked(remind);
     const QDate remindDate = remind ? ParseDateText(record.DateRemind) : QDate();
-    const QTime remindTime = remind ? timeOfText(record.TimeRemind) : QTime();
+    const QTime remindTime = remind ? timeOfHHMM(record.TimeRemind) : QTime();
     DTPicker1->setDate(remindDate.isValid() ? remindDate : dtPickDate->date());
     DTPicker2->setTime(remindTime.isValid() ? remindTime : dtPickTime->time());
     DTPicker1->setVisible(remind);
@@ -384,41 +346,6 @@ void frmEditEvent::cmdCancel_Click()
     gBoolEditCancelled = true;
     WriteLog("User clicked cancel in frmEditEvent", 3);
     done(QDialog::Rejected);
-}
-
-void frmEditEvent::txtDetails_KeyDown(int keyCode)
-{
-    if (keyCode == 13) cmdOK_Click();
-}
-
-bool frmEditEvent::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtDetails && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            txtDetails_KeyDown(13);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmEditEvent::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmEditEvent::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 namespace {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <QDialog>
 #include <QTime>
 #include <array>
+
 #include <memory>
 #include <string>
+#include "almanor/views/RecordDialog.h"
 
 #include "almanor/views/EventDialogs.h"
 #include "diary_store/modPIM_Interface.h"
@@ -61,7 +62,7 @@ EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool edi
 // glbDiaryEvents(gintcur) and, on OK, writes every field back into it and
 // sets gBoolEditChanged (Cancel: gBoolEditCancelled). It writes no file.
 // It opens narrow with the main fields and widens on "Details >>".
-class frmEditEvent : public QDialog {
+class frmEditEvent : public RecordDialog {
     Q_OBJECT
 public:
     explicit frmEditEvent(QWidget* parent = nullptr);
@@ -94,18 +95,11 @@ public:
     void chkRemind_Click();
     void cmdDetails_Click();
     void cmdLaunch_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void txtDetails_KeyDown(int keyCode);
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
 
     // The controls' values as OK reads them.
     EventDialogValues values() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Esc is the Cancel button; closing by the window frame changes nothing.
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void buildRightPart();

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "AlmanorEnv.h"
+#include "EventDialogDriver.h"
 #include "almanor/frmEditEvent.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/FlexGrid.h"
@@ -42,27 +43,6 @@ protected:
         return false;
     }
 };
-
-void whenDialogOpens(std::function<void(frmEditEvent&)> act)
-{
-    // Looks until the modal loop shows the dialog; a dialog the step left
-    // open is closed by its frame, so that a failing step cannot hang the
-    // test.
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)]() {
-        auto* d = qobject_cast<frmEditEvent*>(QApplication::activeModalWidget());
-        if (!d) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*d);
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the event dialog stayed open";
-            d->close();
-        }
-    });
-    timer->start();
-}
 
 void key(QWidget* target, int code, const QString& text = {})
 {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "AlmanorEnv.h"
+#include "EventDialogDriver.h"
 #include "almanor/frmEditEvent.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/modDiary.h"
@@ -79,28 +80,6 @@ void type(QWidget* target, const QString& text)
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(target, &press);
     }
-}
-
-// Acts on the event dialog once its modal loop runs.
-void whenDialogOpens(std::function<void(frmEditEvent&)> act)
-{
-    // Looks until the modal loop shows the dialog; a dialog the step left
-    // open is closed by its frame, so that a failing step cannot hang the
-    // test.
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)]() {
-        auto* d = qobject_cast<frmEditEvent*>(QApplication::activeModalWidget());
-        if (!d) return;
-        timer->stop();
-        timer->deleteLater();
-        act(*d);
-        if (d->isVisible()) {
-            ADD_FAILURE() << "the event dialog stayed open";
-            d->close();
-        }
-    });
-    timer->start();
 }
 
 TEST_F(EditEventTest, OKMapsTheControlsOntoTheRecord)
