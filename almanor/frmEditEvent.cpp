@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <filesystem>
 #include <optional>
 
 #include "almanor/views/DiaryMainWindow.h"
@@ -90,7 +91,13 @@ EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool edi
         result.id = values.id;
     } else {
         const std::string file = GetDiaryFileNameForDate(values.date);
-        result.id = GetUniqueID(file, values.date, Separator);
+        // A month without a file yet starts its dates at the first number,
+        // as its first append will; only a file that stands is read.
+        std::error_code error;
+        const bool standing = std::filesystem::symlink_status(file, error).type() !=
+                              std::filesystem::file_type::not_found;
+        result.id =
+            standing ? GetUniqueID(file, values.date, Separator) : createNextID(values.date, "");
         if (result.id.empty()) {
             reason = "no identifier could be given to the event in " + file;
             return EventDialogCheck::Refused;

@@ -297,6 +297,21 @@ TEST_F(EditEventTest, ANewEventMovedToTheNextMonthLandsThereWithItsMarker)
     EXPECT_EQ(readFile(marker("202404")),
               "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n");
     EXPECT_TRUE(readFile(data + "D202403.dat").find("Moved") == std::string::npos);
+
+    // A month that has no file yet gets one, numbered from the first.
+    whenDialogOpens([](frmEditEvent& d) {
+        d.chkRemind->click();
+        d.dtPickDate->setDate(QDate(2024, 5, 2));
+        d.txtDetails->setPlainText("May");
+        d.cmdOK->click();
+    });
+    const std::size_t boxes = prompt->records().size();
+    AddEvent(QDate(2024, 3, 15), "1000", "");
+    EXPECT_EQ(prompt->records().size(), boxes);
+    const std::string may = readFile(data + "D202405.dat");
+    EXPECT_NE(may.find("D202405020001" + Sep + "20240502" + Sep), std::string::npos) << may;
+    EXPECT_EQ(readFile(marker("202405")),
+              "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n");
 }
 
 TEST_F(EditEventTest, RunFileStartsThroughTheProgramStarter)
