@@ -116,6 +116,16 @@ public:
     // Clear Logfile item.
     void markBigLogFile();
 
+    // ---- The Appointments menu --------------------------------------------
+    void mnuAppAdd_Click();
+    void mnuAppEdit_Click();
+    void mnuAppDelete_Click();
+    void mnuPopupGridAdd_Click();
+    // A new event at the grid's current row: on the calendar's date in the
+    // day view, else on the current column's date when it has one. The
+    // period is redisplayed afterwards.
+    void addEventAtCurrentSlot();
+
     // A menu item by its name, "mnuFileExit" or an item of an array
     // ("mnuTaskMenu", 1); nothing for a name that is not in the menus.
     QAction* menuItem(const std::string& name, int index = -1) const;
@@ -144,6 +154,7 @@ protected:
 private:
     void buildControls();
     void buildMenus();
+    void connectAppointments();
     // ImageList1: the icons the lists show by key.
     void registerImageList1();
     QAction* addItem(QMenu* menu, const std::string& name, const char* caption,

@@ -133,6 +133,7 @@ void frmClientDiaryMain::buildMenus()
         applyState(action, e.at);
         menu_[e.name] = action;
     }
+    connectAppointments();
 }
 
 QAction* frmClientDiaryMain::menuItem(const std::string& name, int index) const

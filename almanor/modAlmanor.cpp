@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmEditEvent.h"
 #include "almanor/frmStartup.h"
 #include "foundation/modLog.h"
 #include "platform/GuiSeams.h"
@@ -46,6 +47,7 @@ int runAlmanor(int argc, char** argv)
         else
             endProgram(0);
     });
+    setEventDialogs(almanorEventDialogs());
     auto* splash = new frmStartup;
     splash->setAttribute(Qt::WA_DeleteOnClose);
     if (!splash->Form_Load()) return 0;

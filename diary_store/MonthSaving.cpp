@@ -75,6 +75,19 @@ private:
     bool written_ = false;
 };
 
+}  // namespace
+
+bool WriteChangeMarker(const std::string& dataFile)
+{
+    ChangeMark mark(dataFile);
+    int error = 0;
+    if (mark.write(error)) return true;
+    WriteLog("Could not write the change marker " + mark.path() + " - " + std::strerror(error), 0);
+    return false;
+}
+
+namespace {
+
 // A month file as a save finds it under its lock; one that has gone counts
 // as empty. A link or an oversized file is never read nor written.
 bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int& error)

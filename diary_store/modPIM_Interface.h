@@ -144,6 +144,12 @@ bool DeleteDiaryRecord(std::int32_t index);
 // lock, and the change marker gains a line. The window is accepted from the
 // main window and changes nothing. False when nothing was written.
 bool SaveDiaryArray(QWidget* window = nullptr);
+// Adds one line to the change marker of a data file (in the program folder,
+// named after the file with ".dataChanged" appended), so that the toolbar
+// sends that file to the server. Callers write it only once their change
+// stands in the file. False, with a log line, when the line was not written;
+// the marker is then as it was.
+bool WriteChangeMarker(const std::string& dataFile);
 bool SaveMultipleMonthsDiaryDataToDisk();
 // The whole array to glbDiaryDatapath + "D000101.DAT" for re-indexing.
 void DumpDiaryArray();

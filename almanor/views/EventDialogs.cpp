@@ -56,11 +56,16 @@ EventDialogsState& eventDialogsState()
     return state;
 }
 
-EventDialogs& theEventDialogs()
+EventDialogs& builtInEventDialogs()
 {
     static BuiltInEventDialogs builtIn;
-    if (const auto& installed = eventDialogsState().installed) return *installed;
     return builtIn;
+}
+
+EventDialogs& theEventDialogs()
+{
+    if (const auto& installed = eventDialogsState().installed) return *installed;
+    return builtInEventDialogs();
 }
 
 void setEventDialogs(std::shared_ptr<EventDialogs> dialogs)

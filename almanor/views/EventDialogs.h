@@ -44,6 +44,8 @@ public:
 // one logs that it is missing and counts as cancelled.
 EventDialogs& theEventDialogs();
 void setEventDialogs(std::shared_ptr<EventDialogs> dialogs);
+// The built-in dialogs, for a program that installs only some of its own.
+EventDialogs& builtInEventDialogs();
 
 // What this module keeps between calls (the installed dialogs), in one
 // object so that a test can put it back as a program starts with it.

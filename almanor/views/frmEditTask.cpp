@@ -4,12 +4,10 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <algorithm>
@@ -36,41 +34,6 @@ constexpr int NarrowWidth = 4085;
 constexpr int WideWidth = 9000;
 constexpr int DialogHeight = 3695;
 
-void place(QWidget* control, int left, int top, int width, int height)
-{
-    control->setGeometry(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
-                         twipsToPixels(height));
-}
-
-QLabel* label(QWidget* parent, const char* caption, int left, int top)
-{
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setTextFormat(Qt::PlainText);
-    l->move(twipsToPixels(left), twipsToPixels(top));
-    return l;
-}
-
-QLineEdit* textBox(QWidget* parent, int left, int top, int width, int height)
-{
-    auto* t = new QLineEdit(parent);
-    place(t, left, top, width, height);
-    return t;
-}
-
-// The day and month names of the date picker are English whatever the
-// system's language.
-const QLocale English(QLocale::English, QLocale::UnitedStates);
-
-// The time of an "hhmm" text: hours from its first two characters, minutes
-// from its last two.
-QTime timeOfText(const std::string& text)
-{
-    const int hours = static_cast<int>(Val(text.substr(0, 2)));
-    const int minutes =
-        static_cast<int>(Val(text.size() >= 2 ? text.substr(text.size() - 2) : text));
-    return QTime(hours, minutes);
-}
-
 std::string text(const QLineEdit* box)
 {
     return fromTyped(box->text());
@@ -78,77 +41,77 @@ std::string text(const QLineEdit* box)
 
 }  // namespace
 
-frmEditTask::frmEditTask(QWidget* parent) : QDialog(parent)
+frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent)
 {
     setWindowTitle(QStringLiteral("Edit Task"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
     dtPickDate = new QDateEdit(this);
-    dtPickDate->setLocale(English);
+    dtPickDate->setLocale(pickerLocale());
     dtPickDate->setDisplayFormat(QStringLiteral("dddd, MMM-dd, yyyy"));
-    place(dtPickDate, 180, 90, 2265, 285);
+    placeTwips(dtPickDate, 180, 90, 2265, 285);
     dtPickTime = new QTimeEdit(this);
     dtPickTime->setDisplayFormat(QStringLiteral("HH:mm"));
-    place(dtPickTime, 2520, 90, 1365, 285);
+    placeTwips(dtPickTime, 2520, 90, 1365, 285);
     txtDetails = new QTextEdit(this);
     txtDetails->setAcceptRichText(false);
-    place(txtDetails, 180, 450, 3705, 825);
-    txtDetails->installEventFilter(this);
+    placeTwips(txtDetails, 180, 450, 3705, 825);
+    watchDetails(txtDetails);
 
-    lbl[9] = label(this, "Status", 180, 1260);
-    txtStatus = textBox(this, 180, 1440, 825, 285);
-    lbl[8] = label(this, "Priority", 1440, 1260);
+    lbl[9] = twipsLabel(this, "Status", 180, 1260);
+    txtStatus = twipsTextBox(this, 180, 1440, 825, 285);
+    lbl[8] = twipsLabel(this, "Priority", 1440, 1260);
     cmbPriority = new QComboBox(this);
     cmbPriority->setEditable(true);
     for (const char* p : {"1", "2", "3", "4", "5"}) cmbPriority->addItem(QString::fromUtf8(p));
-    place(cmbPriority, 1440, 1440, 645, 315);
-    lbl[4] = label(this, "Action (type of event)", 2250, 1260);
+    placeTwips(cmbPriority, 1440, 1440, 645, 315);
+    lbl[4] = twipsLabel(this, "Action (type of event)", 2250, 1260);
     cmbAction = new QComboBox(this);
     cmbAction->setEditable(true);
-    place(cmbAction, 2250, 1440, 1545, 315);
+    placeTwips(cmbAction, 2250, 1440, 1545, 315);
 
     chkRemind = new QCheckBox(QStringLiteral("Must be completed by"), this);
-    place(chkRemind, 1440, 1980, 2355, 195);
-    lbl[2] = label(this, "Length", 180, 1980);
+    placeTwips(chkRemind, 1440, 1980, 2355, 195);
+    lbl[2] = twipsLabel(this, "Length", 180, 1980);
     lbl[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtLength = textBox(this, 360, 2250, 555, 285);
+    txtLength = twipsTextBox(this, 360, 2250, 555, 285);
     DTPicker1 = new QDateEdit(this);
-    DTPicker1->setLocale(English);
+    DTPicker1->setLocale(pickerLocale());
     DTPicker1->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
-    place(DTPicker1, 1260, 2250, 1275, 285);
+    placeTwips(DTPicker1, 1260, 2250, 1275, 285);
     DTPicker2 = new QTimeEdit(this);
     DTPicker2->setDisplayFormat(QStringLiteral("HH:mm"));
-    place(DTPicker2, 2610, 2250, 1275, 285);
+    placeTwips(DTPicker2, 2610, 2250, 1275, 285);
 
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    place(cmdCancel, 270, 2700, 1005, 375);
+    placeTwips(cmdCancel, 270, 2700, 1005, 375);
     cmdCancel->setAutoDefault(false);
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    place(cmdOK, 1530, 2700, 1095, 375);
+    placeTwips(cmdOK, 1530, 2700, 1095, 375);
     cmdOK->setDefault(true);
     cmdDetails = new QPushButton(QStringLiteral("Details >>"), this);
-    place(cmdDetails, 2880, 2700, 1005, 375);
+    placeTwips(cmdDetails, 2880, 2700, 1005, 375);
     cmdDetails->setAutoDefault(false);
 
     // The wide part of the dialog.
-    lbl[0] = label(this, "Full Filename or website address for this event", 4410, 90);
+    lbl[0] = twipsLabel(this, "Full Filename or website address for this event", 4410, 90);
     txtURL = new QPlainTextEdit(this);
-    place(txtURL, 4410, 270, 4155, 465);
-    lbl[1] = label(this, "ContactID", 4410, 810);
-    txtContact = textBox(this, 4410, 990, 2085, 285);
-    lbl[5] = label(this, "Job to Do ID", 6660, 810);
-    txtJobToDo = textBox(this, 6660, 990, 1905, 285);
-    lbl[3] = label(this, "Reference", 4410, 1440);
-    txtReference = textBox(this, 4410, 1620, 2085, 285);
-    lbl[7] = label(this, "Action to Perform", 6660, 1440);
-    txtActionToPerform = textBox(this, 6660, 1620, 1905, 285);
-    lbl[6] = label(this, "ID#", 6660, 2070);
+    placeTwips(txtURL, 4410, 270, 4155, 465);
+    lbl[1] = twipsLabel(this, "ContactID", 4410, 810);
+    txtContact = twipsTextBox(this, 4410, 990, 2085, 285);
+    lbl[5] = twipsLabel(this, "Job to Do ID", 6660, 810);
+    txtJobToDo = twipsTextBox(this, 6660, 990, 1905, 285);
+    lbl[3] = twipsLabel(this, "Reference", 4410, 1440);
+    txtReference = twipsTextBox(this, 4410, 1620, 2085, 285);
+    lbl[7] = twipsLabel(this, "Action to Perform", 6660, 1440);
+    txtActionToPerform = twipsTextBox(this, 6660, 1620, 1905, 285);
+    lbl[6] = twipsLabel(this, "ID#", 6660, 2070);
     lblID = new QLabel(this);
     lblID->setTextFormat(Qt::PlainText);
     lblID->setFrameShape(QFrame::Box);
     lblID->setStyleSheet(QStringLiteral("color: #000080;"));
-    place(lblID, 6660, 2250, 1905, 285);
+    placeTwips(lblID, 6660, 2250, 1905, 285);
 
     connect(chkRemind, &QCheckBox::clicked, this, [this]() { chkRemind_Click(); });
     connect(cmdDetails, &QPushButton::clicked, this, [this]() { cmdDetails_Click(); });
@@ -168,7 +131,7 @@ void frmEditTask::Form_Load()
         setWindowTitle(QStringLiteral("Editing Task Details"));
         const QDate date = ParseDateText(task.DateEvent);
         if (date.isValid()) dtPickDate->setDate(date);
-        const QTime time = timeOfText(task.TimeEvent);
+        const QTime time = timeOfHHMM(task.TimeEvent);
         if (time.isValid()) dtPickTime->setTime(time);
     } else {
         setWindowTitle(QStringLiteral("Adding Task"));
@@ -201,7 +164,7 @@ void frmEditTask::Form_Load()
         chkRemind->setChecked(true);
         const QDate remind = ParseDateText(task.DateRemind);
         if (remind.isValid()) DTPicker1->setDate(remind);
-        const QTime at = timeOfText(task.TimeRemind);
+        const QTime at = timeOfHHMM(task.TimeRemind);
         if (at.isValid()) DTPicker2->setTime(at);
         DTPicker1->show();
         DTPicker2->show();
@@ -296,41 +259,6 @@ void frmEditTask::cmdCancel_Click()
     gBoolEditChanged = false;
     gBoolEditCancelled = true;
     done(QDialog::Rejected);
-}
-
-void frmEditTask::txtDetails_KeyDown(int keyCode)
-{
-    if (keyCode == 13) cmdOK_Click();
-}
-
-bool frmEditTask::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == txtDetails && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            txtDetails_KeyDown(13);
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void frmEditTask::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cmdCancel_Click();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmEditTask::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
 }
 
 }  // namespace daybrook

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QDialog>
 #include <array>
+
+#include "almanor/views/RecordDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -19,7 +20,7 @@ namespace daybrook {
 // and sets gBoolEditExisting; OK writes every field back into glbTaskRecord
 // and sets gBoolEditChanged (Cancel: gBoolEditCancelled). It writes no file.
 // It opens narrow with the main fields and widens on "Details >>".
-class frmEditTask : public QDialog {
+class frmEditTask : public RecordDialog {
     Q_OBJECT
 public:
     explicit frmEditTask(QWidget* parent = nullptr);
@@ -48,15 +49,8 @@ public:
     void Form_Load();
     void chkRemind_Click();
     void cmdDetails_Click();
-    void cmdOK_Click();
-    void cmdCancel_Click();
-    void txtDetails_KeyDown(int keyCode);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Esc is the Cancel button; closing by the window frame changes nothing.
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void cmdOK_Click() override;
+    void cmdCancel_Click() override;
 };
 
 }  // namespace daybrook

@@ -230,6 +230,11 @@ bool fileInItsMonth(EventRecord& record)
         return false;
     }
     record.id = copy.id;
+    // An append is not a save of the loaded month, which is what marks a
+    // file otherwise: without its own mark this month would reach the
+    // server only at its next save. The event stands either way; a missing
+    // mark is logged by the writer.
+    WriteChangeMarker(file);
     return true;
 }
 

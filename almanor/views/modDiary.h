@@ -76,7 +76,8 @@ void dropEventSlot();
 bool loadedMonthHolds(const std::string& dateText);
 // Appends the record to the month file of its date and checks that the file
 // then holds a line under the identifier it was given, which the record then
-// carries. False, with a message, when it does not; the loaded month's file
+// carries, and marks the file changed for the server. False, with a
+// message, when it does not (and nothing is marked); the loaded month's file
 // is the current file again either way.
 bool fileInItsMonth(EventRecord& record);
 

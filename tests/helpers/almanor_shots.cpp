@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmEditEvent.h"
 #include "almanor/frmStartup.h"
 #include "almanor/views/MonthView.h"
+#include "almanor/views/modDiary.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -184,6 +186,46 @@ bool shootDrags(frmClientDiaryMain& window, const QString& out)
     return ok;
 }
 
+// The event dialog narrow and wide, completing a new event and changing one
+// of the loaded month with a reminder and the wide part filled in.
+bool shootEventDialog(const QString& out)
+{
+    bool ok = true;
+    addEventSlot();
+    EventRecord& added = glbDiaryEvents[std::size_t(gintcur)];
+    added.DateEvent = "20240313";
+    added.TimeEvent = "1000";
+    added.length = "30";
+    added.ContactID = "demo";
+    for (const bool existing : {false, true}) {
+        gBoolEditExisting = existing;
+        if (existing) {
+            EventRecord& r = glbDiaryEvents[std::size_t(gintcur)];
+            r.id = "D202403130004";
+            r.details = "Quarterly review with the design team";
+            r.Reference = "Meeting";
+            r.Action = "Visit";
+            r.ActionToPerform = "Room 4";
+            r.Priority = "2";
+            r.JobToDoID = "J-118";
+            r.url = "https://intranet.example/review";
+            r.DateRemind = "20240313";
+            r.TimeRemind = "0945";
+            r.status = "Private";
+            r.length = "90";
+        }
+        frmEditEvent dialog;
+        dialog.show();
+        const QString name =
+            existing ? QStringLiteral("/edit-event") : QStringLiteral("/add-event");
+        ok = shoot(dialog, out + name + "-narrow.png") && ok;
+        dialog.cmdDetails_Click();
+        ok = shoot(dialog, out + name + "-wide.png") && ok;
+    }
+    dropEventSlot();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -237,5 +279,6 @@ int main(int argc, char** argv)
     window.resize(twipsToPixels(15000), twipsToPixels(10500));
     QApplication::processEvents();
     ok = shootDrags(window, out) && ok;
+    ok = shootEventDialog(out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,77 @@
+#include <QAction>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "almanor/frmClientDiaryMain.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/MonthView.h"
+#include "almanor/views/TimeSlotTable.h"
+#include "almanor/views/modDiary.h"
+#include "foundation/modLog.h"
+#include "platform/Prompt.h"
+
+namespace daybrook {
+
+void frmClientDiaryMain::connectAppointments()
+{
+    const std::pair<const char*, void (frmClientDiaryMain::*)()> handlers[] = {
+        {"mnuAppAdd", &frmClientDiaryMain::mnuAppAdd_Click},
+        {"mnuAppEdit", &frmClientDiaryMain::mnuAppEdit_Click},
+        {"mnuAppDelete", &frmClientDiaryMain::mnuAppDelete_Click},
+        {"mnuPopupGridAdd", &frmClientDiaryMain::mnuPopupGridAdd_Click},
+    };
+    for (const auto& [name, handler] : handlers)
+        connect(menuItem(name), &QAction::triggered, this,
+                [this, handler]() { (this->*handler)(); });
+}
+
+void frmClientDiaryMain::addEventAtCurrentSlot()
+{
+    // Row 0 is the heading: it has no slot.
+    const int last = std::clamp<int>(glbTimeSlots.SlotCount, 1, TimeSlotTable::MaxSlots);
+    const int row = std::clamp(gridDays_->currentRow(), 1, last);
+    const std::string slotKey = glbTimeSlots.SlotKeys[std::size_t(row)];
+    QDate date = MonthView1_->Value();
+    // The day view's one column is the calendar's date whichever is current;
+    // a week or month column without a date falls back to it too.
+    if (glbNumDaysToDisplay != 1) {
+        const QDate column = colData(gridDays_, gridDays_->currentColumn()).toDate();
+        if (column.isValid()) date = column;
+    }
+    AddEvent(date, slotKey, "");
+    DiaryTopLevelDisplay(MonthView1_->Value());
+}
+
+void frmClientDiaryMain::mnuAppAdd_Click()
+{
+    WriteLog("Adding Appointment via mnuAppAdd_Click  ", 3);
+    addEventAtCurrentSlot();
+}
+
+void frmClientDiaryMain::mnuPopupGridAdd_Click()
+{
+    addEventAtCurrentSlot();
+}
+
+void frmClientDiaryMain::mnuAppEdit_Click()
+{
+    if (gintcur < 0)
+        thePrompt().messageBox("Select an Event to edit ", PromptButtons::OK, PromptIcon::None, "");
+    WriteLog("Editing Appointment via mnuAppAdd_Click  ", 3);
+    EditEvent();
+    DiaryTopLevelDisplay(MonthView1_->Value());
+}
+
+void frmClientDiaryMain::mnuAppDelete_Click()
+{
+    WriteLog("Deleting Appointment via mnuAppDelete_Click  ", 3);
+    if (gintcur < 0) {
+        thePrompt().messageBox("Selected an Event to delete", PromptButtons::OK, PromptIcon::None,
+                               "");
+        return;
+    }
+    DeleteEvent(false);
+    DiaryTopLevelDisplay(MonthView1_->Value());
+}
+
+}  // namespace daybrook
