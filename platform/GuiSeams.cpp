@@ -19,7 +19,16 @@ void installGuiSeams()
 
 QColor greyTextColour()
 {
-    return QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    const QPalette palette = QGuiApplication::palette();
+    const QColor disabled = palette.color(QPalette::Disabled, QPalette::Text);
+    // Greyed text stands on the grid's own light cell colours, not only on
+    // the palette's base: a very light disabled colour (#BEBEBE in the
+    // default palette) would vanish there, so it goes halfway to the text
+    // colour.
+    if (disabled.lightness() <= 160) return disabled;
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    return QColor((disabled.red() + text.red()) / 2, (disabled.green() + text.green()) / 2,
+                  (disabled.blue() + text.blue()) / 2);
 }
 
 }  // namespace daybrook

@@ -8,8 +8,9 @@ namespace daybrook {
 // become real dialogs and the beep the desktop's sound.
 void installGuiSeams();
 
-// Text shown greyed (spanning events, offline users): the palette's
-// disabled-text colour, one definition for every list and grid.
+// Text shown greyed (weekend headings, private events, offline users): the
+// palette's disabled-text colour, kept readable on light cells; one
+// definition for every list and grid.
 QColor greyTextColour();
 
 }  // namespace daybrook

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "platform/GuiSeams.h"
 #include "server_exchange/ExchangeWindowsEnv.h"
 
 namespace daybrook::test {
@@ -168,8 +169,7 @@ TEST_F(ToolbarListsTest, RowColoursFollowReminderPrivacyAndMeetings)
     EXPECT_EQ(colour(0, 2).style(), Qt::NoBrush);
     EXPECT_EQ(colour(1, 0).style(), Qt::NoBrush);
     EXPECT_EQ(colour(1, 2).style(), Qt::NoBrush);
-    EXPECT_EQ(colour(2, 2).color(),
-              QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_EQ(colour(2, 2).color(), greyTextColour());
     EXPECT_EQ(colour(3, 2).color(), QColor(0, 0, 255));
 }
 
