@@ -1,5 +1,7 @@
 #include "tidewire/TidewireServices.h"
 
+#include "tidewire/frmClientDebug.h"
+
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "tidewire/frmNetToolbarMain.h"
@@ -45,7 +47,7 @@ void TidewireServices::SearchLocalEvents(const std::string&, const std::string& 
 
 void TidewireServices::ShowClientDebug()
 {
-    notYet("show the debug window");
+    ShowClientDebugWindow();
 }
 
 }  // namespace daybrook

@@ -31,6 +31,7 @@
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "server_exchange/modTidewire.h"
+#include "tidewire/ToolbarColours.h"
 #include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook {
@@ -38,20 +39,7 @@ namespace daybrook {
 namespace {
 
 const std::string CRLF = "\r\n";
-constexpr std::uint32_t Green = 0x0000FF00;
 constexpr std::uint32_t White = 0x00FFFFFF;
-
-QColor colourOf(std::uint32_t bgr)
-{
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
-}
-
-void setTextColour(QLabel* label, std::uint32_t bgr)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, colourOf(bgr));
-    label->setPalette(p);
-}
 
 void place(QWidget* w, int left, int top, int width, int height)
 {
@@ -235,6 +223,7 @@ void frmNetToolbarMain::connectHandlers()
     connect(cmbCat, &QComboBox::currentIndexChanged, this, [this] { cmbCat_Click(); });
     connect(dtDate, &QDateEdit::dateChanged, this, [this] { dtDate_Change(); });
     connect(timerSecond, &QTimer::timeout, this, [this] { timerSecond_Timer(); });
+    connect(timerScroll, &QTimer::timeout, this, [this] { timerScroll_Timer(); });
     connect(mnuTaskBarShutdown, &QAction::triggered, this, [this] { ShutDownTidewire(); });
     connect(mnuNetworkExit, &QAction::triggered, this, [this] { ShutDownTidewire(); });
     connect(mnuScreenHaltLogging, &QAction::triggered, this,
@@ -277,7 +266,7 @@ void frmNetToolbarMain::Form_Load()
 
     LoadToolbarSettings();
 
-    setTextColour(lblScroll, Green);
+    setTextColour(lblScroll, ToolbarGreen);
     lblScroll->move(twipsToPixels(150), lblScroll->y());
     place(lbl[2], -50, 0, twipsOf(width()) + 100, 285);
 
@@ -375,37 +364,6 @@ void frmNetToolbarMain::DisplayCaption()
     setWindowTitle(QString::fromStdString(toolbarCaption(gBoolLocalModeOnly, gBoolNetworkPathFound,
                                                          gBoolServerAlive, gBoolChatMode,
                                                          gBoolLoggingOn, gBoolNewMessage)));
-}
-
-std::string frmNetToolbarMain::DisplayTime()
-{
-    if (glbTimeFormat.empty()) glbTimeFormat = DefaultTimeFormat;
-    return trim(FormatDate(clockNow(), glbTimeFormat));
-}
-
-void frmNetToolbarMain::ScrollMessage(const std::string& text, std::uint32_t colour)
-{
-    gBoolClockPaused = false;
-    gBoolScrolling = true;
-    std::string caption = text;
-    if (caption.size() < 40)
-        caption.resize(41, ' ');
-    else
-        caption += "   ";
-    setWindowTitle(toDisplay(caption));
-    lblScroll->move(0, lblScroll->y());
-    lblScroll->setText(toDisplay(text + "      "));
-    setTextColour(lblScroll, colour);
-}
-
-void frmNetToolbarMain::StopScrollingMessage()
-{
-    gBoolClockPaused = false;
-    gBoolScrolling = false;
-    timerScroll->stop();
-    setTextColour(lblScroll, Green);
-    lblScroll->move(twipsToPixels(25), lblScroll->y());
-    DisplayCaption();
 }
 
 void frmNetToolbarMain::GetServerStatus()
@@ -571,31 +529,6 @@ void frmNetToolbarMain::dtDate_Change()
 {
     QCoreApplication::processEvents();
     ShowEventsForDate(lstDisplay, cmbCat, dtDate->date());
-}
-
-void frmNetToolbarMain::timerSecond_Timer()
-{
-    // A tick that comes while an earlier one still waits (for the server)
-    // is skipped: the steps never run nested.
-    BusyGuard guard(tickBusy_);
-    if (guard.busy()) return;
-
-    const QDateTime moment = clockNow();
-    const std::string now = FormatDate(moment, "hh:mm:ss");
-    if (now == glbLastTickTime) return;
-    glbLastTickTime = now;
-
-    if (!gBoolClockPaused && !gBoolScrolling && mnuTaskBarMsg[0]->isChecked())
-        lblScroll->setText(toDisplay(DisplayTime()));
-
-    UpdateServerWithChangedFiles(glbDiaryDatapath);
-
-    if (moment.time().second() != 0) return;
-    QCoreApplication::processEvents();
-    LogForegroundWindow();
-    QCoreApplication::processEvents();
-    const int minute = moment.time().minute();
-    if (gLngFileCheckInterval > 0 && minute % gLngFileCheckInterval == 0) RunRawLogProcessor(this);
 }
 
 void frmNetToolbarMain::mnuScreenHaltLogging_Click()

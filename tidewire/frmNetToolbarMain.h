@@ -8,6 +8,7 @@
 
 class QAction;
 class QComboBox;
+class QDateTime;
 class QDateEdit;
 class QLabel;
 class QMenu;
@@ -97,6 +98,9 @@ public:
     void cmbCat_Click();
     void dtDate_Change();
     void timerSecond_Timer();
+    // Moves a scrolling message one step to the left, back in from the
+    // right once it has left; minimised, the caption turns with it.
+    void timerScroll_Timer();
     // Pauses the usage logging (a coffee break) or resumes it; the tick
     // mirrors the pause.
     void mnuScreenHaltLogging_Click();
@@ -123,6 +127,8 @@ private:
     void layOut();
     void keepOnScreen();
     void popUp(QMenu* menu);
+    void showClockOrCaption();
+    void secondZero(const QDateTime& moment);
 
     bool tickBusy_ = false;
     bool resizing_ = false;

@@ -1,4 +1,5 @@
 #include "tidewire/modDaybrookToolbar.h"
+#include "tidewire/frmClientDebug.h"
 
 #include <QAction>
 #include <QApplication>
@@ -148,6 +149,7 @@ void resetToolbarProgram()
     p.instance.reset();
     delete p.window;
     p.window = nullptr;
+    unloadClientDebugWindow();
     setToolbar(nullptr);
 }
 

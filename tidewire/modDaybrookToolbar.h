@@ -44,6 +44,11 @@ extern bool gBoolClockPaused;
 // The time of day, to the second, of the last tick of the poll that did its
 // work.
 extern std::string glbLastTickTime;
+// Whole poll seconds the running message has been shown; 0 while none runs.
+// Wider than the setting, so that even its largest value ends a message.
+extern std::int32_t gintScrollSeconds;
+// Milliseconds between steps of a scrolling message; 0 until one ran.
+extern std::int16_t gintScrollInterval;
 
 // The program's start: one copy per program folder, the settings file, the
 // toolbar window. False when the program was ended instead (a second copy,
@@ -67,6 +72,12 @@ WindowHandle GetForegroundWindowText(std::string& title);
 void LogForegroundWindow();
 // Starts Rawmill on the raw usage log and does not wait for it.
 void RunRawLogProcessor(frmNetToolbarMain* form);
+
+// ---- The minute checks of the poll ------------------------------------------
+// Tells the user of the reminders now due.
+void CheckReminders(frmNetToolbarMain* form);
+// Warns when the diary's disk runs short of space.
+void CheckDiskSpace(frmNetToolbarMain* form);
 
 // The one toolbar window, once StartToolbar has loaded it.
 frmNetToolbarMain* toolbarWindow();

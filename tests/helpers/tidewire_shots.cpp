@@ -2,7 +2,8 @@
 // look at:
 //   QT_QPA_PLATFORM=offscreen tidewire_shots <output folder>
 // The compact view (with the list) and the toolbar view (the strip only),
-// and the toolbar's main pop-up menu, on a temporary program folder with a
+// the toolbar's main pop-up menu, the toolbar with a message scrolling
+// through its message line and the client debug window, on a temporary program folder with a
 // few events of today; nothing outside it is touched.
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "tidewire/frmClientDebug.h"
 #include "tidewire/frmNetToolbarMain.h"
 #include "tidewire/modDaybrookToolbar.h"
 
@@ -89,5 +91,22 @@ int main(int argc, char** argv)
 
     window.mnuTaskbar->adjustSize();
     ok = save(window.mnuTaskbar, out, "tidewire_menu.png") && ok;
+
+    window.ScrollMessage("Reminder: Team meeting about the spring catalogue at 9:00", 0x0000FFFF);
+    window.timerScroll->stop();
+    for (int i = 0; i < 6; ++i) window.timerScroll_Timer();
+    ok = save(&window, out, "tidewire_scrolling.png") && ok;
+    window.StopScrollingMessage();
+
+    gLngFileCheckInterval = 15;
+    gLngReminderInterval = 5;
+    gBoolDebugMode = true;
+    ShowClientDebugWindow();
+    for (int i = 0; i < 3; ++i) {
+        setClock(std::make_shared<FixedClock>(QDateTime(QDate(2003, 3, 7), QTime(8, 59, 13 + i))));
+        window.timerSecond_Timer();
+    }
+    ok = save(clientDebugWindow(), out, "tidewire_debug.png") && ok;
+    unloadClientDebugWindow();
     return ok ? 0 : 1;
 }

@@ -1,0 +1,232 @@
+#include <unistd.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ToolbarEnv.h"
+#include "foundation/ProgramStarter.h"
+#include "platform/ForegroundWindow.h"
+#include "platform/ProgramInfo.h"
+#include "tidewire/frmClientDebug.h"
+
+namespace daybrook::test {
+namespace {
+
+class ToolbarPollTest : public ToolbarEnv {
+protected:
+    void SetUp() override
+    {
+        ToolbarEnv::SetUp();
+        glbRawLogFile = path("diary.raw");
+        glbClientsNetworkDatapath = "/share/jsmith/";
+        desktop = std::make_shared<ScriptedForegroundWindow>();
+        desktop->windows[7] = {"Budget", 0};
+        desktop->active = 7;
+        setForegroundWindow(desktop);
+        starter = std::make_shared<RecordingProgramStarter>();
+        setProgramStarter(starter);
+        gBoolDebugMode = false;
+        gintScrollSeconds = 0;
+        gintScrollInterval = 0;
+    }
+    void TearDown() override
+    {
+        unloadClientDebugWindow();
+        gBoolDebugMode = false;
+        setForegroundWindow(nullptr);
+        setProgramStarter(nullptr);
+        gLngFileCheckInterval = gLngDiskSpaceInterval = gLngReminderInterval = 0;
+        gintScrollMessageSeconds = 0;
+        ToolbarEnv::TearDown();
+    }
+
+    frmNetToolbarMain& loadStill()
+    {
+        writeIni();
+        frmNetToolbarMain& w = load();
+        w.timerSecond->stop();
+        return w;
+    }
+    void tickAt(frmNetToolbarMain& w, int hour, int minute, int second)
+    {
+        setNow(QDateTime(QDate(2000, 1, 1), QTime(hour, minute, second)));
+        w.timerSecond_Timer();
+    }
+    // One tick per second from the current clock on.
+    void ticks(frmNetToolbarMain& w, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock->advance(1);
+            w.timerSecond_Timer();
+        }
+    }
+
+    std::shared_ptr<ScriptedForegroundWindow> desktop;
+    std::shared_ptr<RecordingProgramStarter> starter;
+};
+
+TEST_F(ToolbarPollTest, SecondWorkOncePerSecondAndMinuteWorkOncePerMinute)
+{
+    frmNetToolbarMain& w = loadStill();
+    for (int i = 0; i < 10; ++i) tickAt(w, 9, 6, 0);
+    for (int i = 0; i < 10; ++i) tickAt(w, 9, 6, 1);
+    EXPECT_EQ(readFile(glbRawLogFile), "20000101,09:06:00,jsmith,Budget\r\n");
+    gBoolDebugMode = true;
+    for (int i = 0; i < 10; ++i) tickAt(w, 9, 6, 2);
+    EXPECT_EQ(loadedClientDebugWindow()->lstGlobals->count(), 6);
+}
+
+TEST_F(ToolbarPollTest, IntervalChecksFollowTheMinuteOfTheHour)
+{
+    struct Case {
+        std::int32_t interval;
+        std::vector<int> minutes;  // of 9:00 ... 9:59 and then 10:00 (as 60)
+    };
+    const Case cases[] = {
+        {5, {0, 5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 55, 60}},
+        {7, {0, 7, 14, 21, 28, 35, 42, 49, 56, 60}},
+        {60, {0, 60}},
+        {90, {0, 60}},
+        {0, {}},
+        {-5, {}},
+    };
+    frmNetToolbarMain& w = loadStill();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.interval);
+        gLngFileCheckInterval = c.interval;
+        std::vector<int> started;
+        for (int m = 0; m <= 60; ++m) {
+            starter->starts.clear();
+            tickAt(w, 9 + m / 60, m % 60, 0);
+            tickAt(w, 9 + m / 60, m % 60, 1);
+            if (!starter->starts.empty()) started.push_back(m);
+        }
+        EXPECT_EQ(started, c.minutes);
+    }
+}
+
+TEST_F(ToolbarPollTest, AMessageEndsAfterItsSecondsAndASecondOneKeepsCounting)
+{
+    frmNetToolbarMain& w = loadStill();
+    struct Case {
+        std::int16_t seconds;
+        int ticksShown;
+    };
+    for (const Case c : {Case{15, 15}, Case{0, 0}}) {
+        SCOPED_TRACE(c.seconds);
+        gintScrollMessageSeconds = c.seconds;
+        w.ScrollMessage("Meeting at ten", 0x000000FF);
+        EXPECT_TRUE(w.timerScroll->isActive());
+        EXPECT_EQ(w.timerScroll->interval(), 40);
+        EXPECT_EQ(w.windowTitle(), "Meeting at ten" + QString(27, ' '));
+        ticks(w, c.ticksShown);
+        EXPECT_TRUE(gBoolScrolling);
+        ticks(w, 1);
+        EXPECT_FALSE(gBoolScrolling);
+        EXPECT_FALSE(w.timerScroll->isActive());
+        ticks(w, 1);
+        EXPECT_EQ(gintScrollSeconds, 0);
+        EXPECT_EQ(w.lblScroll->text(), QString::fromStdString(w.DisplayTime()));
+    }
+
+    gintScrollMessageSeconds = 5;
+    w.ScrollMessage("first", 0x000000FF);
+    ticks(w, 3);
+    for (int i = 0; i < 3; ++i) w.timerScroll_Timer();
+    EXPECT_LT(w.lblScroll->x(), 0);
+    w.ScrollMessage("second", 0x00FF0000);
+    EXPECT_EQ(w.lblScroll->x(), 0);
+    EXPECT_EQ(w.lblScroll->text(), "second      ");
+    EXPECT_EQ(w.lblScroll->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    ticks(w, 2);
+    EXPECT_TRUE(gBoolScrolling);
+    ticks(w, 1);
+    EXPECT_FALSE(gBoolScrolling);
+
+    // The longest setting still ends a message.
+    gintScrollMessageSeconds = 32767;
+    w.ScrollMessage("long", 0);
+    gintScrollSeconds = 32767;
+    ticks(w, 1);
+    EXPECT_FALSE(gBoolScrolling);
+}
+
+TEST_F(ToolbarPollTest, TheMessageEntersAgainFromTheRightAndRunsThroughTheMinimisedCaption)
+{
+    frmNetToolbarMain& w = loadStill();
+    w.ScrollMessage("a message of forty characters or more!!!!", 0);
+    EXPECT_EQ(w.windowTitle(), "a message of forty characters or more!!!!   ");
+    w.timerScroll_Timer();
+    EXPECT_EQ(w.lblScroll->x(), -twipsToPixels(50));
+    w.lblScroll->move(-w.lblScroll->width(), w.lblScroll->y());
+    w.timerScroll_Timer();
+    EXPECT_EQ(w.lblScroll->x(), w.width());
+
+    w.show();
+    w.showMinimized();
+    QCoreApplication::processEvents();
+    if (!w.isMinimized()) GTEST_SKIP() << "the platform cannot minimise";
+    w.ScrollMessage("abc", 0);
+    w.timerScroll_Timer();
+    EXPECT_TRUE(w.windowTitle().startsWith("bc "));
+    EXPECT_TRUE(w.windowTitle().endsWith("a"));
+    w.StopScrollingMessage();
+    ticks(w, 1);
+    EXPECT_EQ(w.windowTitle(), QString::fromStdString(w.DisplayTime()));
+    const QString shown = w.lblScroll->text();
+    w.mnuTaskBarMsg[0]->setChecked(false);
+    ticks(w, 1);
+    EXPECT_EQ(w.lblScroll->text(), shown);
+}
+
+TEST_F(ToolbarPollTest, TheDebugWindowShowsTheSettingsAndTracesOnlyInDebugMode)
+{
+    frmNetToolbarMain& w = loadStill();
+    glbDiaryDatapath = "/d/";
+    glbClientsNetworkDatapath = "/n/";
+    gLngFileCheckInterval = 15;
+    gLngDiskSpaceInterval = 0;
+    gLngReminderInterval = 5;
+    gBoolDebugMode = true;
+    ShowClientDebugWindow();
+    frmClientDebug* d = loadedClientDebugWindow();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), "Client Debug Mode");
+    EXPECT_EQ(d->size(), QSize(twipsToPixels(4680), twipsToPixels(3195)));
+    const QStringList five = {"Diary.Datapath = /d/", "Network Datapath = /n/",
+                              "gLngFileCheckInterval = 15", "gLngDiskSpaceInterval = 0",
+                              "gLngReminderInterval  = 5"};
+    const auto lines = [d] {
+        QStringList out;
+        for (int i = 0; i < d->lstGlobals->count(); ++i) out << d->lstGlobals->item(i)->text();
+        return out;
+    };
+    EXPECT_EQ(lines(), five);
+    ticks(w, 2);
+    ASSERT_EQ(lines().size(), 7);
+    EXPECT_TRUE(lines()[5].startsWith("09:05:08 Freefile="));
+    ShowClientDebugWindow();  // a loaded window is not refreshed
+    EXPECT_EQ(lines().size(), 7);
+    d->Command1->click();
+    EXPECT_FALSE(gBoolDebugMode);
+    ticks(w, 2);
+    d->cmdRefresh->click();
+    EXPECT_EQ(lines(), five);
+}
+
+TEST(LowestFreeFile, IsTheFirstDescriptorNotOpen)
+{
+    const int first = lowestFreeFile();
+    const int fd = ::dup(0);
+    EXPECT_EQ(fd, first);
+    EXPECT_EQ(lowestFreeFile(), first + 1);
+    ::close(fd);
+    EXPECT_EQ(lowestFreeFile(), first);
+}
+
+}  // namespace
+}  // namespace daybrook::test
