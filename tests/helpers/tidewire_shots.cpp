@@ -2,13 +2,14 @@
 // look at:
 //   QT_QPA_PLATFORM=offscreen tidewire_shots <output folder>
 // The compact view (with the list) and the toolbar view (the strip only),
-// and the toolbar's main pop-up menu, on a temporary program folder with a
-// few events of today; nothing outside it is touched.
+// the toolbar's main pop-up menu, the quick add and a sticky note, on a temporary program folder
+// with a few events of today; nothing outside it is touched.
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
 
@@ -20,6 +21,8 @@
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "tidewire/frmNetToolbarMain.h"
+#include "tidewire/frmQuickAdd.h"
+#include "tidewire/frmStickyNote.h"
 #include "tidewire/modDaybrookToolbar.h"
 
 using namespace daybrook;
@@ -89,5 +92,18 @@ int main(int argc, char** argv)
 
     window.mnuTaskbar->adjustSize();
     ok = save(window.mnuTaskbar, out, "tidewire_menu.png") && ok;
+
+    frmQuickAdd quickAdd;
+    quickAdd.txtDetails->setPlainText("Order the spring catalogue proofs");
+    quickAdd.show();
+    ok = save(&quickAdd, out, "tidewire_quick_add.png") && ok;
+    quickAdd.hide();
+
+    auto* note = new frmStickyNote();
+    note->show();
+    note->setWindowTitle("Reminder for 0900");
+    note->txtNote->setPlainText("Team meeting about the spring catalogue");
+    ok = save(note, out, "tidewire_sticky_note.png") && ok;
+    note->close();
     return ok ? 0 : 1;
 }
