@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <algorithm>
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -56,12 +57,17 @@ frmQuickAdd::frmQuickAdd(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setModal(true);
     setFixedSize(twipsToPixels(5655), twipsToPixels(3510));
+    // The places are laid out for a small dialog font.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
     lbl2 = place(new QLabel("Type in your note here, and  press enter", this), 180, 0, 3075, 195);
     txtDetails = place(new QTextEdit(this), 90, 240, 5475, 915);
     txtDetails->setAcceptRichText(false);
     txtDetails->installEventFilter(this);
     dtPickDate = place(new QCalendarWidget(this), 120, 1320, 2385, 2070);
     dtPickDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    dtPickDate->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
     dtTime = place(new QTimeEdit(this), 2520, 1320, 1335, 375);
     dtTime->setDisplayFormat("HH:mm");
     chkRemind = place(new QCheckBox("Remind Me", this), 2640, 1800, 1185, 285);
@@ -75,6 +81,11 @@ frmQuickAdd::frmQuickAdd(QWidget* parent)
     Label1_0 = place(new QLabel("Location", this), 3960, 2520, 1575, 240);
     lstLocation = place(new QListWidget(this), 3960, 2760, 1575, 645);
     lstLocation->addItems({"Work", "Home", "Meeting Room"});
+
+    // Captions keep their place but take the width their text needs.
+    for (QWidget* w : {static_cast<QWidget*>(lbl2), static_cast<QWidget*>(chkRemind),
+                       static_cast<QWidget*>(chkPrivate)})
+        w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQuickAdd::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQuickAdd::cmdCancel_Click);
