@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -157,6 +158,8 @@ TEST_F(RemindersTest, TheThreeWays)
     gBoolDebugMode = false;
     EXPECT_EQ(beepCount(), beeps);
     EXPECT_TRUE(gBoolScrolling);
+    EXPECT_TRUE(form.lblScroll->text().startsWith("Reminder for 0900 Dentist"));
+    EXPECT_EQ(form.lblScroll->palette().color(QPalette::WindowText), QColor(Qt::yellow));
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0], "CheckReminders found  2 events for this month");
     std::vector<std::string> captions;
