@@ -1,9 +1,8 @@
-// The minute checks whose windows come later: until then they do nothing.
+// The disk-space check comes with its warning window: until then it does
+// nothing.
 #include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook {
-
-void CheckReminders(frmNetToolbarMain*) {}
 
 void CheckDiskSpace(frmNetToolbarMain*) {}
 

@@ -2,7 +2,9 @@
 
 #include <QDate>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "foundation/cMessageLog.h"
 #include "platform/ForegroundWindow.h"
@@ -74,8 +76,6 @@ void LogForegroundWindow();
 void RunRawLogProcessor(frmNetToolbarMain* form);
 
 // ---- The minute checks of the poll ------------------------------------------
-// Tells the user of the reminders now due.
-void CheckReminders(frmNetToolbarMain* form);
 // Warns when the diary's disk runs short of space.
 void CheckDiskSpace(frmNetToolbarMain* form);
 
@@ -102,6 +102,22 @@ bool DeleteEventFromDiary(const EventRecord& record, bool resend);
 bool AddReceivedEvent(const std::string& line);
 // Appends text to the end of the chat window's conversation.
 void AppendChatText(const std::string& text, std::uint32_t colour, std::int16_t fontSize);
+
+// ---- Reminders ----------------------------------------------------------------
+// Shows today's reminders of the current month whose time has come since the
+// last check, each once, on the toolbar window form (may be null).
+void CheckReminders(frmNetToolbarMain* form);
+// The lines of today's month file that hold find (upper case), file-usage
+// records left out, from lines[1] on; their count.
+std::int16_t grepReminders(const std::string& find, std::vector<std::string>& lines);
+// Scrolls, beeps and opens a sticky note as [reminders] says, and records the
+// event in reminded.log; nothing when it is recorded there already.
+void ShowReminder(const EventRecord& record, frmNetToolbarMain* form);
+// True when the file has a line exactly equal to key.
+bool IsAlreadyReminded(const std::string& path, const std::string& key);
+// Where the check's trace line goes while debug mode is on; the program log
+// when no one listens.
+void setReminderTraceSink(std::function<void(const std::string&)> sink);
 
 // Start-up state kept for the program's life (the one-copy lock, the window);
 // tests reset it between cases.

@@ -3,13 +3,15 @@
 //   QT_QPA_PLATFORM=offscreen tidewire_shots <output folder>
 // The compact view (with the list) and the toolbar view (the strip only),
 // the toolbar's main pop-up menu, the toolbar with a message scrolling
-// through its message line and the client debug window, on a temporary program folder with a
-// few events of today; nothing outside it is touched.
+// through its message line, the client debug window, the quick add and a
+// sticky note, on a temporary program folder with a few events of today;
+// nothing outside it is touched.
 
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
 
@@ -22,6 +24,8 @@
 #include "platform/TextConv.h"
 #include "tidewire/frmClientDebug.h"
 #include "tidewire/frmNetToolbarMain.h"
+#include "tidewire/frmQuickAdd.h"
+#include "tidewire/frmStickyNote.h"
 #include "tidewire/modDaybrookToolbar.h"
 
 using namespace daybrook;
@@ -108,5 +112,18 @@ int main(int argc, char** argv)
     }
     ok = save(clientDebugWindow(), out, "tidewire_debug.png") && ok;
     unloadClientDebugWindow();
+
+    frmQuickAdd quickAdd;
+    quickAdd.txtDetails->setPlainText("Order the spring catalogue proofs");
+    quickAdd.show();
+    ok = save(&quickAdd, out, "tidewire_quick_add.png") && ok;
+    quickAdd.hide();
+
+    auto* note = new frmStickyNote();
+    note->show();
+    note->setWindowTitle("Reminder for 0900");
+    note->txtNote->setPlainText("Team meeting about the spring catalogue");
+    ok = save(note, out, "tidewire_sticky_note.png") && ok;
+    note->close();
     return ok ? 0 : 1;
 }

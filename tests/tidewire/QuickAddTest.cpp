@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <vector>
+
+#include "tidewire/ToolbarEnv.h"
+#include "tidewire/frmQuickAdd.h"
+
+namespace daybrook::test {
+namespace {
+
+void press(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &down);
+}
+
+struct Added {
+    QDate date;
+    std::string details;
+    bool remind;
+    std::string time, reference, location;
+    std::int16_t isPrivate;
+};
+
+// The clock stands at 2000-01-01 09:05:07; notes are recorded, not stored.
+class QuickAddTest : public ToolbarEnv {
+protected:
+    void SetUp() override
+    {
+        ToolbarEnv::SetUp();
+        writeIni();
+        glbDiaryDatapath = data;
+        frmQuickAdd::setAddNote([this](const QDate& d, const std::string& details, bool remind,
+                                       const std::string& time, const std::string& reference,
+                                       const std::string& location, std::int16_t isPrivate) {
+            added.push_back({d, details, remind, time, reference, location, isPrivate});
+        });
+    }
+    void TearDown() override
+    {
+        frmQuickAdd::setAddNote(nullptr);
+        ToolbarEnv::TearDown();
+    }
+    std::vector<Added> added;
+};
+
+TEST_F(QuickAddTest, OpensAsANoteForNowAndEnterAddsIt)
+{
+    frmQuickAdd dlg;
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Addding Note for 1-Jan-00");
+    EXPECT_EQ(dlg.lstType->currentItem()->text().toStdString(), "Note");
+    EXPECT_TRUE(dlg.lstLocation->selectedItems().isEmpty());
+    EXPECT_FALSE(dlg.chkRemind->isChecked());
+    EXPECT_EQ(dlg.dtTime->time().toString("hhmm").toStdString(), "0905");
+    EXPECT_EQ(dlg.width(), 5655 / 15);
+
+    dlg.txtDetails->setPlainText("Ring the printers");
+    press(dlg.txtDetails, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(dlg.txtDetails->toPlainText().toStdString(), "Ring the printers");
+    ASSERT_EQ(added.size(), 1u);
+    const Added& a = added[0];
+    EXPECT_EQ(a.date, QDate(2000, 1, 1));
+    EXPECT_EQ(a.details, "Ring the printers");
+    EXPECT_FALSE(a.remind);
+    EXPECT_EQ(a.time, "0905");
+    EXPECT_EQ(a.reference, "Note");
+    EXPECT_EQ(a.location, "");
+    EXPECT_EQ(a.isPrivate, 0);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(QuickAddTest, AReferenceFileLeavesNothingSelected)
+{
+    writeFile(data + "references.txt", "Invoice\r\nVisit\r\n");
+    frmQuickAdd dlg;
+    EXPECT_EQ(dlg.lstType->count(), 2);
+    dlg.chkPrivate->setChecked(true);
+    dlg.cmdOK->click();
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].reference, "");
+    EXPECT_EQ(added[0].isPrivate, 1);
+}
+
+TEST_F(QuickAddTest, ALaterDateTicksRemindMeAndTodayUnticksIt)
+{
+    frmQuickAdd dlg;
+    dlg.dtPickDate_DateClick(QDate(2000, 1, 2));
+    EXPECT_TRUE(dlg.chkRemind->isChecked());
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Addding Reminder for 2-Jan-00");
+    dlg.dtPickDate_DateClick(QDate(2000, 1, 1));
+    EXPECT_FALSE(dlg.chkRemind->isChecked());
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Addding Note for 1-Jan-00");
+    dlg.chkRemind->click();
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Addding Reminder for 1-Jan-00");
+}
+
+TEST_F(QuickAddTest, CancelEscAndCloseAddNothing)
+{
+    {
+        frmQuickAdd dlg;
+        dlg.txtDetails->setPlainText("x");
+        dlg.cmdCancel->click();
+        EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    }
+    {
+        frmQuickAdd dlg;
+        dlg.show();
+        press(&dlg, Qt::Key_Escape);
+        EXPECT_FALSE(dlg.isVisible());
+    }
+    {
+        frmQuickAdd dlg;
+        dlg.show();
+        dlg.close();
+    }
+    EXPECT_TRUE(added.empty());
+}
+
+}  // namespace
+}  // namespace daybrook::test
