@@ -266,23 +266,12 @@ void frmEditEvent::Form_Load()
 
 void frmEditEvent::chkRemind_Click()
 {
-    const bool ticked = chkRemind->isChecked();
-    if (ticked) {
-        // A quarter of an hour before the event, but never before midnight:
-        // the proposed reminder must stay on the event's own day.
-        const QTime at = dtPickTime->time();
-        DTPicker1->setDate(dtPickDate->date());
-        DTPicker2->setTime(at < QTime(0, 15) ? QTime(0, 0) : at.addSecs(-15 * 60));
-    }
-    DTPicker1->setVisible(ticked);
-    DTPicker2->setVisible(ticked);
+    proposeReminder(chkRemind->isChecked(), dtPickDate, dtPickTime, DTPicker1, DTPicker2);
 }
 
 void frmEditEvent::cmdDetails_Click()
 {
-    const bool widen = cmdDetails->text() == QStringLiteral("Details >>");
-    cmdDetails->setText(widen ? QStringLiteral("Details <<") : QStringLiteral("Details >>"));
-    setFixedSize(twipsToPixels(widen ? WideWidth : NarrowWidth), twipsToPixels(DialogHeight));
+    toggleDetails(cmdDetails, NarrowWidth, WideWidth, DialogHeight);
 }
 
 void frmEditEvent::cmdLaunch_Click()

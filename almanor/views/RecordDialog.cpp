@@ -1,8 +1,10 @@
 #include "almanor/views/RecordDialog.h"
 
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextEdit>
 
@@ -16,6 +18,27 @@ RecordDialog::RecordDialog(QWidget* parent) : QDialog(parent) {}
 void RecordDialog::txtDetails_KeyDown(int keyCode)
 {
     if (keyCode == 13) cmdOK_Click();
+}
+
+void RecordDialog::proposeReminder(bool ticked, const QDateTimeEdit* date,
+                                   const QDateTimeEdit* time, QDateTimeEdit* remindDate,
+                                   QDateTimeEdit* remindTime)
+{
+    if (ticked) {
+        // The proposed reminder must stay on the record's own day.
+        const QTime at = time->time();
+        remindDate->setDate(date->date());
+        remindTime->setTime(at < QTime(0, 15) ? QTime(0, 0) : at.addSecs(-15 * 60));
+    }
+    remindDate->setVisible(ticked);
+    remindTime->setVisible(ticked);
+}
+
+void RecordDialog::toggleDetails(QPushButton* button, int narrowWidth, int wideWidth, int height)
+{
+    const bool widen = button->text() == QStringLiteral("Details >>");
+    button->setText(widen ? QStringLiteral("Details <<") : QStringLiteral("Details >>"));
+    setFixedSize(twipsToPixels(widen ? wideWidth : narrowWidth), twipsToPixels(height));
 }
 
 void RecordDialog::watchDetails(QTextEdit* details)

@@ -5,7 +5,9 @@
 #include <QTime>
 #include <string>
 
+class QDateTimeEdit;
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QTextEdit;
 
@@ -27,6 +29,14 @@ public:
 protected:
     // Enter in this box is the details box's key.
     void watchDetails(QTextEdit* details);
+    // "Remind Me" ticked proposes a quarter of an hour before the record's
+    // date and time, never before its day's midnight; the two reminder
+    // pickers show only while it is ticked.
+    static void proposeReminder(bool ticked, const QDateTimeEdit* date, const QDateTimeEdit* time,
+                                QDateTimeEdit* remindDate, QDateTimeEdit* remindTime);
+    // "Details >>" widens the dialog to show the rest of the record, "Details
+    // <<" narrows it again; sizes in twips.
+    void toggleDetails(QPushButton* button, int narrowWidth, int wideWidth, int height);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -183,23 +183,12 @@ void frmEditTask::Form_Load()
 
 void frmEditTask::chkRemind_Click()
 {
-    const bool ticked = chkRemind->isChecked();
-    if (ticked) {
-        // A quarter of an hour before the task, but never before midnight:
-        // the proposed time must stay on the task's own day.
-        const QTime at = dtPickTime->time();
-        DTPicker1->setDate(dtPickDate->date());
-        DTPicker2->setTime(at < QTime(0, 15) ? QTime(0, 0) : at.addSecs(-15 * 60));
-    }
-    DTPicker1->setVisible(ticked);
-    DTPicker2->setVisible(ticked);
+    proposeReminder(chkRemind->isChecked(), dtPickDate, dtPickTime, DTPicker1, DTPicker2);
 }
 
 void frmEditTask::cmdDetails_Click()
 {
-    const bool widen = cmdDetails->text() == QStringLiteral("Details >>");
-    cmdDetails->setText(widen ? QStringLiteral("Details <<") : QStringLiteral("Details >>"));
-    setFixedSize(twipsToPixels(widen ? WideWidth : NarrowWidth), twipsToPixels(DialogHeight));
+    toggleDetails(cmdDetails, NarrowWidth, WideWidth, DialogHeight);
 }
 
 void frmEditTask::cmdOK_Click()
