@@ -10,6 +10,7 @@
 #include "platform/Wait.h"
 #include "server_exchange/ExchangeEnv.h"
 #include "tidewire/TidewireServices.h"
+#include "tidewire/frmNetToolbarMain.h"
 #include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook::test {
@@ -321,6 +322,44 @@ TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotT
     exchangeWaits().searchSeconds = 5;
     const std::string answer = ClientDiaryRequest("", "alice, ", "20000101", "20000131");
     EXPECT_EQ(answer.rfind(";Results for user.alice", 0), 0u) << answer;
+}
+
+// The toolbar's own poll takes what the server left for the user at second 0
+// of the minute, and not a second before.
+TEST_F(ExchangeRoundTripTest, TheToolbarPollTakesAMessageAndABookingAtSecondZero)
+{
+    startServer();
+    InitialiseClient();
+    ASSERT_TRUE(gBoolServerAlive);
+    actAs("bob");
+    SendMessageToUsers("alice, ", "lunch at one");
+    const std::string meeting =
+        lineOf({"", "20000110", "Meeting", "0930", "60", "Meeting request for alice, ", "bob", "",
+                "", "", "", "", "", "Lunch Room", "Budget"});
+    writeFile(folderOf("bob") + "ADD.TXT", "alice\x1f" + meeting + "\r\n");
+    writeFile(folderOf("bob") + "ADD.TXT.OK", "");
+    const std::string messages = folderOf("alice") + "_4CLIENT.MESSAGE";
+    const std::string bookings = folderOf("alice") + "_4CLIENT.ADD";
+    ASSERT_TRUE(waitFor([&] { return fileExists(messages) && fileExists(bookings); }, 5000));
+    actAs("alice");
+
+    frmNetToolbarMain toolbar;
+    toolbar.timerSecond->stop();
+    setNow(QDateTime(QDate(2000, 1, 1), QTime(9, 59, 59)));
+    toolbar.timerSecond_Timer();
+    EXPECT_TRUE(fileExists(messages));
+    EXPECT_TRUE(fileExists(bookings));
+
+    setNow(QDateTime(QDate(2000, 1, 1), QTime(10, 0, 0)));
+    toolbar.timerSecond_Timer();
+    EXPECT_FALSE(fileExists(messages));
+    EXPECT_FALSE(fileExists(bookings));
+    EXPECT_EQ(count(readFile(january()),
+                    "\x1f"
+                    "Budget"
+                    "\x1f"),
+              1u);
+    EXPECT_NE(readFile(data + "messages.log").find(";RX;bob;lunch at one;"), std::string::npos);
 }
 
 }  // namespace

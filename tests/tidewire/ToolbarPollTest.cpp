@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
@@ -216,6 +218,53 @@ TEST_F(ToolbarPollTest, TheDebugWindowShowsTheSettingsAndTracesOnlyInDebugMode)
     ticks(w, 2);
     d->cmdRefresh->click();
     EXPECT_EQ(lines(), five);
+}
+
+// In chat mode the incoming files are checked every second, and at second 0
+// twice. A message file is taken by the first check; a check that finds none
+// sends the keep-alive (CHAT.TXT), so both together show the second check.
+TEST_F(ToolbarPollTest, ChatModeChecksIncomingFilesEverySecondAndTwiceAtSecondZero)
+{
+    frmNetToolbarMain& w = loadStill();
+    const std::string net = folder() + "/net/";
+    QDir().mkpath(QString::fromStdString(net));
+    glbClientsNetworkDatapath = net;
+    gBoolServerAlive = true;
+    glbPingEachMinute = "YES";
+    const std::string message = net + "_4CLIENT.MESSAGE";
+    const std::string alive = net + "CHAT.TXT";
+    const auto removeFile = [](const std::string& path) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    };
+    struct Case {
+        bool chat;
+        int second;
+        bool messageTaken;
+        bool keepAliveSent;
+    };
+    const Case cases[] = {
+        {false, 5, false, false},
+        {true, 5, true, false},
+        {false, 0, true, false},
+        {true, 0, true, true},
+    };
+    int minute = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.chat) + " at second " + std::to_string(c.second));
+        removeFile(alive);
+        writeFile(message, "20000101 09:10:00\r\nmbrown\r\nlunch?\r\n");
+        gBoolChatMode = c.chat;
+        tickAt(w, 9, ++minute, c.second);
+        EXPECT_EQ(!fileExists(message), c.messageTaken);
+        EXPECT_EQ(fileExists(alive), c.keepAliveSent);
+        removeFile(message);
+    }
+    gBoolChatMode = true;
+    removeFile(alive);
+    tickAt(w, 9, 30, 7);
+    EXPECT_TRUE(fileExists(alive));
+    gBoolChatMode = false;
 }
 
 TEST(LowestFreeFile, IsTheFirstDescriptorNotOpen)
