@@ -352,30 +352,6 @@ std::string programPathFor(const std::string& word)
     return isProgramFile(word) ? resolveProgramFile(word) : nativePath(word);
 }
 
-// The program and the arguments of a command line. A line that does not
-// start with a quote may name its program by a path holding blanks (a
-// program folder such as "/home/me/My Programs"): as command lines were
-// always read, the shortest run of its words that names an existing file is
-// the program. Otherwise the first word is.
-std::pair<std::string, QStringList> splitCommandLine(const std::string& commandLine)
-{
-    const std::string line = trim(commandLine);
-    if (!line.empty() && line.front() != '"') {
-        for (auto blank = line.find(' '); blank != std::string::npos;
-             blank = line.find(' ', blank + 1)) {
-            const std::string program = programPathFor(line.substr(0, blank));
-            if (fileExists(program))
-                return {program, QProcess::splitCommand(toDisplay(line.substr(blank + 1)))};
-        }
-        if (const std::string program = programPathFor(line); fileExists(program))
-            return {program, {}};
-    }
-    QStringList parts = QProcess::splitCommand(toDisplay(line));
-    if (parts.isEmpty()) return {};
-    const std::string first = fromTyped(parts.takeFirst());
-    return {programPathFor(first), parts};
-}
-
 }  // namespace
 
 namespace {
@@ -408,6 +384,31 @@ bool isProgramFile(const std::string& command)
         if (last == "EXE" || last == "COM" || last == "BAT") return true;
     }
     return isExecutableProgram(command);
+}
+
+SplitCommand splitCommandLine(const std::string& commandLine)
+{
+    const auto words = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (const QString& w : QProcess::splitCommand(toDisplay(text)))
+            out.push_back(fromTyped(w));
+        return out;
+    };
+    const std::string line = trim(commandLine);
+    if (!line.empty() && line.front() != '"') {
+        for (auto blank = line.find(' '); blank != std::string::npos;
+             blank = line.find(' ', blank + 1)) {
+            const std::string program = programPathFor(line.substr(0, blank));
+            if (fileExists(program)) return {program, words(line.substr(blank + 1))};
+        }
+        if (const std::string program = programPathFor(line); fileExists(program))
+            return {program, {}};
+    }
+    std::vector<std::string> parts = words(line);
+    if (parts.empty()) return {};
+    const std::string first = parts.front();
+    parts.erase(parts.begin());
+    return {programPathFor(first), parts};
 }
 
 std::string resolveProgramFile(const std::string& file)
@@ -478,10 +479,7 @@ void ExecuteAndWait(const std::string& commandLine)
 {
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty()) return;
-
-    std::vector<std::string> args;
-    for (const QString& a : arguments) args.push_back(fromTyped(a));
-    if (!theProgramStarter().runAndWait(program, args))
+    if (!theProgramStarter().runAndWait(program, arguments))
         WriteLog("Failed to start Program '" + commandLine + "'", 0);
 }
 

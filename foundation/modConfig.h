@@ -85,6 +85,19 @@ void ExecuteAndWait(const std::string& commandLine);
 // on some shares every file has it).
 bool isProgramFile(const std::string& command);
 
+// A command line taken apart: the program to run and its arguments.
+struct SplitCommand {
+    std::string program;  // empty for an empty line
+    std::vector<std::string> arguments;
+};
+// The program and the arguments of a command line. A line that does not
+// start with a quote may name its program by a path holding blanks (a
+// program folder such as "/home/me/My Programs"): as command lines were
+// always read, the shortest run of its words that names an existing file is
+// the program. Otherwise the first word is; quotes group an argument. A
+// program file of the suite is found in the program folder.
+SplitCommand splitCommandLine(const std::string& commandLine);
+
 // Where a program file runs from: one of the suite's own programs, named
 // "<program folder>/Name.exe" (or just "Name.exe"), is the executable "name"
 // in the program folder; any other program file runs as named.

@@ -44,12 +44,6 @@ struct TypeLayout {
     int startCategory;
 };
 
-// The launcher's file types, in the order of their numbers.
-const std::vector<const char*> FileTypeNames = {
-    "All Files", "Folders", "Applications", "Documents",           "Graphics",
-    "Audio",     "Website", "Source Code",  "Logs / System Files",
-};
-
 const TypeLayout& layoutOf(DisplayType type)
 {
     static const TypeLayout users{
@@ -64,7 +58,7 @@ const TypeLayout& layoutOf(DisplayType type)
     static const TypeLayout programs{{{"Application", 1800}, {"Path", 2670}},
                                      Qt::white,
                                      QColor(0, 128, 128),
-                                     FileTypeNames,
+                                     {FileTypeNames.begin(), FileTypeNames.end()},
                                      1200,
                                      false,
                                      0};

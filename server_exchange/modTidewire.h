@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ enum DisplayType : std::int16_t {
     DisplayEvents = 1,
     DisplayPrograms = 2,
     DisplayMessages = 3,
+};
+
+// The categories of the Programs display: the program list's file types,
+// in the order of their numbers (0 all files, 1 folders, 2 applications...).
+inline constexpr std::array<const char*, 9> FileTypeNames = {
+    "All Files", "Folders", "Applications", "Documents",           "Graphics",
+    "Audio",     "Website", "Source Code",  "Logs / System Files",
 };
 
 // "Users", "Events", "Programs", "Messages", then chooses "Events".

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -31,6 +30,7 @@
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "server_exchange/modTidewire.h"
+#include "server_exchange/modToolbarFiles.h"
 #include "tidewire/ToolbarColours.h"
 #include "tidewire/modDaybrookToolbar.h"
 
@@ -242,6 +242,7 @@ void frmNetToolbarMain::connectHandlers()
     }
     lbl[2]->installEventFilter(this);
     lblScroll->installEventFilter(this);
+    connectListHandlers();
 }
 
 void frmNetToolbarMain::Form_Load()
@@ -265,6 +266,7 @@ void frmNetToolbarMain::Form_Load()
     }
 
     LoadToolbarSettings();
+    glbLauncher.FileName(joinPath(programFolder(), "programs.lis"));
 
     setTextColour(lblScroll, ToolbarGreen);
     lblScroll->move(twipsToPixels(150), lblScroll->y());
@@ -279,6 +281,10 @@ void frmNetToolbarMain::Form_Load()
 
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+
+    std::vector<std::string> savers;
+    const std::int16_t saverCount = GetScreenSaverList(savers);
+    FillScreenSaverMenu(mnuScreenSaverList, savers, saverCount);
 
     InitialiseClient();
     DisplayCaption();
@@ -440,12 +446,8 @@ void frmNetToolbarMain::changeEvent(QEvent* event)
 
 bool frmNetToolbarMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (listControlEvent(watched, event)) return true;
     if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (watched == lbl[2] || watched == lblScroll) {
-        if (mouse->button() == Qt::RightButton) popUp(mnuTaskbar);
-        return false;
-    }
     if (auto* menu = qobject_cast<QMenu*>(watched->property("popupMenu").value<QObject*>()))
         popUp(menu);
     return false;
@@ -511,6 +513,9 @@ void frmNetToolbarMain::keepOnScreen()
 void frmNetToolbarMain::cmbType_Click()
 {
     SetupListForType(this, fromTyped(cmbType->currentText()), cmbCat, lstDisplay);
+    // Switching the sorting off for the Events rows also stops the headers
+    // taking clicks; every list sorts on a header click.
+    lstDisplay->header()->setSectionsClickable(true);
     Form_Resize();
 }
 
@@ -522,7 +527,7 @@ void frmNetToolbarMain::cmbCat_Click()
     else if (type == "MESSAGES")
         ShowMessages(lstDisplay, cmbCat);
     else if (type == "PROGRAMS")
-        WriteLog("Tidewire cannot list the programs yet", 0);
+        glbLauncher.DisplayList(lstDisplay, static_cast<std::int16_t>(cmbCat->currentIndex()));
 }
 
 void frmNetToolbarMain::dtDate_Change()

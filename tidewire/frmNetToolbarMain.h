@@ -12,6 +12,7 @@ class QDateTime;
 class QDateEdit;
 class QLabel;
 class QMenu;
+class QMimeData;
 class QSystemTrayIcon;
 class QTextEdit;
 class QTimer;
@@ -112,6 +113,28 @@ public:
     // bar where it has none.
     void hideToTray();
 
+    // ---- The list and the message line -------------------------------------
+    // A header click: sorts by that column (from 0), the list's one order
+    // turned round at each click.
+    void lstDisplay_ColumnClick(int column);
+    // Acts on the selected row by the type shown: talks to a user (or checks
+    // the server on one's own row), opens the diary, starts a program,
+    // shows a message.
+    void lstDisplay_DblClick();
+    // keyCode 46 is the Delete key; shift adds up the keys held: 1 Shift,
+    // 2 Ctrl, 4 Alt. Shift+Delete in the Messages list deletes them all.
+    void lstDisplay_KeyDown(int keyCode, int shift);
+    // Files dropped on the Programs list join the program list.
+    void lstDisplay_OLEDragDrop(const QMimeData* data);
+    // The strip behind the message line (index 2) and the message line:
+    // a click ends a scrolling message; the right button (2) opens the
+    // main menu; a double click on the line switches clock and disk space.
+    void lbl_Click(int index);
+    void lbl_MouseDown(int index, int button);
+    void lblScroll_Click();
+    void lblScroll_DblClick();
+    void lblScroll_MouseDown(int button);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +155,13 @@ private:
 
     bool tickBusy_ = false;
     bool resizing_ = false;
+
+    void connectListHandlers();
+    // The list's and the message line's events; true for one taken here.
+    bool listControlEvent(QObject* watched, QEvent* event);
+    void messageLineClick();
+    Qt::SortOrder listSortOrder_ = Qt::AscendingOrder;
+    bool scrollDoubleClicked_ = false;
 };
 
 }  // namespace daybrook

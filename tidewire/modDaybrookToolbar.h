@@ -11,6 +11,9 @@
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modDaybrookToolbar.h"
 #include "server_exchange/modNetworkClient.h"
+#include "tidewire/cLauncher.h"
+
+class QAction;
 
 namespace daybrook {
 
@@ -118,6 +121,22 @@ bool IsAlreadyReminded(const std::string& path, const std::string& key);
 // Where the check's trace line goes while debug mode is on; the program log
 // when no one listens.
 void setReminderTraceSink(std::function<void(const std::string&)> sink);
+
+// ---- The program list, programs from the settings, screen savers --------------
+// The toolbar's program list; the window's load gives it its list file.
+extern cLauncher glbLauncher;
+// Starts the command line stored under [section] key of glbIniFile, a
+// program with its arguments, never through a shell; the stored text editor
+// "notepad.exe" is the desktop's plain-text editor. An empty entry is told
+// to the user; a start that fails is logged.
+void LaunchIniProgram(const std::string& section, const std::string& key);
+// One menu item after item 0 for each name of names[1] to names[count] that
+// is not empty, captioned with the name; item 0 is hidden.
+void FillScreenSaverMenu(std::vector<QAction*>& menuArray, const std::vector<std::string>& names,
+                         std::int16_t count);
+// Starts the screen saver of that name from the screen savers' folder so
+// that it shows at once; a failure is logged.
+void RunScreenSaver(const std::string& name);
 
 // Start-up state kept for the program's life (the one-copy lock, the window);
 // tests reset it between cases.

@@ -1,13 +1,14 @@
 // Writes pictures of the toolbar window into a folder, for a developer to
 // look at:
 //   QT_QPA_PLATFORM=offscreen tidewire_shots <output folder>
-// The compact view (with the list) and the toolbar view (the strip only),
-// the toolbar's main pop-up menu, the toolbar with a message scrolling
+// The compact view (with the list), the program list, the toolbar view (the
+// strip only), the toolbar's main pop-up menu, the toolbar with a message scrolling
 // through its message line, the client debug window, the quick add and a
 // sticky note, on a temporary program folder with a few events of today;
 // nothing outside it is touched.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -89,6 +90,14 @@ int main(int argc, char** argv)
     window.timerSecond->stop();
     window.timerSecond_Timer();
     bool ok = save(&window, out, "tidewire_compact.png");
+
+    // The program list, as files dropped on it left it.
+    writeFileAtomic(joinPath(folder, "programs.lis"),
+                    "/usr/bin/gimp\r\n/home/me/Documents/budget 2003.xls\r\n"
+                    "/home/me/Projects\r\n/home/me/notes.txt\r\n");
+    window.cmbType->setCurrentIndex(2);
+    ok = save(&window, out, "tidewire_programs.png") && ok;
+    window.cmbType->setCurrentIndex(1);
 
     window.resize(twipsToPixels(3000), twipsToPixels(1005));
     ok = save(&window, out, "tidewire_toolbar.png") && ok;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDir>
+#include <QFile>
+#include <QTimer>
 #include <memory>
 #include <string>
 
@@ -14,6 +16,16 @@
 #include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook::test {
+
+// A file the owner may run, its folder made when missing: a script unless
+// other bytes are given.
+inline void makeExecutable(const std::string& file, const std::string& bytes = "#!/bin/sh\n")
+{
+    QDir().mkpath(QString::fromStdString(folderOf(file)));
+    writeFile(file, bytes);
+    QFile::setPermissions(QString::fromStdString(file),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
 
 // A program folder with a settings file in local mode (no server is ever
 // asked), a data folder of its own and the toolbar's state as at start.
@@ -58,6 +70,15 @@ protected:
         window = std::make_unique<frmNetToolbarMain>();
         window->Form_Load();
         return *window;
+    }
+    // Loaded from the settings of writeIni, its poll stopped so that only the
+    // test moves it.
+    frmNetToolbarMain& loadStill()
+    {
+        writeIni();
+        frmNetToolbarMain& w = load();
+        w.timerSecond->stop();
+        return w;
     }
 
     std::string data;

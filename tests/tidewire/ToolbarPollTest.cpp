@@ -46,13 +46,6 @@ protected:
         ToolbarEnv::TearDown();
     }
 
-    frmNetToolbarMain& loadStill()
-    {
-        writeIni();
-        frmNetToolbarMain& w = load();
-        w.timerSecond->stop();
-        return w;
-    }
     void tickAt(frmNetToolbarMain& w, int hour, int minute, int second)
     {
         setNow(QDateTime(QDate(2000, 1, 1), QTime(hour, minute, second)));
