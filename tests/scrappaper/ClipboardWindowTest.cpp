@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QPointer>
 #include <QTabBar>
@@ -211,6 +213,21 @@ TEST_F(ClipboardWindowTest, DropsOfFilesTextAndListRows)
     type("");
     w.txtClip_OLEDragDrop(&rowData, &tasks);
     EXPECT_EQ(shown(), "\r\nfrom Appointments List : \r\nCall AnnaHigh,  Friday,  ");
+}
+
+TEST_F(ClipboardWindowTest, ADropFromAnotherProgramIsAddedOnceAtTheEnd)
+{
+    frmClipboard& w = open();
+    type("start");
+    QMimeData data;
+    data.setText("from outside");
+    QWidget* target = w.txtClip->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_EQ(shown(), "start\r\nfrom outside");
 }
 
 TEST_F(ClipboardWindowTest, StatesColourThePageAndAreWrittenBackFree)
