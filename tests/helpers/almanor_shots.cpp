@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "almanor/frmAlmanorTest.h"
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
 #include "almanor/frmStartup.h"
@@ -226,6 +227,19 @@ bool shootEventDialog(const QString& out)
     return ok;
 }
 
+// The load-test window after a few requests.
+bool shootLoadTest(const QString& out)
+{
+    frmAlmanorTest loadTest;
+    loadTest.Form_Load(false);
+    loadTest.lLog("alive");
+    loadTest.lLog("requesting data from server .....");
+    loadTest.lLog("....Server timed out....");
+    loadTest.lLog("saved 10 records");
+    loadTest.show();
+    return shoot(loadTest, out + "/loadtest.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -280,5 +294,6 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     ok = shootDrags(window, out) && ok;
     ok = shootEventDialog(out) && ok;
+    ok = shootLoadTest(out) && ok;
     return ok ? 0 : 1;
 }
