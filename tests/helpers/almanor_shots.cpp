@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -22,6 +24,7 @@
 #include "almanor/frmAlmanorTest.h"
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
+#include "almanor/frmRescheduleEvent.h"
 #include "almanor/frmStartup.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
@@ -240,6 +243,32 @@ bool shootLoadTest(const QString& out)
     return shoot(loadTest, out + "/loadtest.png");
 }
 
+// The reschedule dialog at the main window's top left corner, a week ahead
+// chosen, with the window showing that week behind it.
+bool shootRescheduleDialog(frmClientDiaryMain& window, const QString& out)
+{
+    EventRecord workshop;
+    for (const EventRecord& r : glbDiaryEvents)
+        if (r.DateEvent == "20240313" && r.Reference == "Workshop") workshop = r;
+    glbRescheduleRecord = workshop;
+    frmRescheduleEvent dialog(window, &window);
+    dialog.show();
+    dialog.optMoveAhead[1]->click();
+    dialog.optWhen[3]->click();
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    const QPoint at = dialog.pos() - window.pos();
+    painter.drawPixmap(at, dialog.grab());
+    // A headless run draws no window frames: an outline marks the dialog.
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(QRect(at, dialog.size()).adjusted(0, 0, -1, -1));
+    painter.end();
+    const bool ok = picture.save(out + "/reschedule-event.png");
+    dialog.cmdCancel_Click();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -295,5 +324,6 @@ int main(int argc, char** argv)
     ok = shootDrags(window, out) && ok;
     ok = shootEventDialog(out) && ok;
     ok = shootLoadTest(out) && ok;
+    ok = shootRescheduleDialog(window, out) && ok;
     return ok ? 0 : 1;
 }
