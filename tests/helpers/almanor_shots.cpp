@@ -3,14 +3,17 @@
 // Load on a generated month with the settings a new installation gets; then
 // of the window at three sizes with each combination of calendar, PC-usage
 // pane and task pane shown or hidden, and halfway through each splitter
-// drag. Not installed.
+// drag; then of the event dialog, the power search and the results window
+// of its search. Not installed.
 //   almanor_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -21,6 +24,7 @@
 
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
+#include "almanor/frmEventSearchClient.h"
 #include "almanor/frmStartup.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
@@ -32,6 +36,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/frmSearchResults.h"
 
 using namespace daybrook;
 
@@ -226,6 +231,26 @@ bool shootEventDialog(const QString& out)
     return ok;
 }
 
+// The power search window with a text typed, and the results window its
+// search over every month file fills.
+bool shootPowerSearch(const QString& out)
+{
+    bool ok = true;
+    frmEventSearchClient& search = theEventSearchClient();
+    search.txtSearch->setText("budget");
+    search.optDate[1]->setChecked(true);
+    search.show();
+    ok = shoot(search, out + "/power-search.png") && ok;
+    search.cmdSearch_Click();
+    if (frmSearchResults* results = search.lastResults()) {
+        results->lvResults->setCurrentItem(results->lvResults->topLevelItem(2));
+        ok = shoot(*results, out + "/search-results.png") && ok;
+        results->close();
+    }
+    search.close();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -280,5 +305,6 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     ok = shootDrags(window, out) && ok;
     ok = shootEventDialog(out) && ok;
+    ok = shootPowerSearch(out) && ok;
     return ok ? 0 : 1;
 }
