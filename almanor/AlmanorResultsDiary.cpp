@@ -1,5 +1,6 @@
 #include "almanor/AlmanorResultsDiary.h"
 
+#include <QPointer>
 #include <QTreeWidget>
 
 #include "almanor/frmClientDiaryMain.h"
@@ -29,6 +30,8 @@ public:
     }
 };
 
+QPointer<frmSearchResults> lastMade;
+
 }  // namespace
 
 ResultsDiary& almanorResultsDiary()
@@ -45,7 +48,13 @@ frmSearchResults* newDiaryResultsWindow(const std::string& dataType)
     results->lvResults->clear();
     SetupListColumns(glbListViewHeadings, results->lvResults);
     results->show();
+    lastMade = results;
     return results;
+}
+
+frmSearchResults* lastDiaryResultsWindow()
+{
+    return lastMade;
 }
 
 }  // namespace daybrook

@@ -12,5 +12,7 @@ ResultsDiary& almanorResultsDiary();
 // columns built from glbListViewHeadings (the list left hidden for the
 // caller to fill and show).
 frmSearchResults* newDiaryResultsWindow(const std::string& dataType);
+// The window newDiaryResultsWindow made last, while it is open.
+frmSearchResults* lastDiaryResultsWindow();
 
 }  // namespace daybrook

@@ -17,6 +17,7 @@
 
 #include "AlmanorEnv.h"
 #include "EventDialogDriver.h"
+#include "SearchEnv.h"
 #include "almanor/AlmanorResultsDiary.h"
 #include "almanor/DiaryFileSearch.h"
 #include "almanor/frmEventSearchClient.h"
@@ -28,15 +29,6 @@
 
 namespace daybrook::test {
 namespace {
-
-struct Sample {
-    const char* date;
-    const char* time;
-    const char* reference;
-    const char* action;
-    const char* length;
-    const char* details;
-};
 
 // April 2024, one event a day from the 2nd; ids D20240402 0001 and so on.
 const Sample April[] = {
@@ -61,31 +53,12 @@ protected:
     void TearDown() override
     {
         setEventDialogs(nullptr);
-        // Deleting a window takes its pop-ups with it: hold them by QPointer.
-        std::vector<QPointer<QWidget>> windows;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmSearchResults*>(w) || qobject_cast<frmEventSearchClient*>(w))
-                windows.emplace_back(w);
-        for (const QPointer<QWidget>& w : windows) delete w.data();
+        deleteSearchWindows();
         AlmanorEnv::TearDown();
     }
 
     std::string april() const { return path("data") + "/D202404.dat"; }
-    void fileApril()
-    {
-        std::vector<EventRecord> records;
-        for (const Sample& s : April) {
-            EventRecord r;
-            r.DateEvent = s.date;
-            r.TimeEvent = s.time;
-            r.Reference = s.reference;
-            r.Action = s.action;
-            r.length = s.length;
-            r.details = s.details;
-            records.push_back(r);
-        }
-        ASSERT_EQ(AddDiaryRecords(records), 5);
-    }
+    static void fileApril() { fileSamples(April); }
 
     static std::set<std::string> detailsOf(QTreeWidget* list)
     {

@@ -4,15 +4,19 @@
 // of the window at three sizes with each combination of calendar, PC-usage
 // pane and task pane shown or hidden, and halfway through each splitter
 // drag; then of the event dialog, the power search and the results window
-// of its search. Not installed.
+// of its search, and the month search in both modes with its listing. Not
+// installed.
 //   almanor_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -22,9 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "almanor/AlmanorResultsDiary.h"
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
 #include "almanor/frmEventSearchClient.h"
+#include "almanor/frmSearchEvents.h"
 #include "almanor/frmStartup.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
@@ -251,6 +257,28 @@ bool shootPowerSearch(const QString& out)
     return ok;
 }
 
+// The month search in list mode, in browse mode after a step forwards, and
+// the results window of its "List all".
+bool shootMonthSearch(const QString& out)
+{
+    bool ok = true;
+    frmSearchEvents* search = theSearchEvents();
+    if (!search) return false;
+    search->txtSearch->setText("budget");
+    search->show();
+    ok = shoot(*search, out + "/month-search-list.png") && ok;
+    search->chkListAll->click();
+    search->txtSearch->setText("Budget");
+    search->dtpickStart->setDate(QDate(2024, 3, 5));
+    search->cmdFind[1]->click();
+    ok = shoot(*search, out + "/month-search-browse.png") && ok;
+    search->chkListAll->click();
+    search->cmdListAll_Click();
+    if (frmSearchResults* results = lastDiaryResultsWindow())
+        ok = shoot(*results, out + "/month-search-results.png") && ok;
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -306,5 +334,6 @@ int main(int argc, char** argv)
     ok = shootDrags(window, out) && ok;
     ok = shootEventDialog(out) && ok;
     ok = shootPowerSearch(out) && ok;
+    ok = shootMonthSearch(out) && ok;
     return ok ? 0 : 1;
 }
