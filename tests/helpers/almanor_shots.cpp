@@ -3,15 +3,21 @@
 // Load on a generated month with the settings a new installation gets; then
 // of the window at three sizes with each combination of calendar, PC-usage
 // pane and task pane shown or hidden, and halfway through each splitter
-// drag. Not installed.
+// drag; then of the event dialog, the power search and the results window
+// of its search, and the month search in both modes with its listing. Not
+// installed.
 //   almanor_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -21,10 +27,13 @@
 #include <string>
 #include <vector>
 
+#include "almanor/AlmanorResultsDiary.h"
 #include "almanor/frmAlmanorTest.h"
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
+#include "almanor/frmEventSearchClient.h"
 #include "almanor/frmRescheduleEvent.h"
+#include "almanor/frmSearchEvents.h"
 #include "almanor/frmStartup.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
@@ -36,6 +45,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/frmSearchResults.h"
 
 using namespace daybrook;
 
@@ -266,6 +276,47 @@ bool shootRescheduleDialog(frmClientDiaryMain& window, const QString& out)
     painter.end();
     const bool ok = picture.save(out + "/reschedule-event.png");
     dialog.cmdCancel_Click();
+}
+
+// The power search window with a text typed, and the results window its
+// search over every month file fills.
+bool shootPowerSearch(const QString& out)
+{
+    bool ok = true;
+    frmEventSearchClient& search = theEventSearchClient();
+    search.txtSearch->setText("budget");
+    search.optDate[1]->setChecked(true);
+    search.show();
+    ok = shoot(search, out + "/power-search.png") && ok;
+    search.cmdSearch_Click();
+    if (frmSearchResults* results = search.lastResults()) {
+        results->lvResults->setCurrentItem(results->lvResults->topLevelItem(2));
+        ok = shoot(*results, out + "/search-results.png") && ok;
+        results->close();
+    }
+    search.close();
+    return ok;
+}
+
+// The month search in list mode, in browse mode after a step forwards, and
+// the results window of its "List all".
+bool shootMonthSearch(const QString& out)
+{
+    bool ok = true;
+    frmSearchEvents* search = theSearchEvents();
+    if (!search) return false;
+    search->txtSearch->setText("budget");
+    search->show();
+    ok = shoot(*search, out + "/month-search-list.png") && ok;
+    search->chkListAll->click();
+    search->txtSearch->setText("Budget");
+    search->dtpickStart->setDate(QDate(2024, 3, 5));
+    search->cmdFind[1]->click();
+    ok = shoot(*search, out + "/month-search-browse.png") && ok;
+    search->chkListAll->click();
+    search->cmdListAll_Click();
+    if (frmSearchResults* results = lastDiaryResultsWindow())
+        ok = shoot(*results, out + "/month-search-results.png") && ok;
     return ok;
 }
 
@@ -325,5 +376,7 @@ int main(int argc, char** argv)
     ok = shootEventDialog(out) && ok;
     ok = shootLoadTest(out) && ok;
     ok = shootRescheduleDialog(window, out) && ok;
+    ok = shootPowerSearch(out) && ok;
+    ok = shootMonthSearch(out) && ok;
     return ok ? 0 : 1;
 }
