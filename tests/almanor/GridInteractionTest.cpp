@@ -1,6 +1,9 @@
 #include <QAction>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QHeaderView>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -203,6 +206,23 @@ TEST_F(GridInteractionTest, PressMoveReleaseAndClickThroughTheGridsMouse)
               std::string::npos);
 }
 
+TEST_F(GridInteractionTest, TextDraggedInFromAnotherProgramIsRefused)
+{
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    QMimeData text;
+    text.setText(QStringLiteral("dropped from elsewhere"));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(w.gridDays()->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.gridDays()->viewport(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(recordsIn(monthFile("202403")).empty());
+}
+
 TEST_F(GridInteractionTest, ACellThatLooksLikeMarkupIsShownAsItsTextInTheTooltip)
 {
     writeMonth("202403", {record("D202403130001", "0900", "<b>bold</b> plan")});
@@ -237,6 +257,10 @@ TEST_F(GridInteractionTest, TheDropColumnIsTheFirstDayColumnWhoseRightEdgeReache
     };
     for (const auto& [x, expected] : cases)
         EXPECT_EQ(frmClientDiaryMain::gridDropColumn(&grid, x), expected) << "x=" << x;
+
+    // Scrolled sideways by one day column, the edges move left with it.
+    grid.horizontalHeader()->setOffset(100);
+    EXPECT_EQ(frmClientDiaryMain::gridDropColumn(&grid, rightOf(2) - 100), 3);
 
     grid.setColumnCount(2);
     EXPECT_EQ(frmClientDiaryMain::gridDropColumn(&grid, f + 100), -1);
@@ -295,6 +319,36 @@ TEST_F(GridInteractionTest, ADropOnItsOwnCellSavesAndRedisplays)
     EXPECT_EQ(recordsIn(monthFile("202403")), std::vector<EventRecord>{dentist});
     EXPECT_EQ(lines(readFile(marker("202403"))), 1);
     EXPECT_EQ(w.gridDays()->item(row(9), c)->text(), "Dentist");
+}
+
+// A save that fails leaves the month file as it was: the grid then shows
+// the event where the file still has it, not where it was dropped.
+TEST_F(GridInteractionTest, AMoveTheFileDidNotTakeIsShownWhereTheEventStands)
+{
+    load();
+    const std::string month = monthFile("202403");
+    const auto setup = [&] {
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+        std::remove(marker("202403").c_str());
+        show(7, QDate(2024, 3, 13));
+        press(row(9), column(QDate(2024, 3, 13)));
+    };
+    const auto run = [&] {
+        dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
+        return std::optional<bool>();
+    };
+    const auto check = [&](std::optional<bool>) {
+        const std::int32_t index = FindRecordIndexByID("D202403130001");
+        ASSERT_GE(index, 0);
+        const bool moved = recordsIn(month).at(0).TimeEvent == "1100";
+        EXPECT_EQ(glbDiaryEvents[std::size_t(index)].TimeEvent, moved ? "1100" : "0900");
+        const int shownRow = moved ? row(11) : row(9);
+        const int shownColumn = column(QDate(2024, 3, moved ? 14 : 13));
+        const QTableWidgetItem* shown = window->gridDays()->item(shownRow, shownColumn);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), "Dentist");
+    };
+    runFaultCase({"event moved in the grid", {month}, false, marker("202403"), setup, run, check});
 }
 
 TEST_F(GridInteractionTest, AMeetingOrAnEmptyDragChangesNothing)
