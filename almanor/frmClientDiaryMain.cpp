@@ -120,6 +120,7 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     registerImageList1();
     buildControls();
     buildMenus();
+    connectGrid();
     qApp->installEventFilter(this);
 }
 

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "almanor/frmRescheduleEvent.h"
 #include "almanor/frmSearchEvents.h"
 #include "almanor/frmStartup.h"
+#include "almanor/views/FlexGrid.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
 #include "dialcraft/modDefaultSettings.h"
@@ -317,6 +319,44 @@ bool shootMonthSearch(const QString& out)
     search->cmdListAll_Click();
     if (frmSearchResults* results = lastDiaryResultsWindow())
         ok = shoot(*results, out + "/month-search-results.png") && ok;
+}
+
+// The timed grid under the mouse: the pop-up of a right click on an empty
+// slot after a left release there (its event items greyed), the status line
+// while an event is dragged over the grid, and the week after the drop.
+bool shootGridMouse(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    QTableWidget* grid = window.gridDays();
+    window.beginDrag = [](QWidget*) {};
+    const auto cellAt = [&](int row, int column) {
+        grid->setCurrentCell(row, column);
+        return grid->visualRect(grid->model()->index(row, column)).center();
+    };
+    int empty = 1;
+    while (empty < grid->rowCount() - 1 && grid->item(empty, 3) &&
+           !grid->item(empty, 3)->text().isEmpty())
+        ++empty;
+    const QPoint blank = cellAt(empty, 3);
+    window.gridDays_MouseDown(Qt::LeftButton, blank.x(), blank.y());
+    window.gridDays_MouseUp(Qt::LeftButton);
+    window.gridDays_MouseDown(Qt::RightButton, blank.x(), blank.y());
+    window.gridDays_Click();
+    QApplication::processEvents();
+    ok = window.popupGridMenu()->grab().save(out + "/grid-popup.png") && ok;
+    window.popupGridMenu()->hide();
+
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        const QPoint at = cellAt(row, 3);
+        window.gridDays_MouseDown(Qt::LeftButton, at.x(), at.y());
+        if (window.gBoolDragArmed && !IsMeeting(glbDiaryEvents[std::size_t(gintcur)])) break;
+    }
+    window.gridDays_MouseMove(0, 0);
+    window.gridDays_DragOver();
+    ok = shoot(window, out + "/grid-drag-over.png") && ok;
+    window.gridDays_DragDrop("gridDays", cellLeft(grid, 6) + 100,
+                             pixelsToTwips(grid->viewport()->y() + cellAt(empty, 6).y()));
+    ok = shoot(window, out + "/grid-moved.png") && ok;
     return ok;
 }
 
@@ -378,5 +418,7 @@ int main(int argc, char** argv)
     ok = shootRescheduleDialog(window, out) && ok;
     ok = shootPowerSearch(out) && ok;
     ok = shootMonthSearch(out) && ok;
+    choose(window, 1, 0);
+    ok = shootGridMouse(window, out) && ok;
     return ok ? 0 : 1;
 }
