@@ -63,10 +63,10 @@ QtPrinter::~QtPrinter()
     if (state_ && state_->painter.isActive()) state_->painter.end();
 }
 
-bool QtPrinter::fail(const std::string& description)
+bool QtPrinter::fail(const std::string& description, bool cancelled)
 {
     failed_ = true;
-    error_ = {PrinterErrorNumber, description};
+    error_ = {PrinterErrorNumber, description, cancelled};
     return false;
 }
 
@@ -80,7 +80,7 @@ bool QtPrinter::begin()
         state->printer.setPrinterName(info.printerName());
     } else {
         auto file = thePrompt().saveFileName("Print to PDF", homeFolder(), "PDF files|*.pdf");
-        if (!file) return fail("Printing cancelled");
+        if (!file) return fail("Printing cancelled", true);
         state->printer.setOutputFormat(QPrinter::PdfFormat);
         state->printer.setOutputFileName(toDisplay(nativePath(*file)));
     }
@@ -119,6 +119,21 @@ bool QtPrinter::printLine(const std::string& text)
     return true;
 }
 
+bool QtPrinter::printImage(const QImage& image)
+{
+    if (!begin()) return false;
+    if (image.isNull()) return true;
+    const QRect page = state_->printer.pageLayout().paintRectPixels(state_->printer.resolution());
+    QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    if (state_->y > 0 && state_->y + size.height() > page.height()) {
+        if (!state_->printer.newPage()) return fail("Printer error");
+        state_->y = 0;
+    }
+    state_->painter.drawImage(QRect(QPoint(0, state_->y), size), image);
+    state_->y += size.height();
+    return true;
+}
+
 bool QtPrinter::endDoc()
 {
     const bool wasFailed = failed_;
@@ -140,21 +155,28 @@ bool RecordingPrinter::refused()
 bool RecordingPrinter::setFontSize(int points)
 {
     if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::FontSize, {}, points});
+    records_.push_back({PrintRecord::Kind::FontSize, {}, points, {}});
     return true;
 }
 
 bool RecordingPrinter::printLine(const std::string& text)
 {
     if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::Line, text, 0});
+    records_.push_back({PrintRecord::Kind::Line, text, 0, {}});
+    return true;
+}
+
+bool RecordingPrinter::printImage(const QImage& image)
+{
+    if (refused()) return false;
+    records_.push_back({PrintRecord::Kind::Image, {}, 0, image});
     return true;
 }
 
 bool RecordingPrinter::endDoc()
 {
     if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::EndDoc, {}, 0});
+    records_.push_back({PrintRecord::Kind::EndDoc, {}, 0, {}});
     return true;
 }
 
