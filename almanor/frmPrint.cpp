@@ -62,11 +62,11 @@ frmPrint::frmPrint(frmClientDiaryMain& mainWindow, QWidget* parent)
     setFixedSize(twipsToPixels(6855), twipsToPixels(2955));
 
     Frame1 = new QGroupBox(QStringLiteral("What do you want to print"), this);
-    Frame1->setGeometry(8, 6, 330, 120);
+    Frame1->setGeometry(8, 6, 441, 120);
     for (int i = 0; i < 4; ++i) {
         auto* option = new QRadioButton(QString::fromLatin1(Options[i].caption), Frame1);
         option->setToolTip(QString::fromLatin1(Options[i].tip));
-        option->setGeometry(10, 22 + 23 * i, 314, 21);
+        option->setGeometry(10, 22 + 23 * i, 425, 21);
         connect(option, &QRadioButton::clicked, this, [this, i] { optPrintWhat_Click(i); });
         optPrintWhat[std::size_t(i)] = option;
     }
@@ -80,7 +80,7 @@ frmPrint::frmPrint(frmClientDiaryMain& mainWindow, QWidget* parent)
     chkBlackAndWhite->setChecked(true);
 
     Label1 = new QLabel(QStringLiteral("Number of characters per line"), this);
-    Label1->setGeometry(18, 164, 190, 21);
+    Label1->setGeometry(18, 163, 190, 21);
     Combo1 = new QComboBox(this);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
@@ -88,14 +88,14 @@ frmPrint::frmPrint(frmClientDiaryMain& mainWindow, QWidget* parent)
     Combo1->setCurrentText(QStringLiteral("100"));
     Combo1->setToolTip(QStringLiteral(
         "how many letters are printed on a line - small list = 40, page width = 120-140"));
-    Combo1->setGeometry(212, 162, 80, 24);
+    Combo1->setGeometry(206, 162, 80, 24);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(352, 14, 96, 28);
+    cmdOK->setGeometry(300, 160, 72, 28);
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmPrint::cmdOK_Click);
     cmdCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cmdCancel->setGeometry(352, 50, 96, 28);
+    cmdCancel->setGeometry(378, 160, 72, 28);
     cmdCancel->setAutoDefault(false);
     connect(cmdCancel, &QPushButton::clicked, this, &frmPrint::cmdCancel_Click);
 }

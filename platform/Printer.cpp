@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextOption>
 
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -106,14 +107,18 @@ bool QtPrinter::printLine(const std::string& text)
     const QFontMetrics metrics(font, &state_->printer);
     const QRect page = state_->printer.pageLayout().paintRectPixels(state_->printer.resolution());
     const int height = metrics.lineSpacing();
+    // Tab stops every eight blanks. Qt scales a tab distance from screen to
+    // printer units itself, so it is measured in the screen's; the default
+    // one lands far across a high-resolution page.
+    QTextOption layout(Qt::AlignLeft | Qt::AlignTop);
+    layout.setWrapMode(QTextOption::NoWrap);
+    layout.setTabStopDistance(8.0 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
     for (const std::string& line : splitLines(text)) {
         if (state_->y + height > page.height()) {
             if (!state_->printer.newPage()) return fail("Printer error");
             state_->y = 0;
         }
-        p.drawText(QRect(0, state_->y, page.width(), height),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextSingleLine,
-                   toDisplay(line));
+        p.drawText(QRectF(0, state_->y, page.width(), height), toDisplay(line), layout);
         state_->y += height;
     }
     return true;

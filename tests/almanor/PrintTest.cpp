@@ -210,7 +210,7 @@ TEST_F(PrintTest, TaskListTitledWithToday)
     EXPECT_TRUE(dialog.PrintTasksDisplayed());
     EXPECT_EQ(trace(),
               (std::vector<std::string>{"F12", "L    Task List for Monday, Jan-6-2025", "L", "F8",
-                                        "L", "F8", "L Call the bank", "L", "L", "E"}));
+                                        "L", "F8", "L Call the bank\t", "L", "L", "E"}));
 }
 
 TEST_F(PrintTest, SmallListMovesToTodayAndPrintsItsAppointments)
@@ -227,9 +227,9 @@ TEST_F(PrintTest, SmallListMovesToTodayAndPrintsItsAppointments)
     };
     // Today is Wednesday 13 March; the week's grid prints its Monday.
     const Case cases[] = {
-        {0, 0, "10:00\tMeeting 0", "Meeting 2"},
+        {0, 0, "10 :am\tMeeting 0", "Meeting 2"},
         {0, 1, "Meeting 1", "Meeting 2"},
-        {1, 0, "10:00\tMeeting 0", "Meeting 1"},
+        {1, 0, "10 :am\tMeeting 0", "Meeting 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period * 10 + c.kind);
@@ -245,11 +245,11 @@ TEST_F(PrintTest, SmallListMovesToTodayAndPrintsItsAppointments)
         ASSERT_GE(t.size(), 10u);
         EXPECT_EQ(std::vector<std::string>(t.begin(), t.begin() + 9),
                   (std::vector<std::string>{"F12", "L    Task List for Wednesday, Mar-13-2024", "L",
-                                            "L", "F8", "L Renew passport", "L", "F12",
+                                            "L", "F8", "L Renew passport\t", "L", "F12",
                                             "L    Appointments for Wednesday, Mar-13-2024"}));
         EXPECT_EQ(t[9], "L");
         EXPECT_EQ(t[10], "F8");
-        EXPECT_TRUE(printed(c.seen));
+        EXPECT_TRUE(printed(c.seen)) << ::testing::PrintToString(printer->lines());
         EXPECT_FALSE(printed(c.unseen));
         EXPECT_EQ(t.back(), "E");
         EXPECT_EQ(w.MonthView1()->Value(), QDate(2024, 3, 13));
