@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
+#include <regex>
 
 #include "AlmanorEnv.h"
 #include "almanor/frmPrint.h"
@@ -296,6 +297,18 @@ TEST_F(PrintTest, FormAsIsInBlackAndWhiteThenColoursReturn)
     EXPECT_EQ(grid->palette().color(QPalette::Text), toQColor(glbNormalForeColor));
     EXPECT_EQ(grid->item(0, 2)->background().color(), toQColor(glbHeadingBackColor));
     EXPECT_EQ(grid->viewport()->palette().color(QPalette::Base), QColor(Qt::white));
+
+    // A refusal of the printer: one box, and the colours are back all the same.
+    printer = std::make_shared<RecordingPrinter>();
+    printer->failAt(1);
+    setPrinter(printer);
+    prompt->clearRecords();
+    EXPECT_FALSE(dialog.PrintFormAsIs());
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].kind, "msgbox");
+    EXPECT_NE(logText().find("PrintFormAsIs : Err#482 = Printer error"), std::string::npos);
+    EXPECT_EQ(grid->palette().color(QPalette::Base), toQColor(glbNormalBackColor));
+    EXPECT_EQ(grid->item(0, 2)->background().color(), toQColor(glbHeadingBackColor));
 }
 
 TEST_F(PrintTest, WithoutPrinterAPdfIsNamedOrNothingIsPrinted)
@@ -326,6 +339,51 @@ TEST_F(PrintTest, WithoutPrinterAPdfIsNamedOrNothingIsPrinted)
     EXPECT_TRUE(dialog.PrintTasksDisplayed());
     EXPECT_EQ(readFile(path("tasks.pdf")).rfind("%PDF", 0), 0u);
     EXPECT_EQ(prompt->records().size(), 3u);
+}
+
+// For each text block of a PDF's pages, where its glyphs start across the
+// page.
+std::vector<std::vector<double>> pdfGlyphPlaces(const std::string& pdf)
+{
+    std::vector<std::vector<double>> blocks;
+    const std::regex step(R"(([-0-9.]+) ([-0-9.]+) Td)");
+    for (std::size_t at = 0; (at = pdf.find("stream\n", at)) != std::string::npos;) {
+        const std::size_t start = at + 7;
+        const std::size_t end = pdf.find("endstream", start);
+        if (end == std::string::npos) break;
+        QByteArray sized("\x00\x10\x00\x00", 4);
+        sized += QByteArray::fromStdString(pdf.substr(start, end - start));
+        const std::string s = qUncompress(sized).toStdString();
+        for (std::size_t bt = 0; (bt = s.find("BT", bt)) != std::string::npos; bt += 2) {
+            const std::string block = s.substr(bt, s.find("ET", bt) - bt);
+            if (block.find(" Tj") == std::string::npos) continue;
+            std::vector<double> places;
+            double x = 0;
+            for (std::sregex_iterator m(block.begin(), block.end(), step), e; m != e; ++m)
+                places.push_back(x += std::stod((*m)[1]));
+            blocks.push_back(places);
+        }
+        at = end;
+    }
+    return blocks;
+}
+
+TEST_F(PrintTest, PdfTabStopsStayNearTheText)
+{
+    prompt->addAnswer(path("tabs.pdf"));
+    QtPrinter pdf(QtPrinter::Output::PdfOnly);
+    ASSERT_TRUE(pdf.printLine("aaaaaaaa"));
+    ASSERT_TRUE(pdf.printLine("a\tb"));
+    ASSERT_TRUE(pdf.endDoc());
+    const auto blocks = pdfGlyphPlaces(readFile(path("tabs.pdf")));
+    ASSERT_GE(blocks.size(), 2u);
+    ASSERT_EQ(blocks[0].size(), 8u) << ::testing::PrintToString(blocks);
+    const double letter = blocks[0][1] - blocks[0][0];
+    double b = 0;
+    for (std::size_t i = 1; i < blocks.size(); ++i) b = std::max(b, blocks[i].back());
+    // A tab stop is eight blanks on: beyond one letter, short of seven.
+    EXPECT_GT(b, letter);
+    EXPECT_LT(b, 7 * letter) << ::testing::PrintToString(blocks);
 }
 
 TEST_F(PrintTest, FixedLinesAndEmptyAreaHaveTheirOwnColours)
