@@ -339,6 +339,10 @@ TEST_F(PrintTest, WithoutPrinterAPdfIsNamedOrNothingIsPrinted)
     EXPECT_TRUE(dialog.PrintTasksDisplayed());
     EXPECT_EQ(readFile(path("tasks.pdf")).rfind("%PDF", 0), 0u);
     EXPECT_EQ(prompt->records().size(), 3u);
+
+    prompt->addAnswer(path("form.pdf"));
+    EXPECT_TRUE(dialog.PrintFormAsIs());
+    EXPECT_NE(readFile(path("form.pdf")).find("/Subtype /Image"), std::string::npos);
 }
 
 // For each text block of a PDF's pages, where its glyphs start across the
