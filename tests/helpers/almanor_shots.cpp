@@ -33,17 +33,21 @@
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
 #include "almanor/frmEventSearchClient.h"
+#include "almanor/frmPrint.h"
 #include "almanor/frmRescheduleEvent.h"
 #include "almanor/frmSearchEvents.h"
 #include "almanor/frmStartup.h"
 #include "almanor/views/FlexGrid.h"
+#include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
+#include "almanor/views/modTasks.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Printer.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -360,6 +364,43 @@ bool shootGridMouse(frmClientDiaryMain& window, const QString& out)
     return ok;
 }
 
+// The print dialog, and each of its four printouts as a PDF named through
+// the prompt, from the week's grid with a few tasks listed.
+bool shootPrinting(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    const char* tasks[] = {"Renew the office insurance", "Order toner for the second floor",
+                           "Draft the agenda for the April board meeting and send it round"};
+    for (const char* text : tasks) {
+        EventRecord task;
+        task.details = text;
+        task.Reference = "general";
+        task.length = "30";
+        AddTaskRow(window.lstTasks(), task, glbTaskHeadings);
+    }
+    SaveTasks(window.lstTasks());
+    choose(window, 1, 0);
+    {
+        frmPrint dialog(window);
+        dialog.show();
+        ok = shoot(dialog, out + "/print-dialog.png") && ok;
+    }
+    const char* names[4] = {"appointments", "tasks", "small-list", "form"};
+    for (int option = 0; option < 4; ++option) {
+        const std::string pdf =
+            (out + "/print-" + QString::fromLatin1(names[option]) + ".pdf").toStdString();
+        setPrompt(std::make_shared<ScriptedPrompt>(std::vector<std::string>{pdf}));
+        setPrinter(std::make_shared<QtPrinter>(QtPrinter::Output::PdfOnly));
+        frmPrint dialog(window);
+        dialog.optPrintWhat[std::size_t(option)]->click();
+        dialog.cmdOK->click();
+        ok = fileExists(pdf) && ok;
+    }
+    setPrinter(nullptr);
+    setPrompt(std::make_shared<ScriptedPrompt>());
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -420,5 +461,6 @@ int main(int argc, char** argv)
     ok = shootMonthSearch(out) && ok;
     choose(window, 1, 0);
     ok = shootGridMouse(window, out) && ok;
+    ok = shootPrinting(window, out) && ok;
     return ok ? 0 : 1;
 }
