@@ -22,6 +22,13 @@
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmEditEvent.h"
 #include "almanor/frmStartup.h"
+#include "almanor/frmDateGenerator.h"
+#include "almanor/frmEventMultiple.h"
+#include "almanor/modDateGenerator.h"
+#include "foundation/modControlHandling.h"
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTextEdit>
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
 #include "dialcraft/modDefaultSettings.h"
@@ -226,6 +233,33 @@ bool shootEventDialog(const QString& out)
     return ok;
 }
 
+// The date-list generator with a calculated list, and the multiple-day
+// event dialog narrow and wide holding that list.
+bool shootEventMultiple(const QString& out)
+{
+    bool ok = true;
+    frmDateGenerator& generator = theDateGenerator();
+    generator.cmbDays->setCurrentText(QStringLiteral("Week"));
+    generator.txtNumDays->setText(QStringLiteral("6"));
+    generator.cmbLengthUnit->setCurrentText(QStringLiteral("weeks"));
+    generator.lvDays->topLevelItem(6)->setCheckState(0, Qt::Unchecked);
+    generator.CalcDateRange();
+    generator.show();
+    ok = shoot(generator, out + "/date-generator.png") && ok;
+    generator.hide();
+
+    frmEventMultiple dialog;
+    dialog.txtDetails->setPlainText(QStringLiteral("Morning stand-up with the support team"));
+    CopyListView(generator.lvDateList, dialog.lvDateList);
+    dialog.txtReference->setText(QStringLiteral("Support"));
+    dialog.show();
+    ok = shoot(dialog, out + "/event-multiple-narrow.png") && ok;
+    dialog.cmdDetails_Click();
+    ok = shoot(dialog, out + "/event-multiple-wide.png") && ok;
+    discardDateGenerator();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -280,5 +314,6 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     ok = shootDrags(window, out) && ok;
     ok = shootEventDialog(out) && ok;
+    ok = shootEventMultiple(out) && ok;
     return ok ? 0 : 1;
 }
