@@ -15,8 +15,8 @@
 #include <QVBoxLayout>
 
 #include "almanor/views/RecordDialog.h"
-#include "platform/Clock.h"
 #include "platform/BusyCursor.h"
+#include "platform/Clock.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 

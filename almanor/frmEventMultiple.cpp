@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -38,7 +39,7 @@ constexpr int WideWidth = 6570;
 constexpr int DialogHeight = 5000;
 constexpr int NarrowDetailsWidth = 3615;
 constexpr int WideDetailsWidth = 6075;
-constexpr int DetailsHeight = 900;
+constexpr int DetailsHeight = 780;
 constexpr int MaxLengthMinutes = 999;
 
 std::string hhmm(const QTime& time)
@@ -167,51 +168,70 @@ frmEventMultiple::frmEventMultiple(QWidget* parent) : RecordDialog(parent)
 
 void frmEventMultiple::buildLeftPart()
 {
-    lbl[10] = twipsLabel(this, "Details of Event (this will be repeated for all days)", 120, 60);
+    lbl[10] = twipsLabel(this, "Details of Event (this will be repeated for all days)", 120, 45);
+    lbl[10]->setWordWrap(true);
     txtDetails = new QTextEdit(this);
     txtDetails->setAcceptRichText(false);
-    placeTwips(txtDetails, 120, 300, NarrowDetailsWidth, DetailsHeight);
 
-    cmdPickDates = button(this, "Choose Dates", 120, 1290, 1455);
+    cmdPickDates = button(this, "Choose Dates", 120, 1350, 1860);
     lvDateList = new QTreeWidget(this);
     lvDateList->setColumnCount(1);
     lvDateList->setHeaderLabels({QStringLiteral("Date")});
     lvDateList->setRootIsDecorated(false);
     lvDateList->setUniformRowHeights(true);
-    placeTwips(lvDateList, 120, 1710, 1455, 1260);
-    lbl[12] = twipsLabel(this, "from ", 1740, 1335);
-    dtPickTime = timePicker(this, 2280, 1290, 1455);
-    lbl[11] = twipsLabel(this, "to", 1740, 1725);
-    dtPickEndTime = timePicker(this, 2280, 1680, 1455);
+    lvDateList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    placeTwips(lvDateList, 120, 1800, 1860, 1140);
+    lbl[12] = twipsLabel(this, "from ", 2055, 1395);
+    dtPickTime = timePicker(this, 2475, 1350, 1260);
+    lbl[11] = twipsLabel(this, "to", 2055, 1845);
+    dtPickEndTime = timePicker(this, 2475, 1800, 1260);
 
-    chkRemindOnce = new QCheckBox(QStringLiteral("Remind Me ONCE before the first event starts at"),
-                                  this);
-    chkRemindOnce->setChecked(true);
-    placeTwips(chkRemindOnce, 120, 3060, 3615, 270);
+    chkRemindOnce = wrappedCheckBox("Remind Me ONCE before the first event starts at", 3000);
     dtPickFirstRemindDate = new QDateEdit(this);
     dtPickFirstRemindDate->setLocale(pickerLocale());
     dtPickFirstRemindDate->setDisplayFormat(QStringLiteral("ddd, dd-MMM-yy"));
-    placeTwips(dtPickFirstRemindDate, 360, 3360, 1905, 315);
-    dtPickFirstRemindTime = timePicker(this, 2400, 3360, 1335);
-    chkRemind = new QCheckBox(
-        QStringLiteral("The remaining events will remind me on each day at"), this);
-    chkRemind->setChecked(true);
-    placeTwips(chkRemind, 120, 3750, 3615, 270);
-    DTPicker2 = timePicker(this, 2400, 4050, 1335);
+    placeTwips(dtPickFirstRemindDate, 420, 3435, 1905, 315);
+    dtPickFirstRemindTime = timePicker(this, 2400, 3435, 1335);
+    chkRemind = wrappedCheckBox("The remaining events will remind me on each day at", 3795);
+    DTPicker2 = timePicker(this, 2400, 4230, 1335);
 
-    cmdCancel = button(this, "Cancel", 120, 4500, 1140);
-    cmdOK = button(this, "OK", 1350, 4500, 1140);
+    cmdCancel = button(this, "Cancel", 120, 4590, 1140);
+    cmdOK = button(this, "OK", 1350, 4590, 1140);
     cmdOK->setDefault(true);
-    cmdDetails = button(this, "Details >>", 2580, 4500, 1155);
+    cmdDetails = button(this, "Details >>", 2580, 4590, 1155);
+}
+
+// A check box whose caption wraps onto a second line beside it, as the
+// narrow layout cannot hold it on one; a click on the caption ticks it.
+QCheckBox* frmEventMultiple::wrappedCheckBox(const char* caption, int top)
+{
+    auto* box = new QCheckBox(this);
+    box->setChecked(true);
+    box->setAccessibleName(QString::fromUtf8(caption));
+    placeTwips(box, 120, top + 30, 270, 270);
+    QLabel* label = twipsLabel(this, caption, 420, top);
+    label->setWordWrap(true);
+    label->resize(twipsToPixels(3315), twipsToPixels(420));
+    label->installEventFilter(this);
+    captions_.push_back({label, box});
+    return box;
+}
+
+bool frmEventMultiple::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        for (const auto& [label, box] : captions_)
+            if (watched == label) box->click();
+    return RecordDialog::eventFilter(watched, event);
 }
 
 void frmEventMultiple::buildRightPart()
 {
     const std::pair<int, const char*> labels[] = {
-        {2, "File Reference or URL"}, {1, "Contact"}, {3, "Reference"},
-        {4, "Action (type of event)"}, {0, "Status"}, {7, "Action to Perform"},
+        {2, "File Reference or URL"},  {1, "Contact"}, {3, "Reference"},
+        {4, "Action (type of event)"}, {0, "Status"},  {7, "Action to Perform"},
     };
-    constexpr int Left = 3900, Width = 2550, Top = 1290, Pitch = 570;
+    constexpr int Left = 4260, Width = 2190, Top = 1350, Pitch = 570;
     int top = Top;
     for (const auto& [index, caption] : labels) {
         lbl[std::size_t(index)] = twipsLabel(this, caption, Left, top);
@@ -245,7 +265,14 @@ void frmEventMultiple::Form_Load()
 
     cmdDetails->setText(QStringLiteral("Details >>"));
     setFixedSize(twipsToPixels(NarrowWidth), twipsToPixels(DialogHeight));
-    placeTwips(txtDetails, 120, 300, NarrowDetailsWidth, DetailsHeight);
+    placeDetails(false);
+}
+
+void frmEventMultiple::placeDetails(bool wide)
+{
+    const int width = wide ? WideDetailsWidth : NarrowDetailsWidth;
+    lbl[10]->resize(twipsToPixels(width), twipsToPixels(420));
+    placeTwips(txtDetails, 120, 480, width, DetailsHeight);
 }
 
 QTime frmEventMultiple::quarterBeforeStart() const
@@ -289,8 +316,7 @@ void frmEventMultiple::chkRemindOnce_Click()
 void frmEventMultiple::cmdDetails_Click()
 {
     toggleDetails(cmdDetails, NarrowWidth, WideWidth, DialogHeight);
-    const bool wide = cmdDetails->text() == QStringLiteral("Details <<");
-    placeTwips(txtDetails, 120, 300, wide ? WideDetailsWidth : NarrowDetailsWidth, DetailsHeight);
+    placeDetails(cmdDetails->text() == QStringLiteral("Details <<"));
 }
 
 void frmEventMultiple::lvDateList_Click()
@@ -309,8 +335,7 @@ void frmEventMultiple::cmdPickDates_Click()
     }
     const int result = generator->exec();
     // Its Cancel and close box discard it: only its OK leaves a list to take.
-    if (result == QDialog::Accepted && generator)
-        CopyListView(generator->lvDateList, lvDateList);
+    if (result == QDialog::Accepted && generator) CopyListView(generator->lvDateList, lvDateList);
 }
 
 MultipleDayValues frmEventMultiple::values() const

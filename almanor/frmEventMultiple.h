@@ -3,6 +3,7 @@
 #include <QTime>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "almanor/views/RecordDialog.h"
@@ -99,11 +100,18 @@ public:
     // The controls' values as OK reads them.
     MultipleDayValues values() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QCheckBox* wrappedCheckBox(const char* caption, int top);
+    void placeDetails(bool wide);
     void buildLeftPart();
     void buildRightPart();
     // A quarter of an hour before the start, never before its midnight.
     QTime quarterBeforeStart() const;
+
+    std::vector<std::pair<QLabel*, QCheckBox*>> captions_;
 };
 
 // The menu's way in: shows the dialog modally with gBoolEditCancelled

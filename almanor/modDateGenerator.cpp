@@ -31,7 +31,7 @@ GeneratorState& state()
 double unitDays(const std::string& unit)
 {
     static const std::pair<const char*, double> units[] = {
-        {"days", 1},     {"weeks", 7},     {"fortnights", 14},
+        {"days", 1},       {"weeks", 7},     {"fortnights", 14},
         {"months", 30.35}, {"quarters", 91}, {"years", 364.25},
     };
     for (const auto& [name, days] : units)

@@ -86,8 +86,8 @@ struct Fixture {
     {
         for (const auto& [file, bytes] : months) writeFileAtomic(file, bytes);
         for (const auto& [file, bytes] : months)
-            std::remove((joinPath(dir.path().toStdString(), fileNameOf(file)) + ".dataChanged")
-                            .c_str());
+            std::remove(
+                (joinPath(dir.path().toStdString(), fileNameOf(file)) + ".dataChanged").c_str());
     }
 };
 

@@ -23,7 +23,8 @@
 namespace daybrook::test {
 namespace {
 
-const std::string Marked = "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
+const std::string Marked =
+    "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
 
 class EventMultipleTest : public AlmanorEnv {
 protected:
@@ -74,7 +75,8 @@ protected:
     {
         std::vector<std::string> result;
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            result.push_back(list->topLevelItem(i)->data(0, ListItemTagRole).toString().toStdString());
+            result.push_back(
+                list->topLevelItem(i)->data(0, ListItemTagRole).toString().toStdString());
         return result;
     }
 
