@@ -165,23 +165,30 @@ DateRangeSettings frmDateGenerator::settings() const
 void frmDateGenerator::CalcDateRange()
 {
     const BusyCursor busy;
+    calculating_ = true;
     lvDateList->clear();
     AddDatesToList(lvDateList, daybrook::CalcDateRange(settings()));
+    calculating_ = false;
 }
 
+// A long list lets window events run while it grows: a click meanwhile
+// must neither start another list in this one nor discard the window.
 void frmDateGenerator::cmdOk_Click()
 {
+    if (calculating_) return;
     CalcDateRange();
     done(QDialog::Accepted);
 }
 
 void frmDateGenerator::Command1_Click()
 {
+    if (calculating_) return;
     CalcDateRange();
 }
 
 void frmDateGenerator::cmdCancel_Click()
 {
+    if (calculating_) return;
     discardDateGenerator();
     done(QDialog::Rejected);
 }

@@ -58,6 +58,8 @@ protected:
 
 private:
     void buildFrames();
+
+    bool calculating_ = false;
 };
 
 }  // namespace daybrook

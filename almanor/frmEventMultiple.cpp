@@ -361,6 +361,7 @@ MultipleDayValues frmEventMultiple::values() const
 
 void frmEventMultiple::cmdOK_Click()
 {
+    if (adding_) return;
     if (txtDetails->toPlainText().isEmpty()) {
         thePrompt().messageBox("Enter some details for this event", PromptButtons::OK,
                                PromptIcon::None, "");
@@ -381,10 +382,14 @@ void frmEventMultiple::cmdOK_Click()
 
     MultipleDayOutcome outcome;
     {
+        // Window events run once before the appends: a click meanwhile
+        // must not add the events twice or close the dialog under them.
         const BusyCursor busy;
+        adding_ = true;
         QApplication::processEvents();
         multipleDayRecords(values(), records, reason);
         outcome = addMultipleDayEvents(records);
+        adding_ = false;
     }
     if (outcome.failed > 0) {
         // What was added stands; another OK adds the rest and skips those.
@@ -401,9 +406,16 @@ void frmEventMultiple::cmdOK_Click()
 
 void frmEventMultiple::cmdCancel_Click()
 {
+    if (adding_) return;
     discardDateGenerator();
     gBoolEditCancelled = true;
     done(QDialog::Rejected);
+}
+
+void frmEventMultiple::reject()
+{
+    if (adding_) return;
+    RecordDialog::reject();
 }
 
 bool ShowEventMultiple(QWidget* parent)

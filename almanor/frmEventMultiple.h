@@ -102,6 +102,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override;
 
 private:
     QCheckBox* wrappedCheckBox(const char* caption, int top);
@@ -112,6 +113,7 @@ private:
     QTime quarterBeforeStart() const;
 
     std::vector<std::pair<QLabel*, QCheckBox*>> captions_;
+    bool adding_ = false;
 };
 
 // The menu's way in: shows the dialog modally with gBoolEditCancelled

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -26,6 +27,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
+#include "platform/TextConv.h"
 
 using namespace daybrook;
 
@@ -115,11 +117,11 @@ void BM_CalcDateRange999YearsByMonth(benchmark::State& state)
 // no rule looked at.
 void BM_BaselineStepDays999Years(benchmark::State& state)
 {
-    // 999 x 364.25 - 999 = 362,885.75: the list by Day holds 362,886 dates.
+    // 999 x 364.25 - 999 = 362,886.75: the list by Day holds 362,888 dates.
     for (auto _ : state) {
         std::vector<QDate> dates;
         QDate d = Start;
-        for (int i = 0; i < 362886; ++i, d = d.addDays(1)) dates.push_back(d);
+        for (int i = 0; i < 362888; ++i, d = d.addDays(1)) dates.push_back(d);
         benchmark::DoNotOptimize(dates);
     }
 }
@@ -147,12 +149,12 @@ void BM_GeneratorCalculate999YearsByMonth(benchmark::State& state)
 }
 
 // As many plain items as the list by Day gets, into an emptied list.
-void BM_BaselinePlainItems362886(benchmark::State& state)
+void BM_BaselinePlainItems362888(benchmark::State& state)
 {
     QTreeWidget list;
     for (auto _ : state) {
         list.clear();
-        for (int i = 0; i < 362886; ++i)
+        for (int i = 0; i < 362888; ++i)
             (new QTreeWidgetItem(&list))->setText(0, QStringLiteral("Mon, 01-Jan-01"));
     }
 }
@@ -217,7 +219,7 @@ BENCHMARK(BM_CalcDateRange999YearsByMonth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineStepDays999Years)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratorCalculate999YearsByDay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GeneratorCalculate999YearsByMonth)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BaselinePlainItems362886)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BaselinePlainItems362888)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventMultipleOK500Dates)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineReadMonthsAndAppend500)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "AlmanorEnv.h"
@@ -359,6 +360,26 @@ TEST_F(EventMultipleTest, TheGeneratorKeepsItsSettingsAfterOKAndGoesWithCancel)
     dialog.cmdCancel->click();
     EXPECT_TRUE(gBoolEditCancelled);
     EXPECT_FALSE(dateGeneratorLoaded());
+}
+
+TEST_F(EventMultipleTest, AClickWhileALongListGrowsIsIgnored)
+{
+    frmDateGenerator& g = theDateGenerator();
+    g.show();
+    g.txtNumDays->setText("999");
+    g.cmbLengthUnit->setCurrentText("years");
+    int clicks = 0;
+    QTimer::singleShot(0, &g, [&]() {
+        ++clicks;
+        g.Command1->click();
+        g.cmdCancel->click();
+        g.close();
+    });
+    g.Command1->click();
+    EXPECT_EQ(clicks, 1);
+    ASSERT_TRUE(dateGeneratorLoaded());
+    EXPECT_TRUE(g.isVisible());
+    EXPECT_EQ(g.lvDateList->topLevelItemCount(), 362888);
 }
 
 TEST_F(EventMultipleTest, TheMenusWayInTellsWhetherToRedraw)

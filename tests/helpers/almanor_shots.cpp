@@ -7,21 +7,21 @@
 //   almanor_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QTextEdit>
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmDateGenerator.h"
 #include "almanor/frmEditEvent.h"
