@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdio>
 
 #include "almanor/frmDateGenerator.h"
 #include "foundation/modControlHandling.h"
@@ -88,9 +89,17 @@ std::vector<QDate> CalcDateRange(const DateRangeSettings& settings)
 void AddDateToList(QTreeWidget* list, const QDate& date)
 {
     if (!list) return;
+    // Made here rather than through the general date patterns, which go by
+    // a local date and time and would look up the time zone for each of
+    // hundreds of thousands of dates.
+    char text[32];
+    std::snprintf(text, sizeof text, "%s, %02d-%s-%02d", englishDayAbbrev(date.dayOfWeek()).c_str(),
+                  date.day(), englishMonthAbbrev(date.month()).c_str(), date.year() % 100);
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "%04d%02d%02d", date.year(), date.month(), date.day());
     auto* item = new QTreeWidgetItem(list);
-    item->setText(0, QString::fromStdString(FormatDate(date, "ddd, dd-mmm-yy")));
-    item->setData(0, ListItemTagRole, QString::fromStdString(FormatDate(date, "yyyymmdd")));
+    item->setText(0, QString::fromLatin1(text));
+    item->setData(0, ListItemTagRole, QString::fromLatin1(tag));
     QElapsedTimer& since = state().sinceYield;
     if (!since.isValid()) {
         since.start();

@@ -148,10 +148,14 @@ void BM_GeneratorCalculate999YearsByMonth(benchmark::State& state)
     generatorCalculate(state, "Month");
 }
 
-// As many plain items as the list by Day gets, into an emptied list.
+// As many plain items as the list by Day gets, into an emptied list set up
+// as the generator's.
 void BM_BaselinePlainItems362888(benchmark::State& state)
 {
     QTreeWidget list;
+    list.setHeaderLabels({QStringLiteral("Date")});
+    list.setRootIsDecorated(false);
+    list.setUniformRowHeights(true);
     for (auto _ : state) {
         list.clear();
         for (int i = 0; i < 362888; ++i)
