@@ -10,6 +10,7 @@
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
@@ -31,12 +33,15 @@
 #include "almanor/AlmanorResultsDiary.h"
 #include "almanor/frmAlmanorTest.h"
 #include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmDateGenerator.h"
 #include "almanor/frmEditEvent.h"
+#include "almanor/frmEventMultiple.h"
 #include "almanor/frmEventSearchClient.h"
 #include "almanor/frmPrint.h"
 #include "almanor/frmRescheduleEvent.h"
 #include "almanor/frmSearchEvents.h"
 #include "almanor/frmStartup.h"
+#include "almanor/modDateGenerator.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
@@ -45,6 +50,7 @@
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Printer.h"
@@ -401,6 +407,33 @@ bool shootPrinting(frmClientDiaryMain& window, const QString& out)
     return ok;
 }
 
+// The date-list generator with a calculated list, and the multiple-day
+// event dialog narrow and wide holding that list.
+bool shootEventMultiple(const QString& out)
+{
+    bool ok = true;
+    frmDateGenerator& generator = theDateGenerator();
+    generator.cmbDays->setCurrentText(QStringLiteral("Week"));
+    generator.txtNumDays->setText(QStringLiteral("6"));
+    generator.cmbLengthUnit->setCurrentText(QStringLiteral("weeks"));
+    generator.lvDays->topLevelItem(6)->setCheckState(0, Qt::Unchecked);
+    generator.CalcDateRange();
+    generator.show();
+    ok = shoot(generator, out + "/date-generator.png") && ok;
+    generator.hide();
+
+    frmEventMultiple dialog;
+    dialog.txtDetails->setPlainText(QStringLiteral("Morning stand-up with the support team"));
+    CopyListView(generator.lvDateList, dialog.lvDateList);
+    dialog.txtReference->setText(QStringLiteral("Support"));
+    dialog.show();
+    ok = shoot(dialog, out + "/event-multiple-narrow.png") && ok;
+    dialog.cmdDetails_Click();
+    ok = shoot(dialog, out + "/event-multiple-wide.png") && ok;
+    discardDateGenerator();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -462,5 +495,6 @@ int main(int argc, char** argv)
     choose(window, 1, 0);
     ok = shootGridMouse(window, out) && ok;
     ok = shootPrinting(window, out) && ok;
+    ok = shootEventMultiple(out) && ok;
     return ok ? 0 : 1;
 }
