@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "almanor/frmEventSearchClient.h"
 #include "almanor/modAlmanor.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/cFileIO.h"
@@ -320,7 +321,10 @@ void frmAlmanorTest::mnuHelpAbout_Click()
         PromptButtons::OK, PromptIcon::Information, "AlmanorTest " + GetVersionText());
 }
 
-void frmAlmanorTest::mnuScreensSearchNetwork_Click() {}
+void frmAlmanorTest::mnuScreensSearchNetwork_Click()
+{
+    showEventSearchClient();
+}
 
 void frmAlmanorTest::resizeEvent(QResizeEvent* event)
 {

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "almanor/frmAlmanorTest.h"
+#include "almanor/frmEventSearchClient.h"
 #include "almanor/modAlmanor.h"
 #include "common/TestEnv.h"
 #include "diary_store/modPIM_Interface.h"
@@ -199,6 +200,10 @@ TEST_F(LoadTestWindowTest, TheSecondCopyPlaysTheSecondUser)
     EXPECT_EQ(second.txtUser->text(), "Velsa");
     EXPECT_EQ(second.txtNetworkPath->text().toStdString(),
               homeFolder() + "/_netdata/users/VelsaNet");
+    window->mnuScreensSearchNetwork->trigger();
+    EXPECT_TRUE(theEventSearchClient().isVisible());
+    EXPECT_FALSE(theEventSearchClient().isModal());
+    theEventSearchClient().cmbCancel_Click();
     window->mnuFileExit->trigger();
     EXPECT_EQ(ender->codes, std::vector<int>{0});
 }
