@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -125,6 +127,37 @@ public:
     // day view, else on the current column's date when it has one. The
     // period is redisplayed afterwards.
     void addEventAtCurrentSlot();
+
+    // ---- The timed grid's mouse: selection, pop-up, double click, drag and drop
+    // Positions are in twips from the grid's top left corner, rounded.
+    void gridDays_MouseDown(Qt::MouseButton button, int x, int y);
+    void gridDays_MouseMove(int x, int y);
+    void gridDays_MouseUp(Qt::MouseButton button);
+    void gridDays_Click();
+    void gridDays_DblClick();
+    void gridDays_DragOver();
+    // A drop of the control named source ("gridDays" or "lstTasks") at x, y.
+    void gridDays_DragDrop(const std::string& source, int x, int y);
+    void gridDays_Scroll();
+    // The day column under x twips: the first whose right edge reaches x,
+    // else the last; 2 over the hour labels.
+    static int gridDropColumn(const QTableWidget* grid, int x);
+    // Drags inside the window carry nothing but this private type; the drop
+    // finds the dragged item through gintcur or the task list's selection.
+    static constexpr const char* InWindowDragType = "application/x-daybrook-in-window-drag";
+    // Starts dragging a control of the window and returns when it has been
+    // dropped or cancelled; tests put their own in its place.
+    std::function<void(QWidget* source)> beginDrag;
+    // The press that may become a drag at the next mouse move.
+    bool gBoolDragArmed = false;
+    std::string glbDragText;
+    std::int16_t gintDragStartX = 0;
+    std::int16_t gintDragStartY = 0;
+    // Run once by the constructor: the grid's mouse, scroll and drop events.
+    void connectGrid();
+    // The current event moved to the drop cell; false when nothing changed.
+    bool moveDraggedEvent(int row, int column);
+    bool gridDragRunning = false;
 
     // A menu item by its name, "mnuFileExit" or an item of an array
     // ("mnuTaskMenu", 1); nothing for a name that is not in the menus.

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <optional>
 
+#include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmRescheduleEvent.h"
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/frmEditTask.h"
 #include "foundation/modConfig.h"
@@ -353,7 +355,18 @@ public:
         daybrook::frmEditEvent dialog;
         dialog.exec();
     }
-    void frmRescheduleEvent() override { builtInEventDialogs().frmRescheduleEvent(); }
+    void frmRescheduleEvent() override
+    {
+        // The dialog shows the diary around the chosen date in the main
+        // window; without one there is nothing to reschedule against.
+        frmClientDiaryMain* main = theDiaryMainWindow();
+        if (!main) {
+            builtInEventDialogs().frmRescheduleEvent();
+            return;
+        }
+        daybrook::frmRescheduleEvent dialog(*main, main);
+        dialog.exec();
+    }
     void frmEditTask() override
     {
         daybrook::frmEditTask dialog;

@@ -105,8 +105,8 @@ private:
     void buildRightPart();
 };
 
-// Almanor's dialogs: this event dialog, the task dialog of the views, and
-// the built-in reschedule dialog until Almanor has its own.
+// Almanor's dialogs: this event dialog, the reschedule dialog over the main
+// window, and the task dialog of the views.
 std::shared_ptr<EventDialogs> almanorEventDialogs();
 
 }  // namespace daybrook

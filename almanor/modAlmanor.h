@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDateTime>
 #include <cstdint>
 #include <string>
+
+#include "foundation/cMessageLog.h"
 
 namespace daybrook {
 
@@ -26,5 +29,36 @@ std::int16_t commandLineLogLevel(const std::string& commandLine);
 // The program: one copy per program folder, the splash, then the main
 // window until it ends the program.
 int runAlmanor(int argc, char** argv);
+
+// The load-test front end: one user of a diary server, writing request files
+// into a network folder and waiting for the answers. Its names live apart,
+// since the exchange Almanor links has a WaitForServerData of its own.
+namespace modAlmanor {
+
+// The load-test window's log, set up when the window loads.
+extern cMessageLog glbMessageLog;
+
+// The server's reply to a request of the given extension in folder F (ending
+// with '/'): the results file's lines, each followed by CR LF, once the file
+// ends with "ABCDEFGH" and the server's SERVER.FIN is there. "" when either
+// does not come within the given seconds. The results file is deleted after.
+std::string WaitForServerData(const std::string& folder, const std::string& extension,
+                              std::int16_t seconds);
+
+// One random test record line (fields separated by character 31), drawn
+// from a generator seeded by the clock: a clock that stands still gives the
+// same sequence of records.
+std::string MakeRandomTestRecord(bool olderLayout);
+
+// The record MakeRandomTestRecord makes from its three draws n (0..10),
+// h (0..22) and m (0..57) at the given moment.
+std::string testRecordFor(int n, int h, int m, const QDateTime& now, bool olderLayout);
+
+// The developer program that opens the load-test window: --folder and
+// --user fill its two boxes; a second copy running from the same program
+// folder plays the second test user.
+int runAlmanorLoadTest(int argc, char** argv);
+
+}  // namespace modAlmanor
 
 }  // namespace daybrook

@@ -109,6 +109,7 @@ void cFileIO::init(const std::string& fileName)
     closeFile();
     fileName_ = fileName;
     moreData_ = false;
+    lastError_.clear();
 }
 
 bool cFileIO::waitUntilFileCanBeOpened(std::int16_t maxSeconds)
@@ -347,14 +348,16 @@ bool cFileIO::commitRewrite()
     std::string bytes = std::move(rewrite_);
     rewrite_.clear();
     if (rewriteFailed_) {
+        if (lastError_.empty()) lastError_ = errorText(EIO);
         WriteLog("cFileIO - " + fileName_ + " keeps its old content: a line could not be written",
                  0);
         return false;
     }
     if (writeFileAtomic(target_, bytes)) return true;
-    WriteLog("cFileIO - An error occurred saving the file " + fileName_ + CRLF +
-                 "Err = " + errorText(errno),
-             0);
+    lastError_ = errorText(errno);
+    WriteLog(
+        "cFileIO - An error occurred saving the file " + fileName_ + CRLF + "Err = " + lastError_,
+        0);
     return false;
 }
 

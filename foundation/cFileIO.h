@@ -41,6 +41,8 @@ public:
     // Deletes the file; a failure is ignored.
     void Clear();
     const std::string& fname() const { return fileName_; }
+    // The description of the last failure since init; empty when none.
+    const std::string& lastError() const { return lastError_; }
     void fname(const std::string& fileName) { fileName_ = fileName; }
     bool moreData() const { return moreData_; }
     // The whole file, every line followed by the separator, and one separator

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTextOption>
 
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -63,10 +64,10 @@ QtPrinter::~QtPrinter()
     if (state_ && state_->painter.isActive()) state_->painter.end();
 }
 
-bool QtPrinter::fail(const std::string& description)
+bool QtPrinter::fail(const std::string& description, bool cancelled)
 {
     failed_ = true;
-    error_ = {PrinterErrorNumber, description};
+    error_ = {PrinterErrorNumber, description, cancelled};
     return false;
 }
 
@@ -80,7 +81,7 @@ bool QtPrinter::begin()
         state->printer.setPrinterName(info.printerName());
     } else {
         auto file = thePrompt().saveFileName("Print to PDF", homeFolder(), "PDF files|*.pdf");
-        if (!file) return fail("Printing cancelled");
+        if (!file) return fail("Printing cancelled", true);
         state->printer.setOutputFormat(QPrinter::PdfFormat);
         state->printer.setOutputFileName(toDisplay(nativePath(*file)));
     }
@@ -106,16 +107,35 @@ bool QtPrinter::printLine(const std::string& text)
     const QFontMetrics metrics(font, &state_->printer);
     const QRect page = state_->printer.pageLayout().paintRectPixels(state_->printer.resolution());
     const int height = metrics.lineSpacing();
+    // Tab stops every eight blanks. Qt scales a tab distance from screen to
+    // printer units itself, so it is measured in the screen's; the default
+    // one lands far across a high-resolution page.
+    QTextOption layout(Qt::AlignLeft | Qt::AlignTop);
+    layout.setWrapMode(QTextOption::NoWrap);
+    layout.setTabStopDistance(8.0 * QFontMetricsF(font).horizontalAdvance(QLatin1Char(' ')));
     for (const std::string& line : splitLines(text)) {
         if (state_->y + height > page.height()) {
             if (!state_->printer.newPage()) return fail("Printer error");
             state_->y = 0;
         }
-        p.drawText(QRect(0, state_->y, page.width(), height),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextExpandTabs | Qt::TextSingleLine,
-                   toDisplay(line));
+        p.drawText(QRectF(0, state_->y, page.width(), height), toDisplay(line), layout);
         state_->y += height;
     }
+    return true;
+}
+
+bool QtPrinter::printImage(const QImage& image)
+{
+    if (!begin()) return false;
+    if (image.isNull()) return true;
+    const QRect page = state_->printer.pageLayout().paintRectPixels(state_->printer.resolution());
+    QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    if (state_->y > 0 && state_->y + size.height() > page.height()) {
+        if (!state_->printer.newPage()) return fail("Printer error");
+        state_->y = 0;
+    }
+    state_->painter.drawImage(QRect(QPoint(0, state_->y), size), image);
+    state_->y += size.height();
     return true;
 }
 
@@ -140,21 +160,28 @@ bool RecordingPrinter::refused()
 bool RecordingPrinter::setFontSize(int points)
 {
     if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::FontSize, {}, points});
+    records_.push_back({PrintRecord::Kind::FontSize, {}, points, {}});
     return true;
 }
 
 bool RecordingPrinter::printLine(const std::string& text)
 {
     if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::Line, text, 0});
+    records_.push_back({PrintRecord::Kind::Line, text, 0, {}});
+    return true;
+}
+
+bool RecordingPrinter::printImage(const QImage& image)
+{
+    if (refused()) return false;
+    records_.push_back({PrintRecord::Kind::Image, {}, 0, image});
     return true;
 }
 
 bool RecordingPrinter::endDoc()
 {
     if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::EndDoc, {}, 0});
+    records_.push_back({PrintRecord::Kind::EndDoc, {}, 0, {}});
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,7 +8,7 @@
 namespace daybrook {
 
 // The system printer as the print procedures use it: a font size, one line of
-// text at a time, and the end of the document. The document starts with the
+// text at a time, an image, and the end of the document. The document starts with the
 // first thing printed. Tests put a recording sink in its place.
 class Printer {
 public:
@@ -18,11 +19,15 @@ public:
     // Prints the text as one line and moves to the next one; an empty text is
     // an empty line. A CR LF or LF inside the text starts a further line.
     virtual bool printLine(const std::string& text) = 0;
+    // The image below what was printed before, as large as the page allows.
+    virtual bool printImage(const QImage& image) = 0;
     virtual bool endDoc() = 0;
 
     struct Error {
         int number = 0;
         std::string description;
+        // The user declined to name a file: nothing to report.
+        bool cancelled = false;
     };
     virtual Error lastError() const = 0;
 };
@@ -38,13 +43,14 @@ public:
 
     bool setFontSize(int points) override;
     bool printLine(const std::string& text) override;
+    bool printImage(const QImage& image) override;
     bool endDoc() override;
     Error lastError() const override { return error_; }
 
 private:
     struct State;
     bool begin();
-    bool fail(const std::string& description);
+    bool fail(const std::string& description, bool cancelled = false);
 
     Output output_;
     std::unique_ptr<State> state_;
@@ -55,15 +61,17 @@ private:
 
 // What a recording sink saw, one entry per call.
 struct PrintRecord {
-    enum class Kind { FontSize, Line, EndDoc } kind;
+    enum class Kind { FontSize, Line, EndDoc, Image } kind;
     std::string text;  // the line as given
     int fontSize = 0;  // for FontSize
+    QImage image;      // for Image
 };
 
 class RecordingPrinter : public Printer {
 public:
     bool setFontSize(int points) override;
     bool printLine(const std::string& text) override;
+    bool printImage(const QImage& image) override;
     bool endDoc() override;
     Error lastError() const override { return error_; }
 

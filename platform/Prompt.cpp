@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <vector>
 
 namespace daybrook {
 
@@ -277,8 +278,36 @@ void setProgramEnder(std::shared_ptr<ProgramEnder> ender)
     currentEnder() = std::move(ender);
 }
 
+namespace {
+struct EndStep {
+    int id;
+    std::function<void()> run;
+};
+std::vector<EndStep>& endSteps()
+{
+    static std::vector<EndStep> steps;
+    return steps;
+}
+}  // namespace
+
+int addProgramEndStep(std::function<void()> step)
+{
+    static int lastId = 0;
+    endSteps().push_back({++lastId, std::move(step)});
+    return lastId;
+}
+
+void removeProgramEndStep(int id)
+{
+    auto& steps = endSteps();
+    std::erase_if(steps, [id](const EndStep& s) { return s.id == id; });
+}
+
 void endProgram(int exitCode)
 {
+    // A copy: a step may take itself out while it runs.
+    const std::vector<EndStep> steps = endSteps();
+    for (const EndStep& step : steps) step.run();
     auto& e = currentEnder();
     if (!e) e = std::make_shared<ExitEnder>();
     e->endProgram(exitCode);

@@ -103,6 +103,14 @@ public:
     virtual void endProgram(int exitCode) = 0;
 };
 void setProgramEnder(std::shared_ptr<ProgramEnder> ender);
+// Runs every step added below, in the order added, then ends the program.
 void endProgram(int exitCode = 0);
+
+// Work that must not be lost when the program ends at once (an open window
+// holding typed text) is added here by whoever holds it, and taken out again
+// with its id once it is safe. A step runs once per endProgram and must not
+// end the program itself.
+int addProgramEndStep(std::function<void()> step);
+void removeProgramEndStep(int id);
 
 }  // namespace daybrook

@@ -33,6 +33,17 @@ const SaveFormat SaveFormats[2] = {{"search.csv", ","}, {"search.txt", "\t"}};
 
 frmSearchResults::frmSearchResults(QWidget* parent) : QMainWindow(parent)
 {
+    buildWindow();
+}
+
+frmSearchResults::frmSearchResults(ResultsDiary& diary, QWidget* parent)
+    : QMainWindow(parent), diary_(&diary)
+{
+    buildWindow();
+}
+
+void frmSearchResults::buildWindow()
+{
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle("Search Results");
 
@@ -62,6 +73,10 @@ frmSearchResults::frmSearchResults(QWidget* parent) : QMainWindow(parent)
         panels_[i]->setFrameShadow(QFrame::Sunken);
         status->addWidget(panels_[i], i == 0 ? 2 : 1);
     }
+    setPanelText(1, "Results for Orlan in October 1999");
+    setPanelText(2, "0 found");
+    setPanelText(3, "data_type");
+    panels_[2]->setToolTip("Shows what type of data is display - eg Events, Files, Contacts");
 
     mnuResults = menuBar()->addMenu("&Results");
     mnuResultsClear = mnuResults->addAction("Clear");
@@ -120,6 +135,10 @@ void frmSearchResults::addRow(const std::string& text, const std::vector<std::st
 
 void frmSearchResults::Form_Load()
 {
+    if (diary_) {
+        diaryLoad();
+        return;
+    }
     mnuDiary->menuAction()->setVisible(false);
     mnuContacts->menuAction()->setVisible(false);
     mnuFilelist->menuAction()->setVisible(false);
@@ -145,6 +164,10 @@ void frmSearchResults::Form_Resize()
     const int listHeight = pixelsToTwips(area->height()) - pixelsToTwips(lvResults->y());
     if (listWidth >= 0) lvResults->resize(twipsToPixels(listWidth), lvResults->height());
     if (listHeight >= 0) lvResults->resize(lvResults->width(), twipsToPixels(listHeight));
+    if (diary_) {
+        widenLastColumn();
+        return;
+    }
 
     // The column before the hidden last one ("Details") takes the rest of the
     // width, less 351 twips.
@@ -160,6 +183,10 @@ void frmSearchResults::Form_Resize()
 
 void frmSearchResults::lvResults_DblClick()
 {
+    if (diary_) {
+        diaryDblClick();
+        return;
+    }
     QTreeWidgetItem* row = lvResults->currentItem();
     if (!row || !row->isSelected()) return;
     const int subItems = row->columnCount() - 1;
@@ -172,7 +199,16 @@ void frmSearchResults::lvResults_DblClick()
 
 void frmSearchResults::lvResults_ColumnClick(int column)
 {
-    lvResults->sortItems(column, Qt::AscendingOrder);
+    const Qt::SortOrder order =
+        diary_ && diary_->shiftKeyDown() ? Qt::DescendingOrder : Qt::AscendingOrder;
+    if (!diary_) {
+        lvResults->sortItems(column, order);
+        return;
+    }
+    // The diary's list stays sorted by the column until the next click.
+    lvResults->header()->setSortIndicator(column, order);
+    lvResults->setSortingEnabled(true);
+    lvResults->sortItems(column, order);
 }
 
 void frmSearchResults::mnuResultsClear_Click()
@@ -209,9 +245,9 @@ void frmSearchResults::SaveResults(const std::string& fileName, const std::strin
     const int columns = lvResults->columnCount();
     for (int i = 0; i < lvResults->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = lvResults->topLevelItem(i);
-        text += fromTyped(row->text(0)) + delimiter;
+        text += fromTyped(row->text(0));
         // A sub item the row does not carry is an empty field.
-        for (int c = 1; c < columns; ++c) text += fromTyped(row->text(c)) + delimiter;
+        for (int c = 1; c < columns; ++c) text += delimiter + fromTyped(row->text(c));
         text += CRLF;
     }
     if (!writeFileAtomic(fileName, text))

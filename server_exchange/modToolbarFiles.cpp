@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <utility>
 
 #include "foundation/modLog.h"
 #include "platform/Files.h"
@@ -30,6 +31,19 @@ std::string& screenSaverFolderSeam()
 {
     static std::string folder;
     return folder;
+}
+
+FreeBytesSource& freeBytesSeam()
+{
+    static FreeBytesSource source;
+    return source;
+}
+
+std::optional<std::int64_t> statvfsFreeBytes(const std::string& folder)
+{
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) != 0) return std::nullopt;
+    return static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
 }
 
 bool copyWhole(const std::string& from, const std::string& to)
@@ -75,11 +89,13 @@ std::string GetFolderOfPath(const std::string& path)
 
 std::int64_t ShowFreeDiskSpace(const std::string& drive, QLabel* label)
 {
+    const std::string folder = nativePath(drive);
+    const std::optional<std::int64_t> asked =
+        freeBytesSeam() ? freeBytesSeam()(folder) : statvfsFreeBytes(folder);
     std::int64_t freeBytes = 0;
-    struct statvfs fs {};
-    if (::statvfs(nativePath(drive).c_str(), &fs) == 0)
-        freeBytes = static_cast<std::int64_t>(fs.f_bavail) * static_cast<std::int64_t>(fs.f_frsize);
-    else
+    if (asked && *asked > 0)
+        freeBytes = *asked;
+    else if (!asked)
         WriteLog("ShowFreeDiskSpace : cant read the free space of " + drive, 3);
     if (label) label->setText(QString::fromStdString(Str(freeBytes / 1048576)));
     return freeBytes;
@@ -91,6 +107,11 @@ std::string screenSaverFolder()
     for (const char* folder : ScreenSaverFolders)
         if (folderExists(folder)) return folder;
     return {};
+}
+
+void setFreeBytesSource(FreeBytesSource source)
+{
+    freeBytesSeam() = std::move(source);
 }
 
 void setScreenSaverFolder(const std::string& folder)

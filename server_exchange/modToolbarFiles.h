@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,13 @@ std::string GetFolderOfPath(const std::string& path);
 // label, when there is one, shows the whole megabytes after one blank. 0 when
 // the disk cannot be asked.
 std::int64_t ShowFreeDiskSpace(const std::string& drive, QLabel* label);
+
+// Where ShowFreeDiskSpace learns a folder's free bytes: the file system
+// (statvfs) unless tests put their own source in its place (nullptr goes
+// back). The source gets the folder as this system names it and answers
+// nothing when the disk cannot be asked.
+using FreeBytesSource = std::function<std::optional<std::int64_t>(const std::string& folder)>;
+void setFreeBytesSource(FreeBytesSource source);
 
 // Fills names[1] to names[99] with the screen savers installed (names[0] is
 // not used) and returns the first slot left empty, or 99 when all are filled.

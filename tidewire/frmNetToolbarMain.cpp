@@ -481,6 +481,7 @@ void frmNetToolbarMain::layOut()
         const int left = header->sectionPosition(last);
         header->resizeSection(last, std::max(width() - left - twipsToPixels(310), 0));
     }
+    placeDiskLabels(this);
 }
 
 void frmNetToolbarMain::keepOnScreen()

@@ -80,8 +80,15 @@ void LogForegroundWindow();
 void RunRawLogProcessor(frmNetToolbarMain* form);
 
 // ---- The minute checks of the poll ------------------------------------------
-// Warns when the diary's disk runs short of space.
+// Shows the free space of the drives set in [general] (NumberOfDisks,
+// Disk_<n>, LowSpaceWarningInMb_<n>) in the window's bottom row and, in
+// the message line, the megabytes of each; a drive below its level turns
+// red and, while the line shows the clock, changes the menu picture to its
+// warning twin and beeps.
 void CheckDiskSpace(frmNetToolbarMain* form);
+// Puts the drive labels in the window's bottom row; the layout calls it
+// on every resize.
+void placeDiskLabels(frmNetToolbarMain* form);
 
 // The one toolbar window, once StartToolbar has loaded it.
 frmNetToolbarMain* toolbarWindow();

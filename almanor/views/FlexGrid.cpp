@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPalette>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include "platform/ProgramInfo.h"
@@ -14,6 +16,37 @@ namespace {
 
 const char* const BackFixedProperty = "BackColorFixed";
 const char* const ForeFixedProperty = "ForeColorFixed";
+const char* const GridFixedProperty = "GridColorFixed";
+
+// Once the empty area has a colour of its own, the viewport no longer paints
+// the cells' background: each cell without a colour of its own gets the
+// grid's cell background here. The fixed cells get their line colour here too.
+class FlexGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        if (!index.data(Qt::BackgroundRole).isValid())
+            painter->fillRect(option.rect, option.palette.base());
+        QStyledItemDelegate::paint(painter, option, index);
+        const QVariant line = parent() ? parent()->property(GridFixedProperty) : QVariant();
+        if (line.isValid() && (index.row() == 0 || index.column() == 0)) {
+            painter->save();
+            painter->setPen(line.value<QColor>());
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+            painter->restore();
+        }
+    }
+};
+
+void useFlexGridDelegate(QTableWidget* grid)
+{
+    if (!dynamic_cast<FlexGridDelegate*>(grid->itemDelegate()))
+        grid->setItemDelegate(new FlexGridDelegate(grid));
+}
 
 QTableWidgetItem* headerItem(QTableWidget* grid, int index, bool column)
 {
@@ -79,6 +112,18 @@ bool setGridColour(QTableWidget* grid, GridColour which, std::int32_t colour)
         case GridColour::ForeColorFixed:
             grid->setProperty(ForeFixedProperty, c);
             break;
+        case GridColour::GridColorFixed:
+            useFlexGridDelegate(grid);
+            grid->setProperty(GridFixedProperty, c);
+            grid->viewport()->update();
+            break;
+        case GridColour::BackColorBkg: {
+            useFlexGridDelegate(grid);
+            QPalette area = grid->viewport()->palette();
+            area.setColor(QPalette::Base, c);
+            grid->viewport()->setPalette(area);
+            break;
+        }
     }
     return true;
 }

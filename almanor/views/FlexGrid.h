@@ -27,7 +27,16 @@ void initFlexGrid(QTableWidget* grid);
 // Clear: every cell, every merge and every row and column value goes.
 void clearFlexGrid(QTableWidget* grid);
 
-enum class GridColour { BackColor, BackColorFixed, ForeColor, ForeColorFixed };
+enum class GridColour {
+    BackColor,
+    BackColorFixed,
+    ForeColor,
+    ForeColorFixed,
+    // The lines around the fixed cells, and the area beyond the last row and
+    // column. Until one of them is set the grid looks as Qt draws it.
+    GridColorFixed,
+    BackColorBkg,
+};
 // False, leaving the grid as it was, when the colour is refused.
 bool setGridColour(QTableWidget* grid, GridColour which, std::int32_t colour);
 

@@ -72,9 +72,8 @@ void SetupListColumns(const EventRecord& headings, QTreeWidget* listView)
     }
 }
 
-void AddRecordToResultsList(const EventRecord& record, SearchResultsWindow& window)
+void AddRecordToResultsList(const EventRecord& record, QTreeWidget* results)
 {
-    QTreeWidget* results = window.lvResults();
     if (!results) return;
     auto* row = new QTreeWidgetItem(results);
     row->setData(0, ListItemTagRole, toDisplay(record.id));
@@ -85,8 +84,8 @@ void AddRecordToResultsList(const EventRecord& record, SearchResultsWindow& wind
         if (col.field == &EventRecord::length) PadRight(text, 3);
         row->setText(column++, toDisplay(text));
     }
-    glbTotalEventMinutes += lengthMinutes(record.length);
-    ++glbResultCount;
+    addToTotal(glbTotalEventMinutes, lengthMinutes(record.length));
+    addToTotal(glbResultCount, 1);
 }
 
 }  // namespace daybrook

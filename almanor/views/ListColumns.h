@@ -33,15 +33,8 @@ extern const std::array<ListColumn, 15> ListColumns;
 // hidden; the caller shows it when it has filled it.
 void SetupListColumns(const EventRecord& headings, QTreeWidget* listView);
 
-// A window that lists search results.
-class SearchResultsWindow {
-public:
-    virtual ~SearchResultsWindow() = default;
-    virtual QTreeWidget* lvResults() = 0;
-};
-
-// Adds one row for the record to the window's results by glbListViewHeadings,
-// and counts it with its minutes.
-void AddRecordToResultsList(const EventRecord& record, SearchResultsWindow& window);
+// Adds one row for the record to a results list by glbListViewHeadings, its
+// identifier in the row's Tag, and counts it with its minutes.
+void AddRecordToResultsList(const EventRecord& record, QTreeWidget* results);
 
 }  // namespace daybrook

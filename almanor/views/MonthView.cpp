@@ -1,8 +1,11 @@
 #include "almanor/views/MonthView.h"
 
 #include <QCalendarWidget>
+#include <QColor>
+#include <QFont>
 #include <QGridLayout>
 #include <QSignalBlocker>
+#include <QTextCharFormat>
 
 #include "platform/Clock.h"
 
@@ -10,7 +13,9 @@ namespace daybrook {
 
 namespace {
 constexpr int MaxMonths = 12;
-}
+// Beyond this no font is drawn; the months would need a wall.
+constexpr double LargestFontSize = 2048;
+}  // namespace
 
 MonthView::MonthView(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this))
 {
@@ -55,7 +60,8 @@ void MonthView::rebuild()
     for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
             auto* m = new QCalendarWidget(this);
-            m->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+            m->setVerticalHeaderFormat(showWeekNumbers_ ? QCalendarWidget::ISOWeekNumbers
+                                                        : QCalendarWidget::NoVerticalHeader);
             m->setFirstDayOfWeek(Qt::Monday);
             // Only the first month navigates; the others follow it.
             m->setNavigationBarVisible(months_.empty());
@@ -66,15 +72,100 @@ void MonthView::rebuild()
                 setValue(d);
                 emit DateClick(d);
             });
+            connect(m, &QCalendarWidget::selectionChanged, this, [this, m] {
+                const QDate d = m->selectedDate();
+                if (d == value_) return;
+                setValue(d);
+                emit SelChange(d);
+            });
             if (months_.empty())
                 connect(m, &QCalendarWidget::currentPageChanged, this, [this](int y, int mo) {
                     firstPage_ = QDate(y, mo, 1);
                     setValue(firstPage_);
+                    emit SelChange(firstPage_);
                 });
             months_.push_back(m);
         }
     showMonths();
+    markToday();
+    fitToMonths();
+}
+
+void MonthView::fitToMonths()
+{
+    // The layout keeps the months' sizes until they say they changed.
+    for (QCalendarWidget* m : months_) m->updateGeometry();
+    grid_->invalidate();
     resize(sizeHint());
+}
+
+QString MonthView::FontName() const
+{
+    return font().family();
+}
+
+double MonthView::FontSize() const
+{
+    return font().pointSizeF();
+}
+
+bool MonthView::setFontName(const QString& name)
+{
+    if (name.trimmed().isEmpty()) return false;
+    QFont f = font();
+    f.setFamily(name);
+    setFont(f);
+    fitToMonths();
+    return true;
+}
+
+bool MonthView::setFontSize(double points)
+{
+    if (!(points > 0 && points <= LargestFontSize)) return false;
+    QFont f = font();
+    f.setPointSizeF(points);
+    setFont(f);
+    fitToMonths();
+    return true;
+}
+
+void MonthView::setShowToday(bool show)
+{
+    showToday_ = show;
+    markToday();
+}
+
+void MonthView::setShowWeekNumbers(bool show)
+{
+    showWeekNumbers_ = show;
+    for (QCalendarWidget* m : months_)
+        m->setVerticalHeaderFormat(show ? QCalendarWidget::ISOWeekNumbers
+                                        : QCalendarWidget::NoVerticalHeader);
+    fitToMonths();
+}
+
+QSize MonthView::monthSize() const
+{
+    const QSize all = sizeHint();
+    return QSize(all.width() / columns_, all.height() / rows_);
+}
+
+void MonthView::markToday()
+{
+    QTextCharFormat today;
+    if (showToday_) {
+        today.setFontWeight(QFont::Bold);
+        today.setForeground(QColor(192, 0, 0));
+        today.setFontUnderline(true);
+    }
+    // Only the day marked before loses its format: other days may carry
+    // formats of their own.
+    const QDate date = clockNow().date();
+    for (QCalendarWidget* m : months_) {
+        if (marked_.isValid()) m->setDateTextFormat(marked_, QTextCharFormat());
+        if (showToday_) m->setDateTextFormat(date, today);
+    }
+    marked_ = showToday_ ? date : QDate();
 }
 
 void MonthView::showMonths()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDate>
+#include <QSize>
+#include <QString>
 #include <QWidget>
 #include <vector>
 
@@ -27,19 +29,46 @@ public:
     QDate Value() const { return value_; }
     void setValue(const QDate& date);
 
+    // The months' font. An empty name, or a size that is not above 0 or
+    // beyond what any font is drawn at, is refused (false) and the font
+    // stays; the calendar sizes itself to the new font.
+    QString FontName() const;
+    double FontSize() const;
+    bool setFontName(const QString& name);
+    bool setFontSize(double points);
+
+    // Today (from the clock) marked in its month, and the weeks numbered at
+    // the left of each month; both off until asked for.
+    bool ShowToday() const { return showToday_; }
+    void setShowToday(bool show);
+    bool ShowWeekNumbers() const { return showWeekNumbers_; }
+    void setShowWeekNumbers(bool show);
+
+    // The room one month takes: the calendar's own size shared out among
+    // its columns and rows.
+    QSize monthSize() const;
+
 signals:
     // The user picked a date in one of the months.
     void DateClick(const QDate& date);
+    // The chosen date changed by the user's hand (a click, the keys, the
+    // month arrows); first is the first date chosen.
+    void SelChange(const QDate& first);
 
 private:
     bool setLayoutOf(int rows, int columns);
     void rebuild();
     void showMonths();
+    void markToday();
+    void fitToMonths();
 
     int rows_ = 1;
     int columns_ = 1;
+    bool showToday_ = false;
+    bool showWeekNumbers_ = false;
     QDate value_;
     QDate firstPage_;
+    QDate marked_;  // the day marked as today
     QGridLayout* grid_;
     std::vector<QCalendarWidget*> months_;
 };

@@ -75,7 +75,7 @@ protected:
         setProgramFolder(savedFolder);
     }
 
-    QProcess& start(const QStringList& arguments)
+    QProcess& start(const QStringList& arguments, const std::string& program = "almanor")
     {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,7 +86,7 @@ protected:
         env.insert("DAYBROOK_TEST_NOW", "20240313 10:20:00");
         p->setProcessEnvironment(env);
         p->setWorkingDirectory(dir.path());
-        p->setProgram(QString::fromStdString(at("almanor")));
+        p->setProgram(QString::fromStdString(at(program)));
         p->setArguments(arguments);
         p->start();
         EXPECT_TRUE(p->waitForStarted(5000));
@@ -166,6 +166,28 @@ TEST_F(AlmanorProgramTest, ANonNumericLevelWritesNoTraceLines)
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
     EXPECT_FALSE(logHas("MonthView1_DateClick"));
     EXPECT_FALSE(logHas("Warning - failed to read INI"));
+}
+
+TEST_F(AlmanorProgramTest, TheLoadTestProgramOpensItsWindowForEachCopy)
+{
+    writeSettings();
+    link(DAYBROOK_BIN_DIR "/almanor-loadtest", "almanor-loadtest");
+    const auto started = [&] {
+        const std::string text = readFile(at("almanor-loadtest.log"));
+        std::size_t count = 0;
+        for (std::size_t at = text.find("Started the diary client"); at != std::string::npos;
+             at = text.find("Started the diary client", at + 1))
+            ++count;
+        return count;
+    };
+    QProcess& first = start({"--folder", QString::fromStdString(at("net")), "--user", "Tamsin"},
+                            "almanor-loadtest");
+    ASSERT_TRUE(waitUntil([&] { return started() == 1; }, 15000));
+    QProcess& second = start({}, "almanor-loadtest");
+    ASSERT_TRUE(waitUntil([&] { return started() == 2; }, 15000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_EQ(readFile(at("transcript.txt")), "");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <functional>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -10,21 +11,22 @@
 
 namespace daybrook::test {
 
-// Acts on the event dialog once its modal loop shows it. A dialog the step
-// left open is closed by its frame, so that a failing step cannot hang the
-// test.
-inline void whenDialogOpens(std::function<void(frmEditEvent&)> act)
+// Acts on a modal dialog (the event dialog unless named) once its modal loop
+// shows it. A dialog the step left open is closed by its frame, so that a
+// failing step cannot hang the test.
+template <class Dialog = frmEditEvent>
+inline void whenDialogOpens(std::type_identity_t<std::function<void(Dialog&)>> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)]() {
-        auto* d = qobject_cast<frmEditEvent*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<Dialog*>(QApplication::activeModalWidget());
         if (!d) return;
         timer->stop();
         timer->deleteLater();
         act(*d);
         if (d->isVisible()) {
-            ADD_FAILURE() << "the event dialog stayed open";
+            ADD_FAILURE() << "the dialog stayed open";
             d->close();
         }
     });

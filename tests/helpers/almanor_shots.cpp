@@ -3,35 +3,61 @@
 // Load on a generated month with the settings a new installation gets; then
 // of the window at three sizes with each combination of calendar, PC-usage
 // pane and task pane shown or hidden, and halfway through each splitter
-// drag. Not installed.
+// drag; then of the event dialog, the power search and the results window
+// of its search, and the month search in both modes with its listing. Not
+// installed.
 //   almanor_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "almanor/AlmanorResultsDiary.h"
+#include "almanor/frmAlmanorTest.h"
 #include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmDateGenerator.h"
 #include "almanor/frmEditEvent.h"
+#include "almanor/frmEventMultiple.h"
+#include "almanor/frmEventSearchClient.h"
+#include "almanor/frmPrint.h"
+#include "almanor/frmRescheduleEvent.h"
+#include "almanor/frmSearchEvents.h"
 #include "almanor/frmStartup.h"
+#include "almanor/modDateGenerator.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
+#include "almanor/views/modTasks.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/Printer.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/frmSearchResults.h"
 
 using namespace daybrook;
 
@@ -226,6 +252,188 @@ bool shootEventDialog(const QString& out)
     return ok;
 }
 
+// The load-test window after a few requests.
+bool shootLoadTest(const QString& out)
+{
+    frmAlmanorTest loadTest;
+    loadTest.Form_Load(false);
+    loadTest.lLog("alive");
+    loadTest.lLog("requesting data from server .....");
+    loadTest.lLog("....Server timed out....");
+    loadTest.lLog("saved 10 records");
+    loadTest.show();
+    return shoot(loadTest, out + "/loadtest.png");
+}
+
+// The reschedule dialog at the main window's top left corner, a week ahead
+// chosen, with the window showing that week behind it.
+bool shootRescheduleDialog(frmClientDiaryMain& window, const QString& out)
+{
+    EventRecord workshop;
+    for (const EventRecord& r : glbDiaryEvents)
+        if (r.DateEvent == "20240313" && r.Reference == "Workshop") workshop = r;
+    glbRescheduleRecord = workshop;
+    frmRescheduleEvent dialog(window, &window);
+    dialog.show();
+    dialog.optMoveAhead[1]->click();
+    dialog.optWhen[3]->click();
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    QPainter painter(&picture);
+    const QPoint at = dialog.pos() - window.pos();
+    painter.drawPixmap(at, dialog.grab());
+    // A headless run draws no window frames: an outline marks the dialog.
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(QRect(at, dialog.size()).adjusted(0, 0, -1, -1));
+    painter.end();
+    const bool ok = picture.save(out + "/reschedule-event.png");
+    dialog.cmdCancel_Click();
+}
+
+// The power search window with a text typed, and the results window its
+// search over every month file fills.
+bool shootPowerSearch(const QString& out)
+{
+    bool ok = true;
+    frmEventSearchClient& search = theEventSearchClient();
+    search.txtSearch->setText("budget");
+    search.optDate[1]->setChecked(true);
+    search.show();
+    ok = shoot(search, out + "/power-search.png") && ok;
+    search.cmdSearch_Click();
+    if (frmSearchResults* results = search.lastResults()) {
+        results->lvResults->setCurrentItem(results->lvResults->topLevelItem(2));
+        ok = shoot(*results, out + "/search-results.png") && ok;
+        results->close();
+    }
+    search.close();
+    return ok;
+}
+
+// The month search in list mode, in browse mode after a step forwards, and
+// the results window of its "List all".
+bool shootMonthSearch(const QString& out)
+{
+    bool ok = true;
+    frmSearchEvents* search = theSearchEvents();
+    if (!search) return false;
+    search->txtSearch->setText("budget");
+    search->show();
+    ok = shoot(*search, out + "/month-search-list.png") && ok;
+    search->chkListAll->click();
+    search->txtSearch->setText("Budget");
+    search->dtpickStart->setDate(QDate(2024, 3, 5));
+    search->cmdFind[1]->click();
+    ok = shoot(*search, out + "/month-search-browse.png") && ok;
+    search->chkListAll->click();
+    search->cmdListAll_Click();
+    if (frmSearchResults* results = lastDiaryResultsWindow())
+        ok = shoot(*results, out + "/month-search-results.png") && ok;
+}
+
+// The timed grid under the mouse: the pop-up of a right click on an empty
+// slot after a left release there (its event items greyed), the status line
+// while an event is dragged over the grid, and the week after the drop.
+bool shootGridMouse(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    QTableWidget* grid = window.gridDays();
+    window.beginDrag = [](QWidget*) {};
+    const auto cellAt = [&](int row, int column) {
+        grid->setCurrentCell(row, column);
+        return grid->visualRect(grid->model()->index(row, column)).center();
+    };
+    int empty = 1;
+    while (empty < grid->rowCount() - 1 && grid->item(empty, 3) &&
+           !grid->item(empty, 3)->text().isEmpty())
+        ++empty;
+    const QPoint blank = cellAt(empty, 3);
+    window.gridDays_MouseDown(Qt::LeftButton, blank.x(), blank.y());
+    window.gridDays_MouseUp(Qt::LeftButton);
+    window.gridDays_MouseDown(Qt::RightButton, blank.x(), blank.y());
+    window.gridDays_Click();
+    QApplication::processEvents();
+    ok = window.popupGridMenu()->grab().save(out + "/grid-popup.png") && ok;
+    window.popupGridMenu()->hide();
+
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        const QPoint at = cellAt(row, 3);
+        window.gridDays_MouseDown(Qt::LeftButton, at.x(), at.y());
+        if (window.gBoolDragArmed && !IsMeeting(glbDiaryEvents[std::size_t(gintcur)])) break;
+    }
+    window.gridDays_MouseMove(0, 0);
+    window.gridDays_DragOver();
+    ok = shoot(window, out + "/grid-drag-over.png") && ok;
+    window.gridDays_DragDrop("gridDays", cellLeft(grid, 6) + 100,
+                             pixelsToTwips(grid->viewport()->y() + cellAt(empty, 6).y()));
+    ok = shoot(window, out + "/grid-moved.png") && ok;
+    return ok;
+}
+
+// The print dialog, and each of its four printouts as a PDF named through
+// the prompt, from the week's grid with a few tasks listed.
+bool shootPrinting(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    const char* tasks[] = {"Renew the office insurance", "Order toner for the second floor",
+                           "Draft the agenda for the April board meeting and send it round"};
+    for (const char* text : tasks) {
+        EventRecord task;
+        task.details = text;
+        task.Reference = "general";
+        task.length = "30";
+        AddTaskRow(window.lstTasks(), task, glbTaskHeadings);
+    }
+    SaveTasks(window.lstTasks());
+    choose(window, 1, 0);
+    {
+        frmPrint dialog(window);
+        dialog.show();
+        ok = shoot(dialog, out + "/print-dialog.png") && ok;
+    }
+    const char* names[4] = {"appointments", "tasks", "small-list", "form"};
+    for (int option = 0; option < 4; ++option) {
+        const std::string pdf =
+            (out + "/print-" + QString::fromLatin1(names[option]) + ".pdf").toStdString();
+        setPrompt(std::make_shared<ScriptedPrompt>(std::vector<std::string>{pdf}));
+        setPrinter(std::make_shared<QtPrinter>(QtPrinter::Output::PdfOnly));
+        frmPrint dialog(window);
+        dialog.optPrintWhat[std::size_t(option)]->click();
+        dialog.cmdOK->click();
+        ok = fileExists(pdf) && ok;
+    }
+    setPrinter(nullptr);
+    setPrompt(std::make_shared<ScriptedPrompt>());
+    return ok;
+}
+
+// The date-list generator with a calculated list, and the multiple-day
+// event dialog narrow and wide holding that list.
+bool shootEventMultiple(const QString& out)
+{
+    bool ok = true;
+    frmDateGenerator& generator = theDateGenerator();
+    generator.cmbDays->setCurrentText(QStringLiteral("Week"));
+    generator.txtNumDays->setText(QStringLiteral("6"));
+    generator.cmbLengthUnit->setCurrentText(QStringLiteral("weeks"));
+    generator.lvDays->topLevelItem(6)->setCheckState(0, Qt::Unchecked);
+    generator.CalcDateRange();
+    generator.show();
+    ok = shoot(generator, out + "/date-generator.png") && ok;
+    generator.hide();
+
+    frmEventMultiple dialog;
+    dialog.txtDetails->setPlainText(QStringLiteral("Morning stand-up with the support team"));
+    CopyListView(generator.lvDateList, dialog.lvDateList);
+    dialog.txtReference->setText(QStringLiteral("Support"));
+    dialog.show();
+    ok = shoot(dialog, out + "/event-multiple-narrow.png") && ok;
+    dialog.cmdDetails_Click();
+    ok = shoot(dialog, out + "/event-multiple-wide.png") && ok;
+    discardDateGenerator();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -280,5 +488,13 @@ int main(int argc, char** argv)
     QApplication::processEvents();
     ok = shootDrags(window, out) && ok;
     ok = shootEventDialog(out) && ok;
+    ok = shootLoadTest(out) && ok;
+    ok = shootRescheduleDialog(window, out) && ok;
+    ok = shootPowerSearch(out) && ok;
+    ok = shootMonthSearch(out) && ok;
+    choose(window, 1, 0);
+    ok = shootGridMouse(window, out) && ok;
+    ok = shootPrinting(window, out) && ok;
+    ok = shootEventMultiple(out) && ok;
     return ok ? 0 : 1;
 }

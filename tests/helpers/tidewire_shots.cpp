@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "almanor/views/MonthView.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Clock.h"
@@ -23,6 +24,8 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/modToolbarFiles.h"
+#include "tidewire/frmCalendarView.h"
 #include "tidewire/frmClientDebug.h"
 #include "tidewire/frmNetToolbarMain.h"
 #include "tidewire/frmQuickAdd.h"
@@ -134,5 +137,37 @@ int main(int argc, char** argv)
     note->txtNote->setPlainText("Team meeting about the spring catalogue");
     ok = save(note, out, "tidewire_sticky_note.png") && ok;
     note->close();
+
+    // The drives: the home drive low, the root one with room to spare; and
+    // the calendar at its stored size and at a year's size.
+    setFreeBytesSource([](const std::string& drive) -> std::optional<std::int64_t> {
+        return drive == nativePath("D:/") ? 48318382080 : 73400320;
+    });
+    for (const auto& [key, value] : {std::pair{"NumberOfDisks", "2"},
+                                     {"Disk_1", "C:"},
+                                     {"LowSpaceWarningInMb_1", "100"},
+                                     {"Disk_2", "D:"},
+                                     {"LowSpaceWarningInMb_2", "500"}})
+        WriteINI("general", key, value, glbIniFile);
+    window.resize(twipsToPixels(4000), twipsToPixels(2700));
+    CheckDiskSpace(&window);
+    window.timerScroll->stop();
+    for (int i = 0; i < 4; ++i) window.timerScroll_Timer();
+    ok = save(&window, out, "tidewire_disk_low.png") && ok;
+    window.StopScrollingMessage();
+
+    WriteINI("calendarView", "fontName", "Arial", glbIniFile);
+    WriteINI("calendarView", "fontSize", "9", glbIniFile);
+    WriteINI("calendarView", "showtoday", "1", glbIniFile);
+    WriteINI("calendarView", "showWeeks", "1", glbIniFile);
+    WriteINI("calendarView", "height", "6000", glbIniFile);
+    WriteINI("calendarView", "width", "6000", glbIniFile);
+    frmCalendarView* calendar = ShowCalendarView();
+    ok = save(calendar, out, "tidewire_calendar.png") && ok;
+    const QSize month = calendar->mv->monthSize();
+    calendar->resize(month.width() * 4 + twipsToPixels(400),
+                     month.height() * 3 + twipsToPixels(600));
+    ok = save(calendar, out, "tidewire_calendar_year.png") && ok;
+    calendar->close();
     return ok ? 0 : 1;
 }

@@ -44,6 +44,30 @@ TEST_F(PromptTest, EndingTheProgramIsASeam)
     setProgramEnder(nullptr);
 }
 
+TEST_F(PromptTest, EndStepsRunInOrderBeforeTheEndUntilTakenOut)
+{
+    std::vector<std::string> seen;
+    struct Recorder : ProgramEnder {
+        std::vector<std::string>* seen = nullptr;
+        void endProgram(int) override { seen->push_back("end"); }
+    };
+    auto r = std::make_shared<Recorder>();
+    r->seen = &seen;
+    setProgramEnder(r);
+    int second = 0;
+    const int first = addProgramEndStep([&] { seen.push_back("first"); });
+    second = addProgramEndStep([&] {
+        seen.push_back("second");
+        removeProgramEndStep(second);
+    });
+    endProgram(0);
+    endProgram(0);
+    removeProgramEndStep(first);
+    endProgram(0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second", "end", "first", "end", "end"}));
+    setProgramEnder(nullptr);
+}
+
 TEST_F(PromptTest, TheWindowLayerKeepsAScriptedPromptSetBeforeIt)
 {
     auto scripted = std::make_shared<ScriptedPrompt>(std::vector<std::string>{"No"}, "");

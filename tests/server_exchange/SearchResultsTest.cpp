@@ -127,15 +127,15 @@ TEST_F(SearchResultsTest, SavesKeepTheirDelimitedLayout)
     EXPECT_EQ(prompt->records()[0].text, "Enter the filename to save this list to");
     EXPECT_EQ(prompt->records()[0].answer, path("search.csv"));
     EXPECT_EQ(readFile(path("search.csv")), header +
-                                                "bob,20000104,1000,Office,30,budget plan,,\r\n"
-                                                "alice,20000103,0900,Home,45,budget talk,,\r\n");
+                                                "bob,20000104,1000,Office,30,budget plan,\r\n"
+                                                "alice,20000103,0900,Home,45,budget talk,\r\n");
 
     window->mnuResultsSaveAs[1]->trigger();
     EXPECT_EQ(prompt->records()[1].answer, path("search.txt"));
     EXPECT_EQ(readFile(path("search.txt")),
               header +
-                  "bob\t20000104\t1000\tOffice\t30\tbudget plan\t\t\r\n"
-                  "alice\t20000103\t0900\tHome\t45\tbudget talk\t\t\r\n");
+                  "bob\t20000104\t1000\tOffice\t30\tbudget plan\t\r\n"
+                  "alice\t20000103\t0900\tHome\t45\tbudget talk\t\r\n");
 
     // Cancelled or emptied: nothing is written.
     QFile::remove(QString::fromStdString(path("search.csv")));

@@ -12,9 +12,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class ResultsWindow : public SearchResultsWindow {
-public:
-    QTreeWidget* lvResults() override { return &list; }
+struct ResultsWindow {
     QTreeWidget list;
 };
 
@@ -76,10 +74,10 @@ TEST_F(ListColumnsTest, ResultRowsLineUpWithTheColumnsAndCountMinutes)
     SetupListColumns(glbListViewHeadings, &w.list);
 
     EventRecord r = eventOf("20011205", "0930", "Budget", "45");
-    AddRecordToResultsList(r, w);
+    AddRecordToResultsList(r, &w.list);
     r.length = "1440";
     r.id = "D200112050002";
-    AddRecordToResultsList(r, w);
+    AddRecordToResultsList(r, &w.list);
 
     ASSERT_EQ(w.list.topLevelItemCount(), 2);
     const QTreeWidgetItem* first = w.list.topLevelItem(0);
@@ -93,7 +91,7 @@ TEST_F(ListColumnsTest, ResultRowsLineUpWithTheColumnsAndCountMinutes)
     EXPECT_EQ(glbResultCount, 2);
 
     glbListViewHeadings = allHidden();
-    AddRecordToResultsList(r, w);
+    AddRecordToResultsList(r, &w.list);
     EXPECT_EQ(w.list.topLevelItem(2)->columnCount(), 1);
 }
 

@@ -1,0 +1,539 @@
+#include <QAction>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "AlmanorEnv.h"
+#include "almanor/views/EventDialogs.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/MonthView.h"
+#include "almanor/views/StatusPanelBar.h"
+#include "almanor/views/TimeSlotTable.h"
+#include "almanor/views/frmColour.h"
+#include "almanor/views/modTasks.h"
+#include "common/FaultTable.h"
+#include "platform/ProgramInfo.h"
+
+namespace daybrook::test {
+namespace {
+
+const std::string Sep(1, RecordSeparator);
+const char* const EventItems[] = {"mnuAppEdit", "mnuAppDelete", "mnuPopupGridEdit",
+                                  "mnuPopupGridDelete", "mnuPopupGridReschedule"};
+
+EventRecord record(const std::string& id, const std::string& time, const std::string& details,
+                   const std::string& reference = "general")
+{
+    EventRecord r;
+    r.id = id;
+    r.DateEvent = id.substr(1, 8);
+    r.TimeEvent = time;
+    r.length = "30";
+    r.Reference = reference;
+    r.details = details;
+    return r;
+}
+
+std::string lineOf(const EventRecord& r)
+{
+    return FormatRecordLine(r, Sep, "");
+}
+
+std::vector<EventRecord> recordsIn(const std::string& file)
+{
+    std::vector<EventRecord> records;
+    forEachLine(readFile(file), [&](std::string_view line) {
+        if (line.empty()) return;
+        EventRecord r;
+        ParseRecordLine(line, r);
+        records.push_back(r);
+    });
+    return records;
+}
+
+class GridInteractionTest : public AlmanorEnv {
+protected:
+    void SetUp() override
+    {
+        AlmanorEnv::SetUp();
+        dialogs = std::make_shared<ScriptedEventDialogs>();
+        setEventDialogs(dialogs);
+    }
+    void TearDown() override
+    {
+        setEventDialogs(nullptr);
+        AlmanorEnv::TearDown();
+    }
+
+    std::string monthFile(const std::string& yyyymm) const
+    {
+        return path("data") + "/D" + yyyymm + ".dat";
+    }
+    std::string marker(const std::string& yyyymm) const
+    {
+        return path("D" + yyyymm + ".dat.dataChanged");
+    }
+    void writeMonth(const std::string& yyyymm, const std::vector<EventRecord>& records)
+    {
+        std::string bytes;
+        for (const EventRecord& r : records) bytes += lineOf(r) + "\r\n";
+        writeFile(monthFile(yyyymm), bytes);
+    }
+
+    // The window on a period of days (1, 7 or 31) holding the date, with
+    // drags only recorded.
+    frmClientDiaryMain& show(std::int16_t days, const QDate& date)
+    {
+        if (!window) load();
+        glbLogLevel = 3;  // the trace lines of the grid
+        window->beginDrag = [this](QWidget* source) { drags.push_back(source); };
+        glbNumDaysToDisplay = days;
+        window->MonthView1()->setValue(date);
+        window->MonthView1_DateClick(QDateTime(date, QTime(0, 0)));
+        return *window;
+    }
+    int row(int hour, int minute = 0) const { return FindSlotRow(glbTimeSlots, hour, minute); }
+    // The grid's column of a date of the period shown.
+    int column(const QDate& date) const
+    {
+        QTableWidget* g = window->gridDays();
+        for (int c = 2; c < g->columnCount(); ++c)
+            if (colData(g, c).toDate() == date) return c;
+        return -1;
+    }
+    // A left press on the cell, as the grid reports it.
+    void press(int r, int c, Qt::MouseButton button = Qt::LeftButton)
+    {
+        window->gridDays()->setCurrentCell(r, c);
+        window->gridDays_MouseDown(button, 30, 40);
+    }
+    // The middle of a cell, in twips from the grid's corner.
+    QPoint middle(int r, int c) const
+    {
+        QTableWidget* g = window->gridDays();
+        const int y = g->viewport()->y() + g->rowViewportPosition(r) + g->rowHeight(r) / 2;
+        return {cellLeft(g, c) + colWidth(g, c) / 2, pixelsToTwips(y)};
+    }
+    void dropOn(const std::string& source, int r, int c)
+    {
+        const QPoint at = middle(r, c);
+        window->gridDays_DragDrop(source, at.x(), at.y());
+    }
+    static int lines(const std::string& text)
+    {
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    }
+
+    std::shared_ptr<ScriptedEventDialogs> dialogs;
+    std::vector<QWidget*> drags;
+};
+
+void sendMouse(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButton button)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+TEST_F(GridInteractionTest, PressMoveReleaseAndClickThroughTheGridsMouse)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "  Dentist  ")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    QTableWidget* grid = w.gridDays();
+    QWidget* view = grid->viewport();
+    const auto at = [&](int r) { return grid->visualRect(grid->model()->index(r, 2)).center(); };
+
+    // An empty cell: no event, nothing armed; the release disables the five.
+    for (const char* name : EventItems) w.menuItem(name)->setEnabled(true);
+    sendMouse(view, QEvent::MouseButtonPress, at(row(11)), Qt::LeftButton);
+    EXPECT_EQ(grid->currentRow(), row(11));
+    EXPECT_EQ(gintcur, -1);
+    EXPECT_EQ(gintMouseButton, 1);
+    EXPECT_FALSE(w.gBoolDragArmed);
+    sendMouse(view, QEvent::MouseButtonRelease, at(row(11)), Qt::LeftButton);
+    for (const char* name : EventItems) EXPECT_FALSE(w.menuItem(name)->isEnabled()) << name;
+
+    // The event: armed with the trimmed text; a move at the press position
+    // ends it without a drag.
+    sendMouse(view, QEvent::MouseButtonPress, at(row(9)), Qt::LeftButton);
+    ASSERT_GE(gintcur, 0);
+    EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].id, "D202403130001");
+    EXPECT_TRUE(w.gBoolDragArmed);
+    EXPECT_EQ(w.glbDragText, "Dentist");
+    const QPoint start(w.gintDragStartX, w.gintDragStartY);
+    EXPECT_EQ(start, QPoint(pixelsToTwips(at(row(9)).x() + view->x()),
+                            pixelsToTwips(at(row(9)).y() + view->y())));
+    sendMouse(view, QEvent::MouseMove, at(row(9)), Qt::LeftButton);
+    EXPECT_FALSE(w.gBoolDragArmed);
+    EXPECT_TRUE(drags.empty());
+
+    // Pressed again, the first move anywhere else drags the grid, once.
+    sendMouse(view, QEvent::MouseButtonPress, at(row(9)), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, at(row(9)) + QPoint(1, 0), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseMove, at(row(9)) + QPoint(5, 0), Qt::LeftButton);
+    EXPECT_EQ(drags, std::vector<QWidget*>{grid});
+    sendMouse(view, QEvent::MouseButtonRelease, at(row(9)), Qt::LeftButton);
+    EXPECT_TRUE(w.glbDragText.empty());
+    for (const char* name : EventItems) EXPECT_TRUE(w.menuItem(name)->isEnabled()) << name;
+
+    // A right click on the empty cell: no drag, the items left as they
+    // were, the pop-up shown once; the tooltip is the cell's text.
+    sendMouse(view, QEvent::MouseButtonPress, at(row(11)), Qt::RightButton);
+    EXPECT_EQ(gintMouseButton, 2);
+    EXPECT_FALSE(w.gBoolDragArmed);
+    sendMouse(view, QEvent::MouseButtonRelease, at(row(11)), Qt::RightButton);
+    for (const char* name : EventItems) EXPECT_TRUE(w.menuItem(name)->isEnabled()) << name;
+    EXPECT_TRUE(w.popupGridMenu()->isVisible());
+    EXPECT_EQ(gintMouseButton, 0);
+    w.popupGridMenu()->hide();
+    grid->setCurrentCell(row(9), 2);
+    w.gridDays_Click();
+    EXPECT_EQ(grid->toolTip(), grid->item(row(9), 2)->text());
+    EXPECT_FALSE(w.popupGridMenu()->isVisible());
+
+    // A scroll while armed cancels the drag to be.
+    sendMouse(view, QEvent::MouseButtonPress, at(row(9)), Qt::LeftButton);
+    ASSERT_TRUE(w.gBoolDragArmed);
+    emit grid->verticalScrollBar()->valueChanged(3);
+    EXPECT_FALSE(w.gBoolDragArmed);
+    EXPECT_NE(logText().find("Scrolled off screen while drag and drop - cancelling dragdrop event"),
+              std::string::npos);
+}
+
+TEST_F(GridInteractionTest, TextDraggedInFromAnotherProgramIsRefused)
+{
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    QMimeData text;
+    text.setText(QStringLiteral("dropped from elsewhere"));
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction | Qt::MoveAction, &text, Qt::LeftButton,
+                          Qt::NoModifier);
+    QCoreApplication::sendEvent(w.gridDays()->viewport(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.gridDays()->viewport(), &drop);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(recordsIn(monthFile("202403")).empty());
+}
+
+TEST_F(GridInteractionTest, ACellThatLooksLikeMarkupIsShownAsItsTextInTheTooltip)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "<b>bold</b> plan")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    w.gridDays()->setCurrentCell(row(9), 2);
+    w.gridDays_Click();
+    EXPECT_EQ(w.gridDays()->toolTip(),
+              Qt::convertFromPlainText(QStringLiteral("<b>bold</b> plan")));
+}
+
+TEST_F(GridInteractionTest, TheDropColumnIsTheFirstDayColumnWhoseRightEdgeReachesX)
+{
+    QTableWidget grid;
+    initFlexGrid(&grid);
+    grid.setRowCount(3);
+    grid.setColumnCount(9);
+    setColWidth(&grid, 0, 600);
+    setColWidth(&grid, 1, 150);
+    for (int c = 2; c < 9; ++c) setColWidth(&grid, c, 1500);
+    const int f = pixelsToTwips(grid.frameWidth());
+    const auto rightOf = [&](int c) { return f + 750 + (c - 1) * 1500; };
+
+    const std::pair<int, int> cases[] = {
+        {-300, 2},               // left of the grid
+        {f + 300, 2},            // over the hour labels
+        {f + 700, 2},            // over the spacer
+        {rightOf(2), 2},         // on the first day column's right edge
+        {rightOf(2) + 1, 3},     // just past it
+        {rightOf(5) - 750, 5},   // the middle of a column
+        {rightOf(8), 8},         // the last edge
+        {rightOf(8) + 4000, 8},  // past the last column
+    };
+    for (const auto& [x, expected] : cases)
+        EXPECT_EQ(frmClientDiaryMain::gridDropColumn(&grid, x), expected) << "x=" << x;
+
+    // Scrolled sideways by one day column, the edges move left with it.
+    grid.horizontalHeader()->setOffset(100);
+    EXPECT_EQ(frmClientDiaryMain::gridDropColumn(&grid, rightOf(2) - 100), 3);
+
+    grid.setColumnCount(2);
+    EXPECT_EQ(frmClientDiaryMain::gridDropColumn(&grid, f + 100), -1);
+}
+
+TEST_F(GridInteractionTest, AMovedEventTakesTheDropSlotAndDateAndKeepsItsIdentifier)
+{
+    struct Case {
+        std::int16_t days;
+        QDate target;      // the column dropped on
+        const char* date;  // the date the event takes
+    };
+    const Case cases[] = {
+        {1, QDate(2024, 3, 13), "20240313"},   // the day view: the calendar's
+        {7, QDate(2024, 3, 15), "20240315"},   // the week view: the column's
+        {31, QDate(2024, 3, 28), "20240328"},  // the month view: the column's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days);
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                              record("D202403130002", "1400", "Walk")});
+        std::remove(marker("202403").c_str());
+        frmClientDiaryMain& w = show(c.days, QDate(2024, 3, 13));
+        press(row(9), column(QDate(2024, 3, 13)));
+        ASSERT_TRUE(w.gBoolDragArmed);
+        const int target = column(c.target);
+        // The day view goes by the calendar whatever its column says.
+        if (c.days == 1) setColData(w.gridDays(), target, QVariant(QDate(2024, 3, 20)));
+        dropOn("gridDays", row(11, 30), target);
+
+        const auto saved = recordsIn(monthFile("202403"));
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[0].id, "D202403130001");
+        EXPECT_EQ(saved[0].DateEvent, c.date);
+        EXPECT_EQ(saved[0].TimeEvent, "1130");
+        EXPECT_EQ(saved[0].details, "Dentist");
+        EXPECT_EQ(saved[1], record("D202403130002", "1400", "Walk"));
+        EXPECT_EQ(readFile(marker("202403")).empty(), false);
+        EXPECT_TRUE(w.glbDragText.empty());
+        const QTableWidgetItem* shown = w.gridDays()->item(row(11, 30), target);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), "Dentist");
+        EXPECT_NE(logText().find(" gridDays_DragDrop (leaving) : gintcur="), std::string::npos);
+    }
+}
+
+TEST_F(GridInteractionTest, ADropOnItsOwnCellSavesAndRedisplays)
+{
+    const EventRecord dentist = record("D202403130001", "0900", "Dentist");
+    writeMonth("202403", {dentist});
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    const int c = column(QDate(2024, 3, 13));
+    press(row(9), c);
+    w.gridDays()->item(row(9), c)->setText(QStringLiteral("painted over"));
+    dropOn("gridDays", row(9), c);
+    EXPECT_EQ(recordsIn(monthFile("202403")), std::vector<EventRecord>{dentist});
+    EXPECT_EQ(lines(readFile(marker("202403"))), 1);
+    EXPECT_EQ(w.gridDays()->item(row(9), c)->text(), "Dentist");
+}
+
+// A save that fails leaves the month file as it was: the grid then shows
+// the event where the file still has it, not where it was dropped.
+TEST_F(GridInteractionTest, AMoveTheFileDidNotTakeIsShownWhereTheEventStands)
+{
+    load();
+    const std::string month = monthFile("202403");
+    const auto setup = [&] {
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+        std::remove(marker("202403").c_str());
+        show(7, QDate(2024, 3, 13));
+        press(row(9), column(QDate(2024, 3, 13)));
+    };
+    const auto run = [&] {
+        dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
+        return std::optional<bool>();
+    };
+    const auto check = [&](std::optional<bool>) {
+        const std::int32_t index = FindRecordIndexByID("D202403130001");
+        ASSERT_GE(index, 0);
+        const bool moved = recordsIn(month).at(0).TimeEvent == "1100";
+        EXPECT_EQ(glbDiaryEvents[std::size_t(index)].TimeEvent, moved ? "1100" : "0900");
+        const int shownRow = moved ? row(11) : row(9);
+        const int shownColumn = column(QDate(2024, 3, moved ? 14 : 13));
+        const QTableWidgetItem* shown = window->gridDays()->item(shownRow, shownColumn);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), "Dentist");
+    };
+    runFaultCase({"event moved in the grid", {month}, false, marker("202403"), setup, run, check});
+}
+
+TEST_F(GridInteractionTest, AMeetingOrAnEmptyDragChangesNothing)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Board", "Meeting")});
+    const std::string before = readFile(monthFile("202403"));
+    show(7, QDate(2024, 3, 13));
+
+    // Nothing pressed: the drop is ignored without a word.
+    dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
+    EXPECT_TRUE(prompt->records().empty());
+
+    press(row(9), column(QDate(2024, 3, 13)));
+    dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "You cannot drag and drop a meeting event in your local diary - please use the "
+              "reschedule function in the Right Click Menu");
+    EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::OK);
+    EXPECT_EQ(readFile(monthFile("202403")), before);
+    EXPECT_FALSE(fileExists(marker("202403")));
+    EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].TimeEvent, "0900");
+}
+
+class GridTaskDropTest : public GridInteractionTest {
+protected:
+    EventRecord task() const
+    {
+        EventRecord t;
+        t.id = "D202403010001";
+        t.DateEvent = "20240301";
+        t.Reference = "general";
+        t.details = "Renew passport";
+        t.length = "30";
+        return t;
+    }
+    // The task list holding the task, its row selected as a press leaves it.
+    void pickTask()
+    {
+        LoadTasks(window->lstTasks(), *window);
+        QTreeWidgetItem* item = window->lstTasks()->topLevelItem(0);
+        ASSERT_NE(item, nullptr);
+        item->setSelected(true);
+        window->glbDragText = "Renew passport";
+    }
+};
+
+TEST_F(GridTaskDropTest, ATaskDroppedOnACellBecomesAnAppointmentThere)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    writeFile(glbTaskFile, lineOf(task()) + "\r\n");
+    pickTask();
+    dropOn("lstTasks", row(10), column(QDate(2024, 3, 14)));
+
+    const auto saved = recordsIn(monthFile("202403"));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].details, "Renew passport");
+    EXPECT_EQ(saved[1].DateEvent, "20240314");
+    EXPECT_EQ(saved[1].TimeEvent, "1000");
+    EXPECT_EQ(saved[1].id, "D202403140001");
+    EXPECT_EQ(readFile(glbTaskFile), "");
+    EXPECT_EQ(w.lstTasks()->topLevelItemCount(), 0);
+    EXPECT_EQ(w.gridDays()->item(row(10), column(QDate(2024, 3, 14)))->text(), "Renew passport");
+}
+
+TEST_F(GridTaskDropTest, ATaskDropWhoseWriteFailsLeavesBothFilesWhole)
+{
+    load();
+    const std::string month = monthFile("202403");
+    const auto setup = [&] {
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+        std::remove(marker("202403").c_str());
+        show(7, QDate(2024, 3, 13));
+        writeFile(glbTaskFile, lineOf(task()) + "\r\n");
+        pickTask();
+    };
+    const auto run = [&] {
+        dropOn("lstTasks", row(10), column(QDate(2024, 3, 14)));
+        return std::optional<bool>();
+    };
+    runFaultCase(
+        {"task dropped on the grid", {month, glbTaskFile}, false, "", setup, run, nullptr});
+}
+
+TEST_F(GridTaskDropTest, DropsIntoTheNextMonthInTheMonthViewLandOnceInItsFile)
+{
+    writeMonth("202402", {record("D202402100001", "0900", "Dentist"),
+                          record("D202402100002", "1400", "Walk")});
+    frmClientDiaryMain& w = show(31, QDate(2024, 2, 10));
+    writeFile(glbTaskFile, lineOf(task()) + "\r\n");
+    const int march2 = column(QDate(2024, 3, 2));
+    ASSERT_EQ(march2, 32);
+
+    press(row(9), column(QDate(2024, 2, 10)));
+    dropOn("gridDays", row(11), march2);
+    pickTask();
+    dropOn("lstTasks", row(12), march2);
+
+    const auto march = recordsIn(monthFile("202403"));
+    ASSERT_EQ(march.size(), 2u);
+    EXPECT_EQ(march[0].details, "Dentist");
+    EXPECT_EQ(march[0].DateEvent, "20240302");
+    EXPECT_EQ(march[0].TimeEvent, "1100");
+    EXPECT_EQ(march[0].id, "D202403020001");
+    EXPECT_EQ(march[1].details, "Renew passport");
+    EXPECT_EQ(march[1].TimeEvent, "1200");
+    EXPECT_EQ(lines(readFile(marker("202403"))), 2);
+    EXPECT_EQ(recordsIn(monthFile("202402")),
+              std::vector<EventRecord>{record("D202402100002", "1400", "Walk")});
+    EXPECT_EQ(readFile(glbTaskFile), "");
+    EXPECT_EQ(w.lstTasks()->topLevelItemCount(), 0);
+}
+
+class GridDoubleClickTest : public GridInteractionTest {
+protected:
+    void SetUp() override
+    {
+        GridInteractionTest::SetUp();
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                              record("D202403130002", "1000", "Call Anna"),
+                              record("D202403130003", "1000", "Call Tom")});
+        show(1, QDate(2024, 3, 13));
+        QObject::connect(window->mnuViewTypeDaily(1), &QAction::triggered, [this] { ++lists; });
+    }
+    void doubleClick(int r)
+    {
+        window->gridDays()->setCurrentCell(r, 2);
+        gintcur = -1;
+        window->gridDays_Click();
+        window->gridDays_DblClick();
+    }
+    int lists = 0;
+};
+
+TEST_F(GridDoubleClickTest, AnEmptyCellAddsAndAnEventCellEdits)
+{
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    doubleClick(row(14));
+    ASSERT_EQ(dialogs->showings().size(), 1u);
+    EXPECT_FALSE(dialogs->showings()[0].editExisting);
+    EXPECT_EQ(dialogs->showings()[0].record.TimeEvent, "1400");
+    EXPECT_EQ(dialogs->showings()[0].record.DateEvent, "20240313");
+
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    doubleClick(row(9));
+    ASSERT_EQ(dialogs->showings().size(), 2u);
+    EXPECT_TRUE(dialogs->showings()[1].editExisting);
+    EXPECT_EQ(dialogs->showings()[1].record.details, "Dentist");
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_NE(logText().find(" gridDays_DblClick : gintcur="), std::string::npos);
+}
+
+TEST_F(GridDoubleClickTest, ACellOfSeveralEventsAsksWhatToDo)
+{
+    const std::string before = readFile(monthFile("202403"));
+    prompt->addAnswer("Cancel");
+    doubleClick(row(10));
+    ASSERT_EQ(prompt->records().size(), 1u);
+    const PromptRecord& box = prompt->records()[0];
+    EXPECT_EQ(box.title, "Multiple Events in this Timeslot");
+    EXPECT_EQ(box.buttons, PromptButtons::YesNoCancel);
+    EXPECT_EQ(box.text,
+              "There are multiple events displayed in this timeslot.\r\n"
+              "To edit them you need to view them as a list.\r\n"
+              "Click 'Yes' to view in list mode\r\n"
+              "Click 'No' to add another appointment to this timeslot\r\n"
+              "Click 'Cancel' to do nothing and return to the Diary");
+    EXPECT_TRUE(dialogs->showings().empty());
+    EXPECT_EQ(lists, 0);
+    EXPECT_EQ(readFile(monthFile("202403")), before);
+
+    prompt->addAnswer("No");
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    doubleClick(row(10));
+    ASSERT_EQ(dialogs->showings().size(), 1u);
+    EXPECT_FALSE(dialogs->showings()[0].editExisting);
+    EXPECT_EQ(dialogs->showings()[0].record.TimeEvent, "1000");
+    EXPECT_EQ(lists, 0);
+
+    prompt->addAnswer("Yes");
+    doubleClick(row(10));
+    EXPECT_EQ(lists, 1);
+    EXPECT_EQ(dialogs->showings().size(), 1u);
+}
+
+}  // namespace
+}  // namespace daybrook::test

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace daybrook::test {
+
+// Acts on a modal window of type W once its loop shows it. A window the
+// step left open is closed by its frame, so that a failing step cannot hang
+// the test.
+template <class W>
+void whenModalOpens(std::function<void(W&)> act)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)]() {
+        auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (!w) return;
+        timer->stop();
+        timer->deleteLater();
+        act(*w);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the modal window stayed open";
+            w->close();
+        }
+    });
+    timer->start();
+}
+
+}  // namespace daybrook::test
