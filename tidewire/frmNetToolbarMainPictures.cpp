@@ -16,6 +16,7 @@
 #include <functional>
 #include <system_error>
 
+#include "almanor/scrappaper/frmClipboard.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
@@ -221,6 +222,9 @@ void frmNetToolbarMain::imgToolbar_Click(int index)
             case 8:
                 popUpAndWait(mnuNetwork);
                 StopScrollingMessage();
+                break;
+            case 9:
+                showScrapPaper();
                 break;
             default:
                 break;

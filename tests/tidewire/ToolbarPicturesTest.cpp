@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <functional>
 
+#include "almanor/scrappaper/frmClipboard.h"
 #include "server_exchange/frmInfoSearch.h"
 #include "server_exchange/frmSearchResults.h"
 #include "server_exchange/modNetworkClient.h"
@@ -32,7 +33,8 @@ protected:
         frmNetToolbarMain::setNetworkSearch(nullptr);
         std::vector<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmInfoSearch*>(w) || qobject_cast<frmSearchResults*>(w))
+            if (qobject_cast<frmInfoSearch*>(w) || qobject_cast<frmSearchResults*>(w) ||
+                qobject_cast<frmClipboard*>(w))
                 windows.emplace_back(w);
         for (const auto& w : windows) delete w.data();
         ToolbarEnv::TearDown();
@@ -151,6 +153,18 @@ TEST_F(ToolbarPicturesTest, MenusOpenOnClickAndOnTheRightPressOfTheMenuPicturesO
         EXPECT_EQ(menusShownBy([&] { click(img, Qt::RightButton); }), expected(c.onRightPress));
         EXPECT_TRUE(w.gBoolRightButtonDown);
     }
+}
+
+TEST_F(ToolbarPicturesTest, PictureNineOpensTheScrapPaper)
+{
+    frmNetToolbarMain& w = loadStill();
+    click(w.imgToolbar[9]);
+    frmClipboard* paper = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<frmClipboard*>(top)) paper = c;
+    ASSERT_NE(paper, nullptr);
+    EXPECT_TRUE(paper->isVisible());
+    EXPECT_FALSE(paper->isModal());
 }
 
 TEST_F(ToolbarPicturesTest, APressLooksPressedUntilReleasedAndTogglesTheHiddenSearchPicture)
