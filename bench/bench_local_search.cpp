@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -87,8 +88,10 @@ void BM_SearchLocalEvents(benchmark::State& state)
         std::string text = "lunch";
         SearchLocalEvents(text, "20000101", "21990101");
         state.PauseTiming();
+        std::vector<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmSearchResults*>(w)) delete w;
+            if (qobject_cast<frmSearchResults*>(w)) windows.emplace_back(w);
+        for (const auto& w : windows) delete w.data();
         state.ResumeTiming();
     }
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <algorithm>
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -48,15 +49,32 @@ public:
     EventPump() { timer_.start(); }
     void maybeRun()
     {
-        if ((++calls_ & 0xFF) != 0 || timer_.elapsed() < EventsEveryMs) return;
+        if (timer_.elapsed() < EventsEveryMs) return;
         QCoreApplication::processEvents();
         timer_.restart();
     }
 
 private:
     QElapsedTimer timer_;
-    std::uint32_t calls_ = 0;
 };
+
+// Keeps a line found in a month when it is an event of the dates.
+void keepLine(std::string_view line, const std::string& dateFrom, const std::string& dateTo,
+              std::vector<std::string>& lines, std::int64_t& count)
+{
+    if (isFileUsageRecord(line)) return;
+    EventRecord r;
+    ParseRecordLine(line, r);
+    if (!inRange(r.DateEvent, dateFrom, dateTo)) return;
+    ++count;
+    if (count % 50 == 0) lines.resize(static_cast<std::size_t>(count) + 51);
+    lines[static_cast<std::size_t>(count)] = std::string(line);
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
 
 // The matching lines of one month's bytes, appended to lines from count + 1.
 void grepMonth(const std::string& bytes, const std::string& text, const std::string& dateFrom,
@@ -66,19 +84,28 @@ void grepMonth(const std::string& bytes, const std::string& text, const std::str
     // Upper case keeps every byte where it was, so a line of the copy
     // stands at the same place as the line itself.
     const std::string upper = toUpper(bytes);
-    for (std::string_view line : splitLines(bytes)) {
+    const std::string_view all(bytes);
+    if (text.empty() || std::any_of(text.begin(), text.end(), isLineEnd)) {
+        for (std::string_view line : splitLines(bytes)) {
+            pump.maybeRun();
+            const auto offset = static_cast<std::size_t>(line.data() - bytes.data());
+            if (std::string_view(upper).substr(offset, line.size()).find(text) !=
+                std::string_view::npos)
+                keepLine(line, dateFrom, dateTo, lines, count);
+        }
+        return;
+    }
+    // A word is looked for in the whole month at once; only the lines that
+    // hold it are cut out.
+    std::size_t at = upper.find(text);
+    while (at != std::string::npos) {
         pump.maybeRun();
-        const auto offset = static_cast<std::size_t>(line.data() - bytes.data());
-        if (std::string_view(upper).substr(offset, line.size()).find(text) ==
-            std::string_view::npos)
-            continue;
-        if (isFileUsageRecord(line)) continue;
-        EventRecord r;
-        ParseRecordLine(line, r);
-        if (!inRange(r.DateEvent, dateFrom, dateTo)) continue;
-        ++count;
-        if (count % 50 == 0) lines.resize(static_cast<std::size_t>(count) + 51);
-        lines[static_cast<std::size_t>(count)] = std::string(line);
+        std::size_t begin = at;
+        while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
+        std::size_t end = at;
+        while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
+        keepLine(all.substr(begin, end - begin), dateFrom, dateTo, lines, count);
+        at = upper.find(text, end);
     }
 }
 
@@ -101,6 +128,7 @@ std::int64_t grepDiaryFilesForString(std::string& text, std::vector<std::string>
     EventPump pump;
     for (std::int32_t i = 1; i <= fileCount; ++i) {
         const std::string& file = files[static_cast<std::size_t>(i)];
+        pump.maybeRun();
         const CappedRead month = readFileCapped(file, MonthFileCap);
         if (!month.ok()) {
             WriteLog(std::string("Error in grepDiaryFilesForString - ") +

@@ -106,6 +106,8 @@ void frmNetToolbarMain::setNetworkSearch(NetworkSearch search)
 
 void frmNetToolbarMain::connectPictureHandlers()
 {
+    // One line, as the box is one line high: a long text scrolls sideways.
+    txtNotes->setLineWrapMode(QTextEdit::NoWrap);
     for (QLabel* img : imgToolbar) img->installEventFilter(this);
     txtNotes->installEventFilter(this);
     txtNotes->viewport()->installEventFilter(this);

@@ -91,6 +91,8 @@ TEST_F(LocalSearchTest, GrepKeepsMatchingEventsOfTheDatesAndSkipsWhatItCannotRea
         {"BANK", "20000101", "21990101", {"1000"}},
         // The text may hit any field, the date too.
         {"2024030", "20000101", "21990101", {"0800"}},
+        // An empty text takes every event of the dates.
+        {"", "20240301", "20240301", {"0800"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text + std::string(" ") + c.from + "-" + c.to);
