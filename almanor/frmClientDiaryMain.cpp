@@ -121,11 +121,13 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     connectGrid();
+    connectLists();
     qApp->installEventFilter(this);
 }
 
 frmClientDiaryMain::~frmClientDiaryMain()
 {
+    delete listEvents_;
     qApp->removeEventFilter(this);
 }
 

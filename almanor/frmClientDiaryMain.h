@@ -13,11 +13,13 @@
 
 #include "almanor/SplitterStrip.h"
 #include "almanor/views/DiaryMainWindow.h"
+#include "diary_store/modPIM_Interface.h"
 
 #include <QFrame>
 class QMenu;
 class QToolButton;
 class QPushButton;
+class QTreeWidgetItem;
 
 namespace daybrook {
 
@@ -158,6 +160,48 @@ public:
     // The current event moved to the drop cell; false when nothing changed.
     bool moveDraggedEvent(int row, int column);
     bool gridDragRunning = false;
+
+    // ---- The event list, the PC-usage list, the task list and the calendar
+    // Run once by the constructor: the three lists' mouse, headings and
+    // drops, Label1's click and the calendar's events.
+    void connectLists();
+    void lstDiary_Click();
+    void lstDiary_DblClick();
+    // A heading click of lstDiary or lstTasks; column counted from 0.
+    void lstDiary_ColumnClick(QTreeWidget* list, int column);
+    void lstDiary_MouseDown(Qt::MouseButton button);
+    void lstFiles_Click();
+    void lstFiles_DblClick();
+    void Label1_Click();
+    // Also run when the task list gets the focus.
+    void lstTasks_Click();
+    void lstTasks_DblClick();
+    // row: the row under the mouse, or nothing; x, y in twips.
+    void lstTasks_MouseDown(Qt::MouseButton button, QTreeWidgetItem* row, int x, int y);
+    void lstTasks_MouseMove();
+    void lstTasks_MouseUp();
+    void lstTasks_DragDrop(const std::string& source);
+    void MonthView1_SelChange();
+    void MonthView1_MouseDown();
+    void MonthView1_DblClick();
+    // x, y: a point of the calendar, in its own pixels.
+    void MonthView1_DragOver(int x, int y);
+    void MonthView1_DragDrop(const std::string& source, int x, int y);
+    // The current event to the date: in memory and saved when the loaded
+    // months hold the date, else filed in its month and then deleted here.
+    // False when nothing changed.
+    bool moveEventToDate(const QDate& date);
+    // The first status panel of an event row and of the selected tasks.
+    static std::string eventRowStatus(const EventRecord& record);
+    static std::string selectedTasksStatus(std::int64_t minutes, int count);
+    // What a PC-usage line searches for (mode 1) and opens (mode 2).
+    static std::string usageSearchText(const std::string& line);
+    static std::string usageLineFile(const std::string& line, const std::string& tag);
+    // Shows a menu as a pop-up at the mouse; tests put their own in its place.
+    std::function<void(QMenu* menu)> popupMenu;
+    QMenu* menuOf(const std::string& name) const;
+    // The lists' event filter; destroyed first as the window goes.
+    QObject* listEvents_ = nullptr;
 
     // A menu item by its name, "mnuFileExit" or an item of an array
     // ("mnuTaskMenu", 1); nothing for a name that is not in the menus.

@@ -2,9 +2,12 @@
 
 #include <QCalendarWidget>
 #include <QColor>
+#include <QDropEvent>
 #include <QFont>
 #include <QGridLayout>
+#include <QMimeData>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTextCharFormat>
 
 #include "platform/Clock.h"
@@ -15,6 +18,31 @@ namespace {
 constexpr int MaxMonths = 12;
 // Beyond this no font is drawn; the months would need a wall.
 constexpr double LargestFontSize = 2048;
+}  // namespace
+
+namespace {
+
+QTableView* dayTable(const QCalendarWidget* month)
+{
+    return month->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+}
+
+// The date a cell of a month's day table shows: six weeks, the first row
+// always holding days of the month before.
+QDate dateOfCell(const QCalendarWidget* month, int row, int column)
+{
+    const int firstRow =
+        month->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    const int firstColumn =
+        month->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    const int r = row - firstRow, c = column - firstColumn;
+    if (r < 0 || r > 5 || c < 0 || c > 6) return {};
+    const QDate first(month->yearShown(), month->monthShown(), 1);
+    int lead = (first.dayOfWeek() - int(month->firstDayOfWeek()) + 7) % 7;
+    if (lead < 1) lead += 7;
+    return first.addDays(7 * r + c - lead);
+}
+
 }  // namespace
 
 MonthView::MonthView(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this))
@@ -84,6 +112,10 @@ void MonthView::rebuild()
                     setValue(firstPage_);
                     emit SelChange(firstPage_);
                 });
+            if (auto* days = dayTable(m)) {
+                days->viewport()->installEventFilter(this);
+                days->viewport()->setAcceptDrops(!dropFormat_.isEmpty());
+            }
             months_.push_back(m);
         }
     showMonths();
@@ -148,6 +180,81 @@ QSize MonthView::monthSize() const
 {
     const QSize all = sizeHint();
     return QSize(all.width() / columns_, all.height() / rows_);
+}
+
+QDate MonthView::HitTest(const QPoint& at) const
+{
+    for (const QCalendarWidget* m : months_) {
+        QTableView* days = dayTable(m);
+        if (!days || !m->isVisible()) continue;
+        QWidget* view = days->viewport();
+        const QPoint p = view->mapFrom(this, at);
+        if (!view->rect().contains(p)) continue;
+        const QModelIndex index = days->indexAt(p);
+        return index.isValid() ? dateOfCell(m, index.row(), index.column()) : QDate();
+    }
+    return {};
+}
+
+QPoint MonthView::dayCentre(const QDate& date) const
+{
+    // Days of the months before and after are on show too, in the first and
+    // last weeks.
+    for (const QCalendarWidget* m : months_) {
+        QTableView* days = dayTable(m);
+        if (!days) continue;
+        for (int r = 0; r < days->model()->rowCount(); ++r)
+            for (int c = 0; c < days->model()->columnCount(); ++c)
+                if (dateOfCell(m, r, c) == date)
+                    return days->viewport()->mapTo(
+                        this, days->visualRect(days->model()->index(r, c)).center());
+    }
+    return {-1, -1};
+}
+
+void MonthView::setDropFormat(const QString& format)
+{
+    dropFormat_ = format;
+    for (QCalendarWidget* m : months_)
+        if (QTableView* days = dayTable(m)) days->viewport()->setAcceptDrops(!format.isEmpty());
+}
+
+bool MonthView::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* view = qobject_cast<QWidget*>(watched);
+    if (!view) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            emit MouseDown();
+            break;
+        case QEvent::MouseButtonDblClick:
+            emit DblClick();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (dropFormat_.isEmpty() || !drag->mimeData()->hasFormat(dropFormat_)) {
+                drag->ignore();
+                return true;
+            }
+            drag->acceptProposedAction();
+            emit DragOver(view->mapTo(this, drag->position().toPoint()));
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (dropFormat_.isEmpty() || !drop->mimeData()->hasFormat(dropFormat_)) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            emit DragDrop(drop->source(), view->mapTo(this, drop->position().toPoint()));
+            return true;
+        }
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MonthView::markToday()

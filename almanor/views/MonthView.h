@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -48,12 +49,31 @@ public:
     // its columns and rows.
     QSize monthSize() const;
 
+    // The date of the day under a point of the calendar (its own pixels);
+    // nothing over a month's title, arrows, day names or margins.
+    QDate HitTest(const QPoint& at) const;
+    // The middle of a day shown in the calendar, in its own pixels; (-1, -1)
+    // when the day is not on show.
+    QPoint dayCentre(const QDate& date) const;
+    // Drags carrying this format may be dropped on the days.
+    void setDropFormat(const QString& format);
+
 signals:
     // The user picked a date in one of the months.
     void DateClick(const QDate& date);
     // The chosen date changed by the user's hand (a click, the keys, the
     // month arrows); first is the first date chosen.
     void SelChange(const QDate& first);
+    // A press of any button, and a double click, on the days.
+    void MouseDown();
+    void DblClick();
+    // A drag of the drop format over the days, and its drop; at in the
+    // calendar's own pixels, source the widget the drag began in.
+    void DragOver(const QPoint& at);
+    void DragDrop(QObject* source, const QPoint& at);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool setLayoutOf(int rows, int columns);
@@ -71,6 +91,7 @@ private:
     QDate marked_;  // the day marked as today
     QGridLayout* grid_;
     std::vector<QCalendarWidget*> months_;
+    QString dropFormat_;
 };
 
 }  // namespace daybrook

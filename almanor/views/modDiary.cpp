@@ -238,6 +238,56 @@ bool fileInItsMonth(EventRecord& record)
     return true;
 }
 
+namespace {
+
+std::string monthFileOf(const EventRecord& record)
+{
+    const QDate date = ParseDateText(record.DateEvent);
+    return date.isValid() ? GetDiaryFileNameForDate(date) : std::string();
+}
+
+}  // namespace
+
+bool monthFileHoldsId(const EventRecord& record)
+{
+    const std::string file = monthFileOf(record);
+    return !file.empty() && fileHoldsId(file, record.id);
+}
+
+bool takeOutOfItsMonth(const EventRecord& record)
+{
+    const std::string file = monthFileOf(record);
+    bool done = false;
+    if (!file.empty() && !record.id.empty()) {
+        // Under the lock the appends and saves take, so no other line is
+        // lost between the read and the write.
+        FileLock lock(file);
+        const CappedRead read = lock.locked() ? readFileCapped(file, MonthFileCap) : CappedRead{};
+        if (read.ok()) {
+            const std::string key = record.id + Separator;
+            std::string kept;
+            kept.reserve(read.bytes.size());
+            bool found = false;
+            for (std::size_t pos = 0; pos < read.bytes.size();) {
+                const std::size_t lf = read.bytes.find('\n', pos);
+                const std::size_t next = lf == std::string::npos ? read.bytes.size() : lf + 1;
+                const std::string_view line(read.bytes.data() + pos, next - pos);
+                if (line.substr(0, key.size()) == key)
+                    found = true;
+                else
+                    kept.append(line);
+                pos = next;
+            }
+            done = !found || writeFileAtomic(file, kept);
+        }
+    }
+    if (!done)
+        WriteLog("The event " + record.id + " '" + record.details +
+                     "' could not be taken back out of " + file,
+                 0);
+    return done;
+}
+
 void AddEvent(const QDate& date, const std::string& slotKey, const std::string& presetText)
 {
     if (!loadedMonthComplete()) return;
@@ -400,20 +450,22 @@ bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord)
     return true;
 }
 
-void DeleteEvent(bool quiet)
+bool DeleteEvent(bool quiet)
 {
     if (!currentIsValid()) {
         thePrompt().messageBox("Select a record to be deleted first", PromptButtons::OK,
                                PromptIcon::None, "");
-        return;
+        return false;
     }
     const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
     EventRecord newRecord = oldRecord;
+    bool deleted = false;
     if (quiet || askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
                               "Do you want to delete this event",
                           "Deleting Event from Diary")) {
-        if (loadedMonthComplete()) DeleteDiaryRecord(gintcur);
+        if (loadedMonthComplete()) deleted = DeleteDiaryRecord(gintcur);
     }
+    if (quiet && !deleted) return false;
     if (referenceIsMeeting(oldRecord) &&
         askYesNo("This is a meeting - do you cancel this event on the other users diaries?",
                  NotifyTitle)) {
@@ -421,6 +473,7 @@ void DeleteEvent(bool quiet)
         newRecord.TimeEvent.clear();
         WriteChangeRequest(oldRecord, newRecord);
     }
+    return deleted;
 }
 
 void ReloadIfFileChanged()

@@ -58,8 +58,10 @@ void RescheduleEvent();
 // month; the new record receives its new identifier. False when nothing was
 // moved (the source then stands as it was).
 bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord);
-// Deletes the current event, after asking unless quiet.
-void DeleteEvent(bool quiet);
+// Deletes the current event, after asking unless quiet. True when the
+// loaded month was saved without it. A quiet delete that did not stand asks
+// nothing about a meeting: the other users hear of no cancellation then.
+bool DeleteEvent(bool quiet);
 // Reloads the month of the current event when its file changed on disk, and
 // finds the current event again by its identifier; gintcur is -1 when it has
 // gone.
@@ -80,5 +82,13 @@ bool loadedMonthHolds(const std::string& dateText);
 // message, when it does not (and nothing is marked); the loaded month's file
 // is the current file again either way.
 bool fileInItsMonth(EventRecord& record);
+// Takes the lines under the record's identifier out of the month file of its
+// date again, every other byte kept: the undo of fileInItsMonth when the
+// rest of a move could not be made. False, logged, when the file still
+// holds them.
+bool takeOutOfItsMonth(const EventRecord& record);
+// Whether the month file of the record's date holds a line under its
+// identifier.
+bool monthFileHoldsId(const EventRecord& record);
 
 }  // namespace daybrook

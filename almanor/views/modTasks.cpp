@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -254,7 +255,28 @@ void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
             0);
         return;
     }
+    // A month that did not let the event go would leave it in both files:
+    // the task goes again, and the event stays where it was.
+    const std::int32_t index = gintcur;
     DeleteEvent(true);
+    if (monthFileHoldsId(record)) {
+        if (FindRecordIndexByID(record.id) < 0) {
+            const std::size_t at = std::min(std::size_t(index), glbDiaryEvents.size());
+            glbDiaryEvents.insert(glbDiaryEvents.begin() + std::ptrdiff_t(at), record);
+            ++glbDiaryEventCount;
+        }
+        gintcur = FindRecordIndexByID(record.id);
+        delete lstTasks->takeTopLevelItem(lstTasks->topLevelItemCount() - 1);
+        if (!SaveTasks(lstTasks))
+            WriteLog("MoveAppointmentToTasks - " + record.id +
+                         " could not be taken back out of the task file",
+                     0);
+        WriteLog(
+            "MoveAppointmentToTasks - the diary still holds the event - it stays an "
+            "appointment: " +
+                record.details,
+            0);
+    }
     window.DiaryTopLevelDisplay(calendarDate(window));
 }
 
@@ -296,10 +318,18 @@ void MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays)
 
     const int index = lstTasks->indexOfTopLevelItem(row);
     lstTasks->takeTopLevelItem(index);
-    if (SaveTasks(lstTasks))
+    if (SaveTasks(lstTasks)) {
         delete row;
-    else
-        lstTasks->insertTopLevelItem(index, row);
+        return;
+    }
+    // The task stays a task: the event leaves its month again, so that it
+    // stands in one file only.
+    lstTasks->insertTopLevelItem(index, row);
+    if (!takeOutOfItsMonth(copy)) return;
+    if (gintcur >= 0 && gintcur == glbDiaryEventCount &&
+        glbDiaryEvents[std::size_t(gintcur)].id == copy.id)
+        dropEventSlot();
+    gintcur = -1;
 }
 
 }  // namespace daybrook

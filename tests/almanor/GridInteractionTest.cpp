@@ -430,8 +430,8 @@ TEST_F(GridTaskDropTest, ATaskDropWhoseWriteFailsLeavesBothFilesWhole)
         dropOn("lstTasks", row(10), column(QDate(2024, 3, 14)));
         return std::optional<bool>();
     };
-    runFaultCase(
-        {"task dropped on the grid", {month, glbTaskFile}, false, "", setup, run, nullptr});
+    // Both files as they were or both changed: the task never stands in both.
+    runFaultCase({"task dropped on the grid", {month, glbTaskFile}, true, "", setup, run, nullptr});
 }
 
 TEST_F(GridTaskDropTest, DropsIntoTheNextMonthInTheMonthViewLandOnceInItsFile)

@@ -288,6 +288,7 @@ bool shootRescheduleDialog(frmClientDiaryMain& window, const QString& out)
     painter.end();
     const bool ok = picture.save(out + "/reschedule-event.png");
     dialog.cmdCancel_Click();
+    return ok;
 }
 
 // The power search window with a text typed, and the results window its
@@ -329,6 +330,7 @@ bool shootMonthSearch(const QString& out)
     search->cmdListAll_Click();
     if (frmSearchResults* results = lastDiaryResultsWindow())
         ok = shoot(*results, out + "/month-search-results.png") && ok;
+    return ok;
 }
 
 // The timed grid under the mouse: the pop-up of a right click on an empty
@@ -436,6 +438,39 @@ bool shootEventMultiple(const QString& out)
 
 }  // namespace
 
+// The lists and the calendar under the mouse: an event row clicked in the
+// day's list, the Tasks pop-up of a click below the last task (its task
+// items greyed), and the status line while an event is dragged over a day
+// of the calendar.
+bool shootListsMouse(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    window.MonthView1()->setValue(Now.date());
+    choose(window, 0, 1);
+    QTreeWidget* list = window.lstDiary();
+    if (list->topLevelItemCount() > 1) {
+        list->setCurrentItem(list->topLevelItem(1));
+        window.lstDiary_Click();
+    }
+    ok = shoot(window, out + "/lists-event-click.png") && ok;
+
+    choose(window, 1, 0);
+    QMenu* shown = nullptr;
+    window.popupMenu = [&shown](QMenu* menu) { shown = menu; };
+    QWidget* tasks = window.lstTasks()->viewport();
+    window.lstTasks_MouseDown(Qt::LeftButton, nullptr, 100, pixelsToTwips(tasks->height() - 4));
+    if (shown) {
+        shown->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        ok = shown->grab().save(out + "/lists-tasks-popup.png") && ok;
+        shown->hide();
+    }
+    const QPoint day = window.MonthView1()->dayCentre(Now.date().addDays(8));
+    window.MonthView1_DragOver(day.x(), day.y());
+    ok = shoot(window, out + "/lists-calendar-drag-over.png") && ok;
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -496,5 +531,6 @@ int main(int argc, char** argv)
     ok = shootGridMouse(window, out) && ok;
     ok = shootPrinting(window, out) && ok;
     ok = shootEventMultiple(out) && ok;
+    ok = shootListsMouse(window, out) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,715 @@
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QDragMoveEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "AlmanorEnv.h"
+#include "almanor/frmEventSearchClient.h"
+#include "almanor/views/EventDialogs.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/GetBeginningDate.h"
+#include "almanor/views/MonthView.h"
+#include "almanor/views/StatusPanelBar.h"
+#include "almanor/views/modDiary.h"
+#include "almanor/views/modTasks.h"
+#include "common/FaultTable.h"
+#include "foundation/modControlHandling.h"
+#include "platform/DesktopOpen.h"
+#include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
+#include "server_exchange/frmSearchResults.h"
+
+namespace daybrook::test {
+namespace {
+
+const std::string Sep(1, RecordSeparator);
+
+EventRecord record(const std::string& id, const std::string& time, const std::string& details,
+                   const std::string& length = "30", const std::string& reference = "general")
+{
+    EventRecord r;
+    r.id = id;
+    r.DateEvent = id.substr(1, 8);
+    r.TimeEvent = time;
+    r.length = length;
+    r.Reference = reference;
+    r.details = details;
+    return r;
+}
+
+std::string lineOf(const EventRecord& r)
+{
+    return FormatRecordLine(r, Sep, "");
+}
+
+std::vector<EventRecord> recordsIn(const std::string& file)
+{
+    std::vector<EventRecord> records;
+    forEachLine(readFile(file), [&](std::string_view line) {
+        if (trim(std::string(line)).empty()) return;
+        EventRecord r;
+        ParseRecordLine(line, r);
+        records.push_back(r);
+    });
+    return records;
+}
+
+void sendMouse(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButton button)
+{
+    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &event);
+}
+
+class ListsTest : public AlmanorEnv {
+protected:
+    void SetUp() override
+    {
+        AlmanorEnv::SetUp();
+        dialogs = std::make_shared<ScriptedEventDialogs>();
+        setEventDialogs(dialogs);
+    }
+    void TearDown() override
+    {
+        setEventDialogs(nullptr);
+        setDesktopOpen(nullptr);
+        AlmanorEnv::TearDown();
+    }
+
+    std::string monthFile(const std::string& yyyymm) const
+    {
+        return path("data") + "/D" + yyyymm + ".dat";
+    }
+    std::string marker(const std::string& yyyymm) const
+    {
+        return path("D" + yyyymm + ".dat.dataChanged");
+    }
+    void writeMonth(const std::string& yyyymm, const std::vector<EventRecord>& records)
+    {
+        std::string bytes;
+        for (const EventRecord& r : records) bytes += lineOf(r) + "\r\n";
+        writeFile(monthFile(yyyymm), bytes);
+    }
+
+    // The window on a period of days (1, 7 or 31) holding the date, as the
+    // timed grid (kind 0) or the list (kind 1); pop-ups and drags recorded.
+    frmClientDiaryMain& show(std::int16_t days, const QDate& date, int kind = 0)
+    {
+        if (!window) load();
+        glbLogLevel = 3;
+        window->beginDrag = [this](QWidget* source) { drags.push_back(source); };
+        window->popupMenu = [this](QMenu* menu) { popups.push_back(menu); };
+        glbNumDaysToDisplay = days;
+        checkOnly(*window, &DiaryMainWindow::mnuViewTypeDaily, kind, 3);
+        window->gridDays()->setVisible(kind == 0);
+        window->lstDiary()->setVisible(kind == 1);
+        window->MonthView1()->setValue(date);
+        window->MonthView1_DateClick(QDateTime(date, QTime(0, 0)));
+        return *window;
+    }
+    int column(const QDate& date) const
+    {
+        QTableWidget* g = window->gridDays();
+        for (int c = 2; c < g->columnCount(); ++c)
+            if (colData(g, c).toDate() == date) return c;
+        return -1;
+    }
+    // A left press on the grid's cell of an event, which makes it current.
+    void pressEvent(int hour, const QDate& date)
+    {
+        window->gridDays()->setCurrentCell(FindSlotRow(glbTimeSlots, hour, 0), column(date));
+        window->gridDays_MouseDown(Qt::LeftButton, 30, 40);
+        ASSERT_GE(gintcur, 0);
+    }
+    std::string panel() const { return window->status()->panelText(1); }
+    QTreeWidgetItem* listRow(const std::string& id) const
+    {
+        QTreeWidget* list = window->lstDiary();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->data(0, ListItemTagRole).toString().toStdString() == id)
+                return list->topLevelItem(i);
+        return nullptr;
+    }
+    void selectOnly(QTreeWidget* list, QTreeWidgetItem* row)
+    {
+        list->clearSelection();
+        list->setCurrentItem(row);
+        row->setSelected(true);
+    }
+
+    std::shared_ptr<ScriptedEventDialogs> dialogs;
+    std::vector<QWidget*> drags;
+    std::vector<QMenu*> popups;
+};
+
+// ---- The event list --------------------------------------------------------------
+
+TEST_F(ListsTest, AnEventRowsClickDescribesItAndEnablesEditAndDelete)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist", ""),
+                          record("D202403130002", "1400", "Walk", "45")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13), 1);
+    struct Case {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"D202403130001", "At 0900 on 20240313 worked on 'Dentist'"},
+        {"D202403130002", "At 1400 on 20240313 spent 45 minutes on 'Walk'"},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"mnuAppEdit", "mnuAppDelete"}) w.menuItem(name)->setEnabled(false);
+        selectOnly(w.lstDiary(), listRow(c.id));
+        w.lstDiary_Click();
+        EXPECT_EQ(panel(), c.text);
+        EXPECT_EQ(w.lstDiary()->toolTip().toStdString(), c.id);
+        EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].id, c.id);
+        for (const char* name : {"mnuAppEdit", "mnuAppDelete"})
+            EXPECT_TRUE(w.menuItem(name)->isEnabled()) << name;
+    }
+    EXPECT_NE(logText().find("User selected ID in grid : ID# "), std::string::npos);
+
+    // A row whose event has gone disables them again.
+    listRow("D202403130002")->setData(0, ListItemTagRole, QStringLiteral("D202403139999"));
+    w.lstDiary_Click();
+    EXPECT_EQ(gintcur, -1);
+    EXPECT_FALSE(w.menuItem("mnuAppEdit")->isEnabled());
+
+    show(1, QDate(2024, 3, 14), 1);
+    w.lstDiary_Click();
+    EXPECT_EQ(w.lstDiary()->toolTip().toStdString(), "No events listed");
+}
+
+TEST_F(ListsTest, DoubleClicksOnTheEventList)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13), 1);
+    QTreeWidgetItem* row = listRow("D202403130001");
+    ASSERT_NE(row, nullptr);
+
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    selectOnly(w.lstDiary(), row);
+    w.lstDiary_DblClick();
+    ASSERT_EQ(dialogs->showings().size(), 1u);
+    EXPECT_TRUE(dialogs->showings()[0].editExisting);
+    EXPECT_EQ(dialogs->showings()[0].record.details, "Dentist");
+
+    struct Case {
+        const char* firstColumn;
+        const char* tag;
+        const char* title;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"0900", "D202403139999", "Multiple Appointments in Time Slot",
+         "There are multiple events in this time slot.\r\nTo edit them, please switch to 'list "
+         "mode' view\r\nin the View menu"},
+        {" ' ", "D202403139999", "", "Invalid event selected"},
+        {"  ", "D202403139999", "", "Invalid event selected"},
+        {"", "", "", "ERROR - You clicked an empty item in List mode - how did you do that ?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        show(1, QDate(2024, 3, 13), 1);
+        row = listRow("D202403130001");
+        row->setText(1, QString::fromLatin1(c.firstColumn));
+        row->setData(0, ListItemTagRole, QString::fromLatin1(c.tag));
+        selectOnly(w.lstDiary(), row);
+        const std::size_t boxes = prompt->records().size();
+        w.lstDiary_DblClick();
+        ASSERT_EQ(prompt->records().size(), boxes + 1);
+        EXPECT_EQ(prompt->records().back().title, c.title);
+        EXPECT_EQ(prompt->records().back().text, c.text);
+    }
+    EXPECT_EQ(dialogs->showings().size(), 1u);
+
+    // An empty list: a new event on the calendar's date, with no time.
+    show(1, QDate(2024, 3, 20), 1);
+    ASSERT_EQ(w.lstDiary()->topLevelItemCount(), 0);
+    const std::size_t boxes = prompt->records().size();
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    w.lstDiary_DblClick();
+    ASSERT_EQ(dialogs->showings().size(), 2u);
+    EXPECT_FALSE(dialogs->showings()[1].editExisting);
+    EXPECT_EQ(dialogs->showings()[1].record.DateEvent, "20240320");
+    EXPECT_EQ(dialogs->showings()[1].record.TimeEvent, "");
+    EXPECT_EQ(prompt->records().size(), boxes);
+}
+
+TEST_F(ListsTest, AHeadingClickSortsAndTheOrderSurvivesARedisplay)
+{
+    writeMonth("202403",
+               {record("D202403130001", "0900", "Bravo"), record("D202403130002", "1000", "Alpha"),
+                record("D202403130003", "1100", "Charlie")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13), 1);
+    QTreeWidget* list = w.lstDiary();
+    int details = -1;
+    for (int c = 0; c < list->columnCount(); ++c)
+        if (list->topLevelItem(0)->text(c) == "Bravo") details = c;
+    ASSERT_GT(details, 0);
+    const auto order = [&] {
+        std::string texts;
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            texts += list->topLevelItem(i)->text(details).toStdString().substr(0, 1);
+        return texts;
+    };
+    const auto clickHeading = [&] {
+        QHeaderView* header = list->header();
+        const QPoint at(header->sectionViewportPosition(details) + 5, header->height() / 2);
+        sendMouse(header->viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        sendMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::LeftButton);
+    };
+
+    gBoolShiftKeyDown = true;
+    clickHeading();
+    EXPECT_EQ(order(), "CBA");
+    EXPECT_NE(logText().find("Sorting Descending..."), std::string::npos);
+    gBoolShiftKeyDown = false;
+    w.DiaryTopLevelDisplay(w.MonthView1()->Value());
+    EXPECT_EQ(order(), "CBA");
+
+    // Without Shift ascending, however often the same heading is clicked.
+    clickHeading();
+    EXPECT_EQ(order(), "ABC");
+    clickHeading();
+    EXPECT_EQ(order(), "ABC");
+    EXPECT_NE(logText().find("Sorting Ascending..."), std::string::npos);
+}
+
+TEST_F(ListsTest, ARightPressOnTheEventListPopsUpTheAppointmentsMenu)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13), 1);
+    const char* items[] = {"mnuAppEdit", "mnuAppDelete", "mnuPopupGridEdit", "mnuPopupGridDelete"};
+    for (const std::int32_t current : {std::int32_t(-1), FindRecordIndexByID("D202403130001")}) {
+        gintcur = current;
+        sendMouse(w.lstDiary()->viewport(), QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
+        ASSERT_FALSE(popups.empty());
+        EXPECT_EQ(popups.back(), w.menuOf("mnuApp"));
+        for (const char* name : items) EXPECT_EQ(w.menuItem(name)->isEnabled(), current >= 0);
+    }
+    sendMouse(w.lstDiary()->viewport(), QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    EXPECT_EQ(popups.size(), 2u);
+}
+
+// ---- The PC-usage list --------------------------------------------------------------
+
+TEST_F(ListsTest, PCUsageLinesClickAndDoubleClickByMode)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    QListWidget* files = w.lstFiles();
+    const auto only = [&](const std::string& line) {
+        files->clear();
+        addFileListLine(files, line);
+        files->setCurrentRow(0);
+    };
+
+    // An unmatched usage line.
+    glbDisplayFileEvents = 0;
+    only("20240313 0915 nothing.odt");
+    w.lstFiles_Click();
+    EXPECT_EQ(panel(), "PC Usage : 20240313 0915 nothing.odt (double click to edit this event)");
+    w.lstFiles_DblClick();
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Invalid file event - contact the author for the bug fix");
+    EXPECT_NE(logText().find("Invalid file event - contact the author for the bug fix"),
+              std::string::npos);
+    EXPECT_TRUE(dialogs->showings().empty());
+
+    // A file line of the week: the path from character 15, as it stands.
+    glbDisplayFileEvents = 2;
+    const std::string file = path("My docs; \"draft\" 2.odt");
+    writeFile(file, "x");
+    auto opener = std::make_shared<RecordingDesktopOpen>();
+    setDesktopOpen(opener);
+    only("20240313 0915 " + file);
+    w.lstFiles_Click();
+    EXPECT_EQ(panel(), "File used = 20240313 0915 " + file + " (double click filename to launch)");
+    w.lstFiles_DblClick();
+    EXPECT_EQ(opener->opened(), std::vector<std::string>{file});
+
+    // A summary line without "   -": an empty text over the period.
+    glbDisplayFileEvents = 1;
+    only("Mail  42 min");
+    w.lstFiles_Click();
+    EXPECT_EQ(panel(), "Usage Summary : Mail  42 min (double click view all events of this type)");
+    w.lstFiles_DblClick();
+    frmEventSearchClient& search = theEventSearchClient();
+    EXPECT_TRUE(search.isVisible());
+    EXPECT_EQ(search.pos(), w.pos());
+    EXPECT_EQ(search.txtSearch->text(), "");
+    EXPECT_TRUE(search.optDate[2]->isChecked());
+    const QDate first = GetBeginningDate(QDate(2024, 3, 13));
+    EXPECT_EQ(search.dtpickSearch[0]->date(), first);
+    EXPECT_EQ(search.dtpickSearch[1]->date(), first.addDays(7));
+    EXPECT_NE(search.lastResults(), nullptr);
+    if (search.lastResults()) search.lastResults()->close();
+    search.close();
+    EXPECT_EQ(frmClientDiaryMain::usageSearchText("  Mail   - 42 min"), "Mail");
+}
+
+TEST_F(ListsTest, AUsageLineOfTheDayOpensFromCharacterSixAndLabel1PopsUpItsMenu)
+{
+    EXPECT_EQ(frmClientDiaryMain::usageLineFile("0915 /tmp/a b.odt", "TimeDetails"),
+              "/tmp/a b.odt");
+    EXPECT_EQ(frmClientDiaryMain::usageLineFile("20240313 0915 /tmp/a b.odt", "DateTimeDetails"),
+              "/tmp/a b.odt");
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    sendMouse(w.Label1(), QEvent::MouseButtonRelease, {3, 3}, Qt::LeftButton);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], w.menuOf("mnuPopupFileSum"));
+}
+
+// ---- The task list ------------------------------------------------------------------
+
+class TaskListTest : public ListsTest {
+protected:
+    EventRecord task(const std::string& details, const std::string& length) const
+    {
+        EventRecord t;
+        t.DateEvent = "20240301";
+        t.Reference = "general";
+        t.details = details;
+        t.length = length;
+        return t;
+    }
+    void writeTasks(const std::vector<EventRecord>& tasks)
+    {
+        std::string bytes;
+        for (const EventRecord& t : tasks) bytes += lineOf(t) + "\r\n";
+        writeFile(glbTaskFile, bytes);
+        LoadTasks(window->lstTasks(), *window);
+    }
+    QPoint rowMiddle(int i) const
+    {
+        QTreeWidget* list = window->lstTasks();
+        return list->visualItemRect(list->topLevelItem(i)).center();
+    }
+};
+
+TEST_F(TaskListTest, SelectedTasksAreTotalledInTheStatusBar)
+{
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    writeTasks({task("Passport", "60"), task("Insurance", "30"), task("Toner", "abc")});
+    QTreeWidget* list = w.lstTasks();
+    list->topLevelItem(0)->setSelected(true);
+    list->topLevelItem(1)->setSelected(true);
+    w.lstTasks_Click();
+    EXPECT_EQ(panel(), "1 hr 30 min   on 2 selected tasks");
+    list->topLevelItem(2)->setSelected(true);
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(list, &focus);
+    EXPECT_EQ(panel(), "1 hr 30 min   on 3 selected tasks");
+}
+
+TEST_F(TaskListTest, PressesOnTheTaskListArmADragOrOfferTheTasksMenu)
+{
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    writeTasks({task("Passport", "60")});
+    QWidget* view = w.lstTasks()->viewport();
+    const QAction* edit = w.menuItem("mnuTaskMenu", 1);
+    const QAction* remove = w.menuItem("mnuTaskMenu", 2);
+
+    // On a task: armed with its first column, no menu; the move drags.
+    sendMouse(view, QEvent::MouseButtonPress, rowMiddle(0), Qt::LeftButton);
+    EXPECT_TRUE(w.gBoolDragArmed);
+    EXPECT_EQ(w.glbDragText, trim(w.lstTasks()->topLevelItem(0)->text(1).toStdString()));
+    EXPECT_TRUE(edit->isEnabled() && remove->isEnabled());
+    EXPECT_TRUE(popups.empty());
+    sendMouse(view, QEvent::MouseMove, rowMiddle(0), Qt::LeftButton);
+    ASSERT_EQ(drags.size(), 1u);
+    EXPECT_EQ(drags[0], w.lstTasks());
+    EXPECT_FALSE(w.gBoolDragArmed);
+    sendMouse(view, QEvent::MouseButtonRelease, rowMiddle(0), Qt::LeftButton);
+    EXPECT_TRUE(w.glbDragText.empty());
+
+    // Below the last task: the Tasks menu, its two task items disabled.
+    const QPoint below(5, view->height() - 3);
+    sendMouse(view, QEvent::MouseButtonPress, below, Qt::LeftButton);
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0], w.menuOf("mnuTasks"));
+    EXPECT_FALSE(edit->isEnabled() || remove->isEnabled());
+    EXPECT_FALSE(w.gBoolDragArmed);
+    EXPECT_TRUE(w.glbDragText.empty());
+
+    // A right press on a task: the menu with both enabled, nothing armed.
+    sendMouse(view, QEvent::MouseButtonPress, rowMiddle(0), Qt::RightButton);
+    EXPECT_EQ(popups.size(), 2u);
+    EXPECT_TRUE(edit->isEnabled() && remove->isEnabled());
+    EXPECT_FALSE(w.gBoolDragArmed);
+}
+
+TEST_F(TaskListTest, ATaskWithABlankFirstColumnIsNotDroppedOnTheGrid)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    writeTasks({task("Passport", "60")});
+    w.lstTasks()->topLevelItem(0)->setText(1, QStringLiteral("   "));
+    const std::string month = readFile(monthFile("202403"));
+    const std::string tasks = readFile(glbTaskFile);
+    sendMouse(w.lstTasks()->viewport(), QEvent::MouseButtonPress, rowMiddle(0), Qt::LeftButton);
+    EXPECT_TRUE(w.glbDragText.empty());
+    QTableWidget* grid = w.gridDays();
+    const int c = column(QDate(2024, 3, 14));
+    w.gridDays_DragDrop("lstTasks", cellLeft(grid, c) + 50,
+                        pixelsToTwips(grid->viewport()->y() + 40));
+    EXPECT_EQ(readFile(monthFile("202403")), month);
+    EXPECT_EQ(readFile(glbTaskFile), tasks);
+}
+
+TEST_F(TaskListTest, AnAppointmentDroppedOnTheTasksMovesAndOnlyAMeetingAsks)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                          record("D202403130002", "1400", "Board", "60", "Meeting")});
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    writeTasks({});
+
+    pressEvent(9, QDate(2024, 3, 13));
+    w.lstTasks_DragDrop("gridDays");
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_EQ(recordsIn(glbTaskFile),
+              std::vector<EventRecord>{record("D202403130001", "0900", "Dentist")});
+    EXPECT_EQ(recordsIn(monthFile("202403")),
+              std::vector<EventRecord>{record("D202403130002", "1400", "Board", "60", "Meeting")});
+    EXPECT_EQ(w.lstTasks()->topLevelItemCount(), 1);
+
+    prompt->addAnswer("No");
+    pressEvent(14, QDate(2024, 3, 13));
+    w.lstTasks_DragDrop("gridDays");
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text,
+              "This is a meeting - do you cancel this event on the other users diaries?");
+    EXPECT_EQ(recordsIn(glbTaskFile).size(), 2u);
+    EXPECT_TRUE(recordsIn(monthFile("202403")).empty());
+
+    // Anything else dropped on the tasks moves nothing.
+    const std::string tasks = readFile(glbTaskFile);
+    w.lstTasks_DragDrop("lstTasks");
+    EXPECT_EQ(readFile(glbTaskFile), tasks);
+}
+
+// A failed step leaves the appointment in the month or in the tasks, never in
+// both and never in neither.
+TEST_F(TaskListTest, AnAppointmentToTaskMoveIsAllOrNothing)
+{
+    load();
+    const std::string month = monthFile("202403");
+    const auto setup = [&] {
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                              record("D202403130002", "1400", "Walk")});
+        show(7, QDate(2024, 3, 13));
+        writeTasks({task("Passport", "60")});
+        pressEvent(9, QDate(2024, 3, 13));
+    };
+    const auto run = [&] {
+        window->lstTasks_DragDrop("gridDays");
+        return std::optional<bool>();
+    };
+    const auto check = [&](std::optional<bool>) {
+        // The list and the loaded month show what the files hold.
+        EXPECT_EQ(window->lstTasks()->topLevelItemCount(), int(recordsIn(glbTaskFile).size()));
+        EXPECT_EQ(FindRecordIndexByID("D202403130001") >= 0, recordsIn(month).size() == 2u);
+    };
+    runFaultCase(
+        {"appointment dropped on the tasks", {month, glbTaskFile}, true, "", setup, run, check});
+}
+
+// ---- The calendar --------------------------------------------------------------------
+
+class CalendarTest : public ListsTest {
+protected:
+    // Where the first month's days take the mouse.
+    QWidget* dayView() const
+    {
+        auto* days = window->MonthView1()->findChild<QAbstractItemView*>(
+            QStringLiteral("qt_calendar_calendarview"));
+        return days ? days->viewport() : nullptr;
+    }
+    void dropOnDay(const std::string& source, const QDate& date)
+    {
+        const QPoint at = window->MonthView1()->dayCentre(date);
+        ASSERT_NE(at, QPoint(-1, -1));
+        ASSERT_EQ(window->MonthView1()->HitTest(at), date);
+        window->MonthView1_DragDrop(source, at.x(), at.y());
+    }
+};
+
+TEST_F(CalendarTest, TheHitTestFindsTheDaysAndNothingOverTheTitle)
+{
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    MonthView* calendar = w.MonthView1();
+    for (const QDate d : {QDate(2024, 3, 1), QDate(2024, 3, 13), QDate(2024, 3, 31),
+                          QDate(2024, 2, 26), QDate(2024, 4, 2)})
+        EXPECT_EQ(calendar->HitTest(calendar->dayCentre(d)), d) << d.toString().toStdString();
+    EXPECT_FALSE(calendar->HitTest({calendar->width() / 2, 3}).isValid());
+    EXPECT_FALSE(calendar->HitTest({-5, -5}).isValid());
+}
+
+TEST_F(CalendarTest, ADoubleClickAddsAnEventNowUnlessTheSelectionMoved)
+{
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    w.gridDays()->setCurrentCell(5, column(QDate(2024, 3, 15)));
+
+    w.MonthView1_SelChange();
+    EXPECT_TRUE(w.gBoolCalendarSelChanged);
+    w.MonthView1_DblClick();
+    EXPECT_TRUE(dialogs->showings().empty());
+
+    // The week view goes by the grid's column, the day view by the calendar.
+    show(7, QDate(2024, 3, 13));
+    w.gridDays()->setCurrentCell(5, column(QDate(2024, 3, 15)));
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    w.MonthView1_DblClick();
+    show(1, QDate(2024, 3, 13));
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    w.MonthView1_DblClick();
+    ASSERT_EQ(dialogs->showings().size(), 2u);
+    EXPECT_EQ(dialogs->showings()[0].record.DateEvent, "20240315");
+    EXPECT_EQ(dialogs->showings()[0].record.TimeEvent, "1020");
+    EXPECT_EQ(dialogs->showings()[1].record.DateEvent, "20240313");
+    EXPECT_FALSE(dialogs->showings()[1].editExisting);
+
+    gintcur = 0;
+    sendMouse(dayView(), QEvent::MouseButtonPress, {3, 3}, Qt::RightButton);
+    EXPECT_EQ(gintcur, -1);
+}
+
+TEST_F(CalendarTest, ADropInTheSameMonthChangesOnlyTheDate)
+{
+    EventRecord dentist = record("D202403130001", "0900", "Dentist");
+    dentist.DateRemind = "20240312";
+    writeMonth("202403", {dentist, record("D202403130002", "1400", "Walk")});
+    show(7, QDate(2024, 3, 13));
+    pressEvent(9, QDate(2024, 3, 13));
+    window->glbDragText = "Dentist";
+    dropOnDay("gridDays", QDate(2024, 3, 20));
+
+    EventRecord moved = dentist;
+    moved.DateEvent = "20240320";
+    EXPECT_EQ(recordsIn(monthFile("202403")),
+              (std::vector<EventRecord>{moved, record("D202403130002", "1400", "Walk")}));
+    EXPECT_TRUE(window->glbDragText.empty());
+    EXPECT_EQ(window->MonthView1()->Value(), QDate(2024, 3, 13));
+    EXPECT_NE(logText().find("dropped into date 20240320"), std::string::npos);
+}
+
+TEST_F(CalendarTest, ADropOnAnotherMonthFilesACopyThereAndDeletesTheOriginal)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                          record("D202403130002", "1400", "Walk")});
+    writeMonth("202404", {record("D202404020001", "1000", "Taxes")});
+    show(7, QDate(2024, 3, 13));
+    pressEvent(9, QDate(2024, 3, 13));
+    dropOnDay("gridDays", QDate(2024, 4, 2));
+
+    EXPECT_EQ(recordsIn(monthFile("202403")),
+              std::vector<EventRecord>{record("D202403130002", "1400", "Walk")});
+    const auto april = recordsIn(monthFile("202404"));
+    ASSERT_EQ(april.size(), 2u);
+    EXPECT_EQ(april[1].id, "D202404020002");
+    EXPECT_EQ(april[1].DateEvent, "20240402");
+    EXPECT_EQ(april[1].DateRemind, "20240402");
+    EXPECT_EQ(april[1].TimeEvent, "0900");
+    EXPECT_EQ(april[1].details, "Dentist");
+    EXPECT_TRUE(fileExists(marker("202404")));
+    EXPECT_NE(logText().find("moving an event to a different month in this version"),
+              std::string::npos);
+}
+
+TEST_F(CalendarTest, TheSameMonthOfAnotherYearIsAnotherMonth)
+{
+    writeMonth("202501", {record("D202501100001", "0900", "Dentist")});
+    show(7, QDate(2025, 1, 10));
+    gintcur = FindRecordIndexByID("D202501100001");
+    ASSERT_TRUE(window->moveEventToDate(QDate(2026, 1, 10)));
+    EXPECT_TRUE(recordsIn(monthFile("202501")).empty());
+    const auto next = recordsIn(monthFile("202601"));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].DateEvent, "20260110");
+    EXPECT_EQ(next[0].details, "Dentist");
+}
+
+TEST_F(CalendarTest, MeetingsTasksAndDropsOffTheDaysMoveNothing)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Board", "60", "Meeting"),
+                          record("D202403130002", "1400", "Walk")});
+    const std::string before = readFile(monthFile("202403"));
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+
+    pressEvent(9, QDate(2024, 3, 13));
+    dropOnDay("gridDays", QDate(2024, 3, 20));
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, "This is a Meeting");
+    EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Information);
+    EXPECT_EQ(prompt->records()[0].text,
+              "This diary record is meeting with other users. You can change the date using the "
+              "'Reschedule' command from the Appointments menu");
+
+    pressEvent(14, QDate(2024, 3, 13));
+    dropOnDay("lstTasks", QDate(2024, 3, 20));
+    w.MonthView1_DragDrop("gridDays", w.MonthView1()->width() / 2, 3);
+    EXPECT_EQ(readFile(monthFile("202403")), before);
+    EXPECT_EQ(prompt->records().size(), 1u);
+}
+
+TEST_F(CalendarTest, DraggingOverADayNamesItInTheStatusBar)
+{
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    const QPoint at = w.MonthView1()->dayCentre(QDate(2024, 3, 5));
+    w.MonthView1_DragOver(at.x(), at.y());
+    EXPECT_EQ(panel(), "Release mouse button to move event to Mar-05-2024");
+
+    // Through the calendar's own drag events, for the window's drags only.
+    QWidget* viewport = dayView();
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_TRUE(viewport->acceptDrops());
+    const QPoint inView =
+        viewport->mapFrom(w.MonthView1(), w.MonthView1()->dayCentre(QDate(2024, 3, 6)));
+    for (const bool ours : {false, true}) {
+        QMimeData data;
+        data.setData(ours ? QString::fromLatin1(frmClientDiaryMain::InWindowDragType)
+                          : QStringLiteral("text/plain"),
+                     QByteArray("x"));
+        QDragEnterEvent enter(inView, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        EXPECT_EQ(enter.isAccepted(), ours);
+    }
+    EXPECT_EQ(panel(), "Release mouse button to move event to Mar-06-2024");
+}
+
+TEST_F(CalendarTest, AMoveToAnotherMonthIsAllOrNothing)
+{
+    load();
+    const std::string march = monthFile("202403");
+    const std::string april = monthFile("202404");
+    const auto setup = [&] {
+        writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                              record("D202403130002", "1400", "Walk")});
+        writeMonth("202404", {record("D202404020001", "1000", "Taxes")});
+        show(7, QDate(2024, 3, 13));
+        pressEvent(9, QDate(2024, 3, 13));
+    };
+    const auto run = [&] {
+        dropOnDay("gridDays", QDate(2024, 4, 2));
+        return std::optional<bool>();
+    };
+    const auto check = [&](std::optional<bool>) {
+        EXPECT_EQ(FindRecordIndexByID("D202403130001") >= 0, recordsIn(march).size() == 2u);
+    };
+    runFaultCase({"event dropped on another month", {march, april}, true, "", setup, run, check});
+}
+
+}  // namespace
+}  // namespace daybrook::test
