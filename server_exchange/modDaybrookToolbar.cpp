@@ -17,15 +17,10 @@
 
 namespace daybrook {
 
-namespace {
-
-// A large answer fills quickly and the window still repaints.
-bool repaintAfter(int rows)
+bool repaintAfter(std::int64_t rows)
 {
     return rows == 10 || rows == 50 || rows == 100 || rows == 200 || rows % 300 == 0;
 }
-
-}  // namespace
 
 bool ReadSearchResults(const std::string& file,
                        const std::function<bool(const std::string&, const EventRecord&)>& row)

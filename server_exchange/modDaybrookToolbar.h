@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,6 +14,11 @@ struct EventRecord;
 bool ReadSearchResults(
     const std::string& file,
     const std::function<bool(const std::string& user, const EventRecord& record)>& row);
+
+// Whether a window being filled with search hits repaints after its row
+// count reached rows: after rows 10, 50, 100, 200 and every 300th, so that a
+// long list fills quickly and still shows that it grows.
+bool repaintAfter(std::int64_t rows);
 
 // Searches the diaries of other users through the server: opens a new
 // results window beside the toolbar, asks the server (ClientDiaryRequest)

@@ -62,14 +62,6 @@ std::string numberText(long n)
     return n < 0 ? std::to_string(n) : " " + std::to_string(n);
 }
 
-bool isFileUsageRecord(const std::string& line)
-{
-    if (line.size() < 10) return false;
-    const std::string unit(1, '\x1f');
-    const std::string pattern = toLower(unit + "PCFile" + unit);
-    return toLower(line.substr(9)).find(pattern) != std::string::npos;
-}
-
 bool isFourDigits(const std::string& text)
 {
     return text.size() == 4 &&
@@ -199,6 +191,14 @@ void CheckReminders(frmNetToolbarMain* form)
                             static_cast<std::int16_t>(end.time().minute())),
              glbIniFile);
     WriteINI("diary", "DateRemindersLastChecked", FormatDate(end.date(), "yyyymmdd"), glbIniFile);
+}
+
+bool isFileUsageRecord(std::string_view line)
+{
+    if (line.size() < 10) return false;
+    const std::string unit(1, '\x1f');
+    const std::string pattern = toLower(unit + "PCFile" + unit);
+    return toLower(std::string(line.substr(9))).find(pattern) != std::string::npos;
 }
 
 }  // namespace daybrook

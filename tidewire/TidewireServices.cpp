@@ -9,15 +9,6 @@
 
 namespace daybrook {
 
-namespace {
-
-void notYet(const std::string& what)
-{
-    WriteLog("Tidewire cannot " + what + " yet", 0);
-}
-
-}  // namespace
-
 void TidewireServices::PlaceFormBesideToolbar(QWidget* form)
 {
     daybrook::PlaceFormBesideToolbar(toolbar_, form);
@@ -40,9 +31,10 @@ void TidewireServices::AppendChatText(const std::string& text, std::uint32_t col
 }
 
 void TidewireServices::SearchLocalEvents(const std::string&, const std::string& text,
-                                         const std::string&, const std::string&)
+                                         const std::string& dateStart, const std::string& dateEnd)
 {
-    notYet("search the local diary for " + text);
+    std::string find = text;
+    daybrook::SearchLocalEvents(find, dateStart, dateEnd);
 }
 
 void TidewireServices::ShowClientDebug()

@@ -7,9 +7,8 @@ namespace daybrook {
 class frmNetToolbarMain;
 
 // What the exchange calls back in Tidewire: pop-ups placed beside the
-// toolbar window, the changes to the diary, chat text into the chat window.
-// The local search and the debug window leave a log line until Tidewire has
-// them.
+// toolbar window, the changes to the diary, chat text into the chat window,
+// the local search and the debug window.
 class TidewireServices : public ToolbarServices {
 public:
     explicit TidewireServices(frmNetToolbarMain* toolbar) : toolbar_(toolbar) {}

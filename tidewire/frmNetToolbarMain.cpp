@@ -228,18 +228,7 @@ void frmNetToolbarMain::connectHandlers()
     connect(mnuNetworkExit, &QAction::triggered, this, [this] { ShutDownTidewire(); });
     connect(mnuScreenHaltLogging, &QAction::triggered, this,
             [this] { mnuScreenHaltLogging_Click(); });
-    // The menu pictures open their menus; the other pictures come with the
-    // note box and its windows.
-    const std::array<std::pair<std::size_t, QMenu*>, 6> menuOf = {{{0, mnuTaskbar},
-                                                                   {3, mnuTaskbar},
-                                                                   {4, mEvents},
-                                                                   {5, mnuScreen},
-                                                                   {7, mNotes},
-                                                                   {8, mnuNetwork}}};
-    for (const auto& [index, menu] : menuOf) {
-        imgToolbar[index]->installEventFilter(this);
-        imgToolbar[index]->setProperty("popupMenu", QVariant::fromValue<QObject*>(menu));
-    }
+    connectPictureHandlers();
     lbl[2]->installEventFilter(this);
     lblScroll->installEventFilter(this);
     connectListHandlers();
@@ -440,11 +429,8 @@ void frmNetToolbarMain::changeEvent(QEvent* event)
 
 bool frmNetToolbarMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (listControlEvent(watched, event)) return true;
-    if (event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
-    if (auto* menu = qobject_cast<QMenu*>(watched->property("popupMenu").value<QObject*>()))
-        popUp(menu);
-    return false;
+    if (listControlEvent(watched, event) || pictureEvent(watched, event)) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmNetToolbarMain::Form_Resize()

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,29 @@ public:
     void mnuNetworkPing_Click();
     void mnuNetworkPlanMeeting_Click();
 
+    // ---- The pictures and the note box ---------------------------------------
+    // Buttons are 1 left, 2 right, 4 middle. The tray menu's quick add, quick
+    // find and calendar run the click of pictures 1, 2 and 4.
+    void imgToolbar_Click(int index);
+    void imgToolbar_MouseDown(int index, int button);
+    void imgToolbar_MouseUp(int index, int button);
+    // After every change of the note box's text; a line break in it (a
+    // paste) is refused.
+    void txtNotes_Change();
+    // Enter in the note box: adds the note or searches for the text.
+    void txtNotes_Enter();
+    // Switches the note box between note and search mode.
+    void txtNotes_DblClick();
+    // The note box's mode lies in its background: light yellow for notes.
+    bool notesInNoteMode() const;
+    // The last press on a picture was the right button.
+    bool gBoolRightButtonDown = false;
+    // Where a search of the server from the note box goes; SearchNetworkEvents
+    // unless a test listens.
+    using NetworkSearch = std::function<void(const std::string&, const std::string&,
+                                             const std::string&, const std::string&)>;
+    static void setNetworkSearch(NetworkSearch search);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -189,6 +213,15 @@ private:
     void resizeOuterTwips(int width, int height);
     void saveWindowPlace();
     bool optionsBusy_ = false;
+
+    void connectPictureHandlers();
+    // The pictures' and the note box's events; true for one taken here.
+    bool pictureEvent(QObject* watched, QEvent* event);
+    // Pops the menu up at the mouse and returns once it closed.
+    void popUpAndWait(QMenu* menu);
+    void setNotesMode(bool noteMode);
+    void setNotesText(const std::string& text);
+    void addNoteFromBox();
 };
 
 }  // namespace daybrook

@@ -207,6 +207,15 @@ void frmNetToolbarMain::mnuTaskBarLaunch_Click(int index)
         case 3:
             startFromProgramFolder("help/catalogue.html");
             break;
+        case 5:
+            imgToolbar_Click(1);
+            break;
+        case 6:
+            imgToolbar_Click(2);
+            break;
+        case 7:
+            imgToolbar_Click(4);
+            break;
         case 8:
             startFromProgramFolder("spandial.exe");
             break;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/cMessageLog.h"
@@ -144,6 +145,22 @@ void FillScreenSaverMenu(std::vector<QAction*>& menuArray, const std::vector<std
 // Starts the screen saver of that name from the screen savers' folder so
 // that it shows at once; a failure is logged.
 void RunScreenSaver(const std::string& name);
+
+// ---- The local search --------------------------------------------------------
+// The record lines of the local month files (every D*.dat of the data folder
+// but the memory dump and the _NET copies) whose upper case holds text,
+// file-usage records left out, whose DateEvent lies from dateFrom to dateTo
+// ("yyyymmdd", both included; an empty bound leaves that side open); text
+// comes back upper-cased. The lines stand from lines[1] on; returns their
+// count. A month that cannot be read is logged and skipped.
+std::int64_t grepDiaryFilesForString(std::string& text, std::vector<std::string>& lines,
+                                     const std::string& dateFrom, const std::string& dateTo);
+// Lists what grepDiaryFilesForString finds in a new search results window;
+// text comes back upper-cased.
+void SearchLocalEvents(std::string& text, const std::string& dateFrom, const std::string& dateTo);
+// A record line that logs the use of a file on the computer: the unit
+// separator, "PCFile" and another unit separator from its tenth character on.
+bool isFileUsageRecord(std::string_view line);
 
 // Start-up state kept for the program's life (the one-copy lock, the window);
 // tests reset it between cases.

@@ -24,6 +24,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/frmSearchResults.h"
 #include "server_exchange/modToolbarFiles.h"
 #include "tidewire/frmCalendarView.h"
 #include "tidewire/frmClientDebug.h"
@@ -148,6 +149,26 @@ int main(int argc, char** argv)
     note->txtNote->setPlainText("Team meeting about the spring catalogue");
     ok = save(note, out, "tidewire_sticky_note.png") && ok;
     note->close();
+
+    // The note box in note mode (yellow) and in search mode (white) with a
+    // word typed, and what the local search of that word lists.
+    window.resize(twipsToPixels(4000), twipsToPixels(2700));
+    window.txtNotes_DblClick();
+    window.txtNotes->setPlainText("Ring the printers");
+    ok = save(&window, out, "tidewire_note_mode.png") && ok;
+    window.txtNotes_DblClick();
+    window.txtNotes->setPlainText("meeting");
+    ok = save(&window, out, "tidewire_search_mode.png") && ok;
+    {
+        std::string find = "meeting";
+        SearchLocalEvents(find, "20000101", "21990101");
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* results = qobject_cast<frmSearchResults*>(top)) {
+                ok = save(results, out, "tidewire_local_search.png") && ok;
+                results->close();
+            }
+    }
+    window.txtNotes->clear();
 
     // The drives: the home drive low, the root one with room to spare; and
     // the calendar at its stored size and at a year's size.

@@ -2,8 +2,13 @@
 // a headless toolbar window.
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QTextEdit>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -13,6 +18,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Wait.h"
+#include "server_exchange/frmInfoSearch.h"
 #include "server_exchange/modToolbarFiles.h"
 
 namespace daybrook::test {
@@ -236,6 +242,34 @@ TEST_F(ToolbarMenusTest, ScreenSaversStartByNameAndNoneFoundDoesNothing)
     ASSERT_GE(again.mnuScreenSaverList.size(), 3u);
     again.mnuScreenSaverList[2]->trigger();
     EXPECT_EQ(started(), std::vector<std::string>{path("savers/b&w")});
+}
+
+TEST_F(ToolbarMenusTest, QuickItemsRunTheirPicturesClick)
+{
+    frmNetToolbarMain& w = loadStill();
+    // The calendar picture opens the events menu and waits for it.
+    bool eventsMenuOpen = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            eventsMenuOpen = menu == w.mEvents;
+            menu->close();
+        }
+    });
+    closer.start(5);
+    w.mnuTaskBarLaunch[7]->trigger();
+    EXPECT_TRUE(eventsMenuOpen);
+
+    w.txtNotes->setPlainText("lunch");
+    w.mnuTaskBarLaunch[5]->trigger();
+    EXPECT_NE(readFile(data + "D200001.dat").find("lunch"), std::string::npos);
+    EXPECT_TRUE(w.txtNotes->toPlainText().isEmpty());
+
+    w.mnuTaskBarLaunch[6]->trigger();
+    QPointer<frmInfoSearch> search = frmInfoSearch::OpenSearch();
+    ASSERT_FALSE(search.isNull());
+    EXPECT_TRUE(search->isVisible());
+    delete search.data();
 }
 
 TEST_F(ToolbarMenusTest, WhoAmIShowsTheUserNameInItsBox)

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "almanor/scrappaper/frmClipboard.h"
+#include "server_exchange/frmInfoSearch.h"
+#include "server_exchange/frmSearchResults.h"
+#include "server_exchange/modNetworkClient.h"
+#include "tidewire/ToolbarEnv.h"
+#include "tidewire/frmQuickAdd.h"
+
+namespace daybrook::test {
+namespace {
+
+struct Search {
+    std::string text, users, from, to;
+};
+
+class ToolbarPicturesTest : public ToolbarEnv {
+protected:
+    void TearDown() override
+    {
+        frmNetToolbarMain::setNetworkSearch(nullptr);
+        std::vector<QPointer<QWidget>> windows;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<frmInfoSearch*>(w) || qobject_cast<frmSearchResults*>(w) ||
+                qobject_cast<frmClipboard*>(w))
+                windows.emplace_back(w);
+        for (const auto& w : windows) delete w.data();
+        ToolbarEnv::TearDown();
+    }
+
+    static void mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button)
+    {
+        const QPointF at(w->width() / 2.0, w->height() / 2.0);
+        QMouseEvent e(type, at, w->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    }
+    static void click(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        mouse(w, QEvent::MouseButtonPress, button);
+        mouse(w, QEvent::MouseButtonRelease, button);
+    }
+    static void pressEnter(QTextEdit* box)
+    {
+        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(box, &e);
+    }
+    // The pop-up menus act opened, each closed again at once; the caller
+    // returns only once its menu closed.
+    static std::vector<QMenu*> menusShownBy(const std::function<void()>& act)
+    {
+        std::vector<QMenu*> shown;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown.push_back(m);
+                m->close();
+            }
+        });
+        closer.start(5);
+        act();
+        return shown;
+    }
+    // The note lines of a month file in the data folder.
+    std::vector<EventRecord> notes(const std::string& month) const
+    {
+        std::vector<EventRecord> out;
+        forEachLine(readFile(data + month), [&](std::string_view line) {
+            if (!line.empty()) ParseRecordLine(line, out.emplace_back());
+        });
+        return out;
+    }
+    std::string box() const { return window->txtNotes->toPlainText().toStdString(); }
+};
+
+TEST_F(ToolbarPicturesTest, PictureOneOpensTheQuickAddWhenEmptyAndAddsTheBoxOtherwise)
+{
+    frmNetToolbarMain& w = loadStill();
+    EXPECT_FALSE(w.notesInNoteMode());
+    // The quick add is modal: the test answers it as the user would.
+    bool asked = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = qobject_cast<frmQuickAdd*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        asked = true;
+        dlg->txtDetails->setPlainText("Order paper");
+        dlg->cmdOK_Click();
+    });
+    click(w.imgToolbar[1]);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(w.notesInNoteMode());
+    ASSERT_EQ(w.lstDisplay->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lstDisplay->topLevelItem(0)->text(2), "Order paper");
+    EXPECT_FALSE(gBoolClockPaused);
+
+    w.txtNotes->setPlainText("lunch");
+    click(w.imgToolbar[1]);
+    EXPECT_EQ(box(), "");
+    const std::vector<EventRecord> added = notes("D200001.dat");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].details, "lunch");
+    EXPECT_EQ(added[1].TimeEvent, "0905");
+    EXPECT_EQ(added[1].DateEvent, "20000101");
+    EXPECT_EQ(w.lstDisplay->topLevelItemCount(), 2);
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to add note ''");
+}
+
+TEST_F(ToolbarPicturesTest, PictureTwoTurnsTheBoxToSearchAndOpensTheSearch)
+{
+    frmNetToolbarMain& w = loadStill();
+    w.txtNotes_DblClick();
+    ASSERT_TRUE(w.notesInNoteMode());
+    click(w.imgToolbar[2]);
+    EXPECT_FALSE(w.notesInNoteMode());
+    EXPECT_EQ(w.txtNotes->palette().color(QPalette::Base), QColor(Qt::white));
+    ASSERT_NE(frmInfoSearch::OpenSearch(), nullptr);
+    EXPECT_TRUE(frmInfoSearch::OpenSearch()->isVisible());
+}
+
+TEST_F(ToolbarPicturesTest, MenusOpenOnClickAndOnTheRightPressOfTheMenuPicturesOnly)
+{
+    frmNetToolbarMain& w = loadStill();
+    struct Case {
+        int index;
+        QMenu* onClick;
+        QMenu* onRightPress;
+    };
+    const Case cases[] = {
+        {0, w.mnuTaskbar, w.mnuTaskbar}, {4, w.mEvents, w.mEvents},       {5, w.mnuScreen, nullptr},
+        {7, w.mNotes, w.mNotes},         {8, w.mnuNetwork, w.mnuNetwork}, {6, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        QLabel* img = w.imgToolbar[static_cast<std::size_t>(c.index)];
+        const auto expected = [](QMenu* m) {
+            return m ? std::vector<QMenu*>{m} : std::vector<QMenu*>{};
+        };
+        EXPECT_EQ(menusShownBy([&] { click(img); }), expected(c.onClick));
+        EXPECT_FALSE(gBoolClockPaused);
+        // The release after a right press is no click of its own.
+        EXPECT_EQ(menusShownBy([&] { click(img, Qt::RightButton); }), expected(c.onRightPress));
+        EXPECT_TRUE(w.gBoolRightButtonDown);
+    }
+}
+
+TEST_F(ToolbarPicturesTest, PictureNineOpensTheScrapPaper)
+{
+    frmNetToolbarMain& w = loadStill();
+    click(w.imgToolbar[9]);
+    frmClipboard* paper = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* c = qobject_cast<frmClipboard*>(top)) paper = c;
+    ASSERT_NE(paper, nullptr);
+    EXPECT_TRUE(paper->isVisible());
+    EXPECT_FALSE(paper->isModal());
+}
+
+TEST_F(ToolbarPicturesTest, APressLooksPressedUntilReleasedAndTogglesTheHiddenSearchPicture)
+{
+    frmNetToolbarMain& w = loadStill();
+    mouse(w.imgToolbar[9], QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(w.imgToolbar[9]->frameShape(), QFrame::Box);
+    w.imgToolbar_MouseUp(9, 1);
+    EXPECT_EQ(w.imgToolbar[9]->frameShape(), QFrame::NoFrame);
+    w.imgToolbar_MouseDown(6, 1);
+    w.imgToolbar_MouseUp(6, 1);
+    EXPECT_EQ(w.imgToolbar[6]->frameShape(), QFrame::Box);
+    w.imgToolbar_MouseDown(6, 1);
+    EXPECT_EQ(w.imgToolbar[6]->frameShape(), QFrame::NoFrame);
+}
+
+TEST_F(ToolbarPicturesTest, EnterInNoteModeAddsOneNoteAndEmptiesTheBox)
+{
+    frmNetToolbarMain& w = loadStill();
+    w.txtNotes_DblClick();
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to add note ''");
+    w.txtNotes->setPlainText("lunch");
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to add note 'lunch'");
+    EXPECT_TRUE(gBoolClockPaused);
+    pressEnter(w.txtNotes);
+    EXPECT_EQ(box(), "");
+    const std::vector<EventRecord> added = notes("D200001.dat");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].details, "lunch");
+    EXPECT_EQ(added[0].TimeEvent, "0905");
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to add note ''");
+    EXPECT_TRUE(gBoolClockPaused);
+}
+
+TEST_F(ToolbarPicturesTest, EnterInSearchModeSearchesTheServerOrTheLocalMonths)
+{
+    frmNetToolbarMain& w = loadStill();
+    writeFile(data + "D200001.dat", "");
+    std::vector<Search> searches;
+    frmNetToolbarMain::setNetworkSearch([&](const std::string& text, const std::string& users,
+                                            const std::string& from, const std::string& to) {
+        searches.push_back({text, users, from, to});
+    });
+    w.lstDisplay->clear();
+    for (const char* name : {"alice", "me (you)", "bob"}) {
+        auto* row = new QTreeWidgetItem(w.lstDisplay, QStringList{name});
+        row->setSelected(std::string(name) != "bob");
+    }
+
+    gBoolServerAlive = true;
+    w.txtNotes->setPlainText("budget");
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to search for 'budget'");
+    pressEnter(w.txtNotes);
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_EQ(searches[0].text, "budget");
+    EXPECT_EQ(searches[0].users, "alice, " + GetMyUserName() + ", ");
+    EXPECT_EQ(searches[0].from, "20000101");
+    EXPECT_EQ(searches[0].to, "21990101");
+    EXPECT_EQ(box(), "budget");
+    EXPECT_FALSE(gBoolScrolling);
+
+    gBoolServerAlive = false;
+    pressEnter(w.txtNotes);
+    EXPECT_EQ(searches.size(), 1u);
+    EXPECT_EQ(box(), "");
+    bool listed = false;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* r = qobject_cast<frmSearchResults*>(top))
+            listed = r->windowTitle() == "Searching for budget" &&
+                     r->panelText(1) == "Searching LOCAL events containing BUDGET";
+    EXPECT_TRUE(listed);
+}
+
+TEST_F(ToolbarPicturesTest, PastedLinesAreRefusedInEitherMode)
+{
+    frmNetToolbarMain& w = loadStill();
+    for (bool noteMode : {false, true}) {
+        SCOPED_TRACE(noteMode);
+        if (w.notesInNoteMode() != noteMode) w.txtNotes_DblClick();
+        prompt->clearRecords();
+        w.txtNotes->setPlainText("first line\nsecond line");
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].text, "Cant search for multiple lines");
+        EXPECT_EQ(box(), "");
+    }
+    EXPECT_TRUE(notes("D200001.dat").empty());
+}
+
+TEST_F(ToolbarPicturesTest, DoubleClickSwitchesTheModeAndItsPrompt)
+{
+    frmNetToolbarMain& w = loadStill();
+    w.txtNotes->setPlainText("x");
+    w.txtNotes_DblClick();
+    EXPECT_TRUE(w.notesInNoteMode());
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to add note 'x'");
+    w.txtNotes_DblClick();
+    EXPECT_FALSE(w.notesInNoteMode());
+    EXPECT_EQ(w.txtNotes->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(w.lblScroll->text(), "Press enter to search for 'x'");
+}
+
+}  // namespace
+}  // namespace daybrook::test

@@ -1,0 +1,186 @@
+// The search of the user's own month files, for the note box when the server
+// is away and for the search dialog's "local files only".
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <algorithm>
+
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "platform/BusyCursor.h"
+#include "platform/Files.h"
+#include "platform/TextConv.h"
+#include "server_exchange/frmSearchResults.h"
+#include "server_exchange/modDaybrookToolbar.h"
+#include "tidewire/modDaybrookToolbar.h"
+
+namespace daybrook {
+
+namespace {
+
+// Window events run while the months are read, but no more often than this:
+// looking for them on every line would cost more than the search itself.
+constexpr qint64 EventsEveryMs = 25;
+
+const char* readFailure(ReadStatus status)
+{
+    switch (status) {
+        case ReadStatus::Missing:
+            return "the file is gone";
+        case ReadStatus::NotRegular:
+            return "not a plain file";
+        case ReadStatus::TooBig:
+            return "the file is too big";
+        default:
+            return "the file cannot be read";
+    }
+}
+
+bool inRange(const std::string& date, const std::string& from, const std::string& to)
+{
+    return (from.empty() || date >= from) && (to.empty() || date <= to);
+}
+
+class EventPump {
+public:
+    EventPump() { timer_.start(); }
+    void maybeRun()
+    {
+        if (timer_.elapsed() < EventsEveryMs) return;
+        QCoreApplication::processEvents();
+        timer_.restart();
+    }
+
+private:
+    QElapsedTimer timer_;
+};
+
+// Keeps a line found in a month when it is an event of the dates.
+void keepLine(std::string_view line, const std::string& dateFrom, const std::string& dateTo,
+              std::vector<std::string>& lines, std::int64_t& count)
+{
+    if (isFileUsageRecord(line)) return;
+    EventRecord r;
+    ParseRecordLine(line, r);
+    if (!inRange(r.DateEvent, dateFrom, dateTo)) return;
+    ++count;
+    if (count % 50 == 0) lines.resize(static_cast<std::size_t>(count) + 51);
+    lines[static_cast<std::size_t>(count)] = std::string(line);
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The matching lines of one month's bytes, appended to lines from count + 1.
+void grepMonth(const std::string& bytes, const std::string& text, const std::string& dateFrom,
+               const std::string& dateTo, std::vector<std::string>& lines, std::int64_t& count,
+               EventPump& pump)
+{
+    // Upper case keeps every byte where it was, so a line of the copy
+    // stands at the same place as the line itself.
+    const std::string upper = toUpper(bytes);
+    const std::string_view all(bytes);
+    if (text.empty() || std::any_of(text.begin(), text.end(), isLineEnd)) {
+        for (std::string_view line : splitLines(bytes)) {
+            pump.maybeRun();
+            const auto offset = static_cast<std::size_t>(line.data() - bytes.data());
+            if (std::string_view(upper).substr(offset, line.size()).find(text) !=
+                std::string_view::npos)
+                keepLine(line, dateFrom, dateTo, lines, count);
+        }
+        return;
+    }
+    // A word is looked for in the whole month at once; only the lines that
+    // hold it are cut out.
+    std::size_t at = upper.find(text);
+    while (at != std::string::npos) {
+        pump.maybeRun();
+        std::size_t begin = at;
+        while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
+        std::size_t end = at;
+        while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
+        keepLine(all.substr(begin, end - begin), dateFrom, dateTo, lines, count);
+        at = upper.find(text, end);
+    }
+}
+
+}  // namespace
+
+std::int64_t grepDiaryFilesForString(std::string& text, std::vector<std::string>& lines,
+                                     const std::string& dateFrom, const std::string& dateTo)
+{
+    lines.assign(51, std::string());
+    if (glbDiaryDatapath.empty()) InitDiaryPaths(glbIniFile);
+    text = toUpper(text);
+
+    std::vector<std::string> files;
+    const std::int32_t fileCount = CreateDiaryDataFileList(QDate(), QDate(), files, true);
+    QCoreApplication::processEvents();
+    WriteLog("DEBUG - entering  grepDiaryFilesForString with txt=" + text, 0);
+
+    std::int64_t count = 0;
+    std::int64_t skipped = 0;
+    EventPump pump;
+    for (std::int32_t i = 1; i <= fileCount; ++i) {
+        const std::string& file = files[static_cast<std::size_t>(i)];
+        pump.maybeRun();
+        const CappedRead month = readFileCapped(file, MonthFileCap);
+        if (!month.ok()) {
+            WriteLog(std::string("Error in grepDiaryFilesForString - ") +
+                         readFailure(month.status) + " curFile=" + file +
+                         " diary.dataPath=" + glbDiaryDatapath,
+                     0);
+            ++skipped;
+            continue;
+        }
+        grepMonth(month.bytes, text, dateFrom, dateTo, lines, count, pump);
+    }
+    if (skipped > 0)
+        WriteLog(
+            "grepDiaryFilesForString skipped" + Str(skipped) + " month files it could not read", 0);
+    return count;
+}
+
+void SearchLocalEvents(std::string& text, const std::string& dateFrom, const std::string& dateTo)
+{
+    // The user may close the window while the months are read.
+    const QPointer<frmSearchResults> results = new frmSearchResults();
+    results->Form_Load();
+    QCoreApplication::processEvents();
+    if (!results) return;
+    results->clearColumns();
+    const std::pair<const char*, int> columns[] = {
+        {"Date", 1300}, {"Time", 670}, {"Reference", 1870}, {"Details", 3870}, {"", 0},
+    };
+    for (const auto& [title, width] : columns) results->addColumn(title, width);
+    results->setWindowTitle(toDisplay("Searching for " + text));
+
+    const BusyCursor hourglass;
+    results->show();
+    std::vector<std::string> lines;
+    const std::int64_t n = grepDiaryFilesForString(text, lines, dateFrom, dateTo);
+    if (!results) return;
+    results->setPanelText(1, "Searching LOCAL events containing " + text);
+    results->setPanelText(2, "please wait...");
+
+    std::int64_t rows = 0;
+    for (std::int64_t i = 1; i <= n; ++i) {
+        const std::string& line = lines[static_cast<std::size_t>(i)];
+        if (trim(line).empty()) continue;
+        EventRecord r;
+        ParseRecordLine(line, r);
+        results->addRow(r.DateEvent, {r.TimeEvent, r.Reference, r.details});
+        if (repaintAfter(++rows)) {
+            QCoreApplication::processEvents();
+            if (!results) return;
+        }
+    }
+    results->setPanelText(2, "Found " + Str(n) + " events");
+}
+
+}  // namespace daybrook
