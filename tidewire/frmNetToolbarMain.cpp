@@ -232,6 +232,7 @@ void frmNetToolbarMain::connectHandlers()
     lbl[2]->installEventFilter(this);
     lblScroll->installEventFilter(this);
     connectListHandlers();
+    connectMenuCommands();
 }
 
 void frmNetToolbarMain::Form_Load()
@@ -385,14 +386,7 @@ void frmNetToolbarMain::ShutDownTidewire()
 
 void frmNetToolbarMain::EndTidewire()
 {
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) &&
-        !isMinimized()) {
-        const QRect outer = frameGeometry();
-        WriteINI("display", "left", std::to_string(twipsOf(outer.left())), glbIniFile);
-        WriteINI("display", "top", std::to_string(twipsOf(outer.top())), glbIniFile);
-        WriteINI("display", "height", std::to_string(twipsOf(outer.height())), glbIniFile);
-        WriteINI("display", "width", std::to_string(twipsOf(outer.width())), glbIniFile);
-    }
+    saveWindowPlace();
     RemoveTrayIcon(this);
     if (gBoolNetworkPathFound) {
         cFileIO dead;

@@ -136,6 +136,27 @@ public:
     void lblScroll_DblClick();
     void lblScroll_MouseDown(int button);
 
+    // ---- The menus' commands (the Click of each item; arrays by index) ----
+    void mnuTaskbarAbout_Click();
+    void mnuTaskbarHelp_Click();
+    // 0 compact, 1 toolbar, 2 tray, 3 the disk space shown now.
+    void mnuTaskBarView_Click(int index);
+    // 0 the clock in the message line, 1 the disk space.
+    void mnuTaskBarMsg_Click(int index);
+    // Runs the configuration program, waits for it and takes up what it
+    // changed; while it runs the poll rests and a second choice does nothing.
+    void mnuTaskBarOptions_Click();
+    void mnuTaskBarLaunch_Click(int index);
+    void mnuNotes_Click(int index);
+    void mnuEvents_Click(int index);
+    void mnuScreenSaverList_Click(int index);
+    void mnuNetworkOptions_Click();
+    // The compact view showing the list of that display type.
+    void mnuNetworkView_Click(int index);
+    void mnuNetworkWhoAmi_Click();
+    void mnuNetworkPing_Click();
+    void mnuNetworkPlanMeeting_Click();
+
     // ---- The pictures and the note box ---------------------------------------
     // Buttons are 1 left, 2 right, 4 middle. The tray menu's quick add, quick
     // find and calendar run the click of pictures 1, 2 and 4.
@@ -186,6 +207,12 @@ private:
     void messageLineClick();
     Qt::SortOrder listSortOrder_ = Qt::AscendingOrder;
     bool scrollDoubleClicked_ = false;
+
+    void connectMenuCommands();
+    void showNormalInFront();
+    void resizeOuterTwips(int width, int height);
+    void saveWindowPlace();
+    bool optionsBusy_ = false;
 
     void connectPictureHandlers();
     // The pictures' and the note box's events; true for one taken here.

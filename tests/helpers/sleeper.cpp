@@ -2,11 +2,37 @@
 // can start a real process and wait for it. When DAYBROOK_SLEEPER_MARKER
 // names a file, one line with the program's path and arguments is appended
 // to it first, which shows that and how it was started.
+// When DAYBROOK_SLEEPER_INI holds "file|section|key|value" (more
+// "|section|key|value" groups may follow), those keys are written into that
+// settings file after the sleep, as a configuration program does on closing.
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "platform/Ini.h"
+
+namespace {
+
+// The keys of DAYBROOK_SLEEPER_INI written; false when one could not be.
+bool writeIniKeys(const std::string& spec)
+{
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t bar = spec.find('|', from);
+        parts.push_back(spec.substr(from, bar == std::string::npos ? bar : bar - from));
+        if (bar == std::string::npos) break;
+        from = bar + 1;
+    }
+    bool ok = true;
+    for (std::size_t i = 1; i + 2 < parts.size(); i += 3)
+        ok = daybrook::profileWrite(parts[0], parts[i], parts[i + 1], parts[i + 2]) && ok;
+    return ok;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -17,5 +43,7 @@ int main(int argc, char** argv)
     }
     const long ms = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (const char* ini = std::getenv("DAYBROOK_SLEEPER_INI"); ini && *ini)
+        return writeIniKeys(ini) ? 0 : 1;
     return 0;
 }

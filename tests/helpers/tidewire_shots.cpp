@@ -109,6 +109,17 @@ int main(int argc, char** argv)
     window.mnuTaskbar->adjustSize();
     ok = save(window.mnuTaskbar, out, "tidewire_menu.png") && ok;
 
+    // The four other pop-up menus of the pictures.
+    const std::pair<QMenu*, const char*> otherMenus[] = {
+        {window.mNotes, "tidewire_menu_notes.png"},
+        {window.mEvents, "tidewire_menu_events.png"},
+        {window.mnuScreen, "tidewire_menu_screen.png"},
+        {window.mnuNetwork, "tidewire_menu_network.png"}};
+    for (const auto& [menu, name] : otherMenus) {
+        menu->adjustSize();
+        ok = save(menu, out, name) && ok;
+    }
+
     window.ScrollMessage("Reminder: Team meeting about the spring catalogue at 9:00", 0x0000FFFF);
     window.timerScroll->stop();
     for (int i = 0; i < 6; ++i) window.timerScroll_Timer();
