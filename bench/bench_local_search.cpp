@@ -15,6 +15,7 @@
 
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Files.h"
+#include "platform/ProgramInfo.h"
 #include "server_exchange/frmSearchResults.h"
 #include "tidewire/modDaybrookToolbar.h"
 
@@ -38,6 +39,8 @@ Folder& folder()
         Folder made;
         made.tmp = std::make_unique<QTemporaryDir>();
         made.data = made.tmp->path().toStdString() + "/data/";
+        // The search's log lines go to the temporary program folder.
+        setProgramFolder(made.tmp->path().toStdString());
         std::error_code ec;
         std::filesystem::create_directories(made.data, ec);
         const std::string sep(1, RecordSeparator);
