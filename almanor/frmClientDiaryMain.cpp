@@ -121,6 +121,7 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     connectGrid();
+    connectSearchView();
     qApp->installEventFilter(this);
 }
 
