@@ -289,6 +289,7 @@ bool shootRescheduleDialog(frmClientDiaryMain& window, const QString& out)
     painter.end();
     const bool ok = picture.save(out + "/reschedule-event.png");
     dialog.cmdCancel_Click();
+    return ok;
 }
 
 // The power search window with a text typed, and the results window its
@@ -330,6 +331,7 @@ bool shootMonthSearch(const QString& out)
     search->cmdListAll_Click();
     if (frmSearchResults* results = lastDiaryResultsWindow())
         ok = shoot(*results, out + "/month-search-results.png") && ok;
+    return ok;
 }
 
 // The timed grid under the mouse: the pop-up of a right click on an empty
