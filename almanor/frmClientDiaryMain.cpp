@@ -122,6 +122,7 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     buildMenus();
     connectGrid();
     connectLists();
+    connectSearchView();
     qApp->installEventFilter(this);
 }
 

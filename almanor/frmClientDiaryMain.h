@@ -202,6 +202,45 @@ public:
     QMenu* menuOf(const std::string& name) const;
     // The lists' event filter; destroyed first as the window goes.
     QObject* listEvents_ = nullptr;
+    // ---- The Search, View and Options menus and the advanced commands -----
+    // Run once by the constructor: these menus' items to their handlers.
+    void connectSearchView();
+    void mnuSearchQuick_Click();
+    void mnuSearchPower_Click();
+    // Tomorrow to a month ahead, normal events, without showing the power
+    // search; it stays loaded with those settings.
+    void mnuSearchUpcoming_Click();
+    // Every appointment holding the selected PC-usage line's file.
+    void mnuSearchFileAll_Click();
+    // 0 day, 1 week, 2 month; the month is loaded again even when it stays.
+    void mnuViewType_Click(int index);
+    void mnuViewFiles_Click();
+    // 0 the timed grid, 1 the list; the grid's double click asks for 1.
+    void mnuViewTypeDaily_Click(int index);
+    void mnuViewCalendar_Click();
+    void mnuViewFileList_Click();
+    void mnuViewTasks_Click();
+    // The date click again; in debug mode also its marks and the Advanced
+    // menu.
+    void mnuViewRefresh_Click();
+    // Runs the configuration program and waits for it, then applies the
+    // settings again; chosen again during the wait it does nothing.
+    void mnuViewSetup_Click();
+    void mnuOptionsDisplay_Click();
+    void mnuOptionsListView_Click();
+    void mnuOptionsTaskHeadings_Click();
+    void mnuOptionsDumpMemory_Click();
+    // Starts the re-index program and ends at once, found or not.
+    void mnuOptAdvReIndex_Click();
+    void mnuOptAdvClearLogfile_Click();
+    // The calendar's date through the date-click handling.
+    void dateClickHandling();
+    // The settings read again and applied, the window laid out again.
+    void applySettingsAgain();
+    // The heading picker on a section, then the settings applied again.
+    void pickHeadings(const char* section);
+    // Diary Options is waiting for the configuration program.
+    bool gBoolSetupRunning = false;
 
     // A menu item by its name, "mnuFileExit" or an item of an array
     // ("mnuTaskMenu", 1); nothing for a name that is not in the menus.

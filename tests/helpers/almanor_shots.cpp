@@ -57,6 +57,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/ToolbarServices.h"
 #include "server_exchange/frmSearchResults.h"
 
 using namespace daybrook;
@@ -436,6 +437,26 @@ bool shootEventMultiple(const QString& out)
     return ok;
 }
 
+// The Options menu with the Advanced submenu, and the window in debug mode
+// with the calendar hidden, as the View and Options menus leave them.
+bool shootMenusII(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    gBoolDebugMode = true;
+    window.mnuViewRefresh_Click();
+    window.mnuViewCalendar_Click();
+    ok = shoot(window, out + "/debug-mode-no-calendar.png") && ok;
+    window.mnuViewCalendar_Click();
+    if (QMenu* options = window.menuItem("mnuOptions")->menu()) {
+        options->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        ok = options->grab().save(out + "/options-menu-debug.png") && ok;
+        options->hide();
+    }
+    gBoolDebugMode = false;
+    return ok;
+}
+
 }  // namespace
 
 // The lists and the calendar under the mouse: an event row clicked in the
@@ -532,5 +553,6 @@ int main(int argc, char** argv)
     ok = shootPrinting(window, out) && ok;
     ok = shootEventMultiple(out) && ok;
     ok = shootListsMouse(window, out) && ok;
+    ok = shootMenusII(window, out) && ok;
     return ok ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // can start a real process and wait for it. When DAYBROOK_SLEEPER_MARKER
 // names a file, one line with the program's path and arguments is appended
 // to it first, which shows that and how it was started.
-// When DAYBROOK_SLEEPER_INI holds "file|section|key|value" (more
+// DAYBROOK_SLEEPER_MS gives the sleep when no argument does. When
+// DAYBROOK_SLEEPER_INI holds "file|section|key|value" (more
 // "|section|key|value" groups may follow), those keys are written into that
 // settings file after the sleep, as a configuration program does on closing.
 #include <chrono>
@@ -41,7 +42,10 @@ int main(int argc, char** argv)
         for (int i = 0; i < argc; ++i) out << (i ? " " : "") << argv[i];
         out << "\n";
     }
-    const long ms = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
+    const char* envMs = std::getenv("DAYBROOK_SLEEPER_MS");
+    const long ms = argc > 1          ? std::strtol(argv[1], nullptr, 10)
+                    : envMs && *envMs ? std::strtol(envMs, nullptr, 10)
+                                      : 1000;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     if (const char* ini = std::getenv("DAYBROOK_SLEEPER_INI"); ini && *ini)
         return writeIniKeys(ini) ? 0 : 1;
