@@ -121,6 +121,7 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     buildControls();
     buildMenus();
     connectGrid();
+    connectCommands();
     qApp->installEventFilter(this);
 }
 

@@ -288,6 +288,7 @@ bool shootRescheduleDialog(frmClientDiaryMain& window, const QString& out)
     painter.end();
     const bool ok = picture.save(out + "/reschedule-event.png");
     dialog.cmdCancel_Click();
+    return ok;
 }
 
 // The power search window with a text typed, and the results window its
@@ -329,6 +330,7 @@ bool shootMonthSearch(const QString& out)
     search->cmdListAll_Click();
     if (frmSearchResults* results = lastDiaryResultsWindow())
         ok = shoot(*results, out + "/month-search-results.png") && ok;
+    return ok;
 }
 
 // The timed grid under the mouse: the pop-up of a right click on an empty
@@ -434,6 +436,21 @@ bool shootEventMultiple(const QString& out)
     return ok;
 }
 
+// The everyday menus dropped down, one picture each.
+bool shootEverydayMenus(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    for (const char* name :
+         {"mnuFile", "mnuApp", "mnuTasks", "mnuPopupFileSum", "mnuTools", "mnuHelp"}) {
+        QMenu* menu = window.menuItem(name)->menu();
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        ok = menu->grab().save(out + "/menu-" + QString::fromLatin1(name) + ".png") && ok;
+        menu->hide();
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -496,5 +513,6 @@ int main(int argc, char** argv)
     ok = shootGridMouse(window, out) && ok;
     ok = shootPrinting(window, out) && ok;
     ok = shootEventMultiple(out) && ok;
+    ok = shootEverydayMenus(window, out) && ok;
     return ok ? 0 : 1;
 }
