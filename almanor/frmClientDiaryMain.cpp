@@ -123,6 +123,7 @@ frmClientDiaryMain::frmClientDiaryMain(QWidget* parent) : QMainWindow(parent)
     connectGrid();
     connectLists();
     connectSearchView();
+    connectCommands();
     qApp->installEventFilter(this);
 }
 

@@ -130,6 +130,29 @@ public:
     // period is redisplayed afterwards.
     void addEventAtCurrentSlot();
 
+    // ---- File, Appointments, Tasks, PC Usage, Tools, Help and the grid pop-up
+    void mnuFilePrint_Click();
+    void mnuFileExit_Click();
+    void mnuAppRecurring_Click();
+    void mnuAppPlanMeeting_Click();
+    // 0 add, 1 edit the selected task, 2 delete it; the status texts follow.
+    void mnuTaskMenu_Click(std::int16_t index);
+    // The PC-usage pane's mode 0, 1 or 2, kept in the settings file.
+    void mnuPopupFileSummary_Click(std::int16_t index);
+    void mnuPopupFileGather_Click();
+    void mnuOptScrapPaper_Click();
+    void mnuToolsQuickAdd_Click();
+    void mnuToolsTimesheet_Click();
+    void mnuToolsBackup_Click();
+    void mnuHelpContents_Click();
+    void mnuHelpShowcase_Click();
+    void mnuHelpAbout_Click();
+    void mnuPopupGridEdit_Click();
+    void mnuPopupGridDelete_Click();
+    void mnuPopupGridReschedule_Click();
+    // Run once by the constructor: the items above to their handlers.
+    void connectCommands();
+
     // ---- The timed grid's mouse: selection, pop-up, double click, drag and drop
     // Positions are in twips from the grid's top left corner, rounded.
     void gridDays_MouseDown(Qt::MouseButton button, int x, int y);

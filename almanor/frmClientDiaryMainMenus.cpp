@@ -71,6 +71,8 @@ const MenuEntry MenuTree[] = {
     {1, "mnuToolsQuickAdd", "Quick Event Adder (Favourites)", "Ctrl+Q", At::Enabled},
     {1, "mnuToolsDummy1", "-", nullptr, At::Enabled},
     {1, "mnuToolsTimesheet", "Produce Timesheet &Report", "Ctrl+R", At::Enabled},
+    // Kept for installations that have the backup program; never shown.
+    {1, "mnuToolsBackup", "&Backup DataFiles", nullptr, At::Hidden},
     {0, "mnuOptions", "&Options", nullptr, At::Enabled},
     {1, "mnuViewSetup", "&Diary Options...", nullptr, At::Enabled},
     {1, "mnuOptionsDisplay", "&Choose Colours...", nullptr, At::Enabled},

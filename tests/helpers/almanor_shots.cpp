@@ -457,6 +457,21 @@ bool shootMenusII(frmClientDiaryMain& window, const QString& out)
     return ok;
 }
 
+// The everyday menus dropped down, one picture each.
+bool shootEverydayMenus(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    for (const char* name :
+         {"mnuFile", "mnuApp", "mnuTasks", "mnuPopupFileSum", "mnuTools", "mnuHelp"}) {
+        QMenu* menu = window.menuItem(name)->menu();
+        menu->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        ok = menu->grab().save(out + "/menu-" + QString::fromLatin1(name) + ".png") && ok;
+        menu->hide();
+    }
+    return ok;
+}
+
 }  // namespace
 
 // The lists and the calendar under the mouse: an event row clicked in the
@@ -554,5 +569,6 @@ int main(int argc, char** argv)
     ok = shootEventMultiple(out) && ok;
     ok = shootListsMouse(window, out) && ok;
     ok = shootMenusII(window, out) && ok;
+    ok = shootEverydayMenus(window, out) && ok;
     return ok ? 0 : 1;
 }
