@@ -136,6 +136,9 @@ bool frmNetToolbarMain::listControlEvent(QObject* watched, QEvent* event)
         return false;
     }
     if (watched != lbl[2] && watched != lblScroll) return false;
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseButtonRelease)
+        return false;
     const auto* mouse = static_cast<QMouseEvent*>(event);
     const bool onLine = watched == lblScroll;
     if (type == QEvent::MouseButtonPress) {
