@@ -18,12 +18,12 @@
 namespace {
 
 // The keys of DAYBROOK_SLEEPER_INI written; false when one could not be.
-bool writeIniKeys(const std::string& spec)
+bool writeIniKeys(const std::string& keys)
 {
     std::vector<std::string> parts;
     for (std::size_t from = 0;;) {
-        const std::size_t bar = spec.find('|', from);
-        parts.push_back(spec.substr(from, bar == std::string::npos ? bar : bar - from));
+        const std::size_t bar = keys.find('|', from);
+        parts.push_back(keys.substr(from, bar == std::string::npos ? bar : bar - from));
         if (bar == std::string::npos) break;
         from = bar + 1;
     }
