@@ -21,6 +21,8 @@ class QToolButton;
 class QPushButton;
 class QTreeWidgetItem;
 
+class QDropEvent;
+
 namespace daybrook {
 
 enum class LayoutControl : std::size_t;
@@ -170,6 +172,9 @@ public:
     // Drags inside the window carry nothing but this private type; the drop
     // finds the dragged item through gintcur or the task list's selection.
     static constexpr const char* InWindowDragType = "application/x-daybrook-in-window-drag";
+    // The control a drop came from when the drag started in this window and
+    // carries the type above; null for anything else.
+    static QWidget* inWindowSource(const QDropEvent* event, const QWidget* window);
     // Starts dragging a control of the window and returns when it has been
     // dropped or cancelled; tests put their own in its place.
     std::function<void(QWidget* source)> beginDrag;

@@ -76,16 +76,6 @@ bool showsSeveralEvents(const QTableWidget* grid, int row, int column)
     return colourAccepted(glbMultiBackColor) && back.rgb() == toQColor(glbMultiBackColor).rgb();
 }
 
-// Drags that started in this window, and only those, may land on the grid.
-QWidget* inWindowSource(const QDropEvent* event, const QWidget* window)
-{
-    auto* source = qobject_cast<QWidget*>(event->source());
-    if (!source || source->window() != window) return nullptr;
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(frmClientDiaryMain::InWindowDragType)))
-        return nullptr;
-    return source;
-}
-
 // The grid's mouse, seen before the grid acts on it. A press first makes the
 // cell under the mouse current, so the handlers see the cell that was hit.
 class GridEvents : public QObject {
@@ -124,7 +114,7 @@ protected:
             case QEvent::DragEnter:
             case QEvent::DragMove: {
                 auto* drag = static_cast<QDragMoveEvent*>(event);
-                if (!inWindowSource(drag, window_)) {
+                if (!frmClientDiaryMain::inWindowSource(drag, window_)) {
                     drag->ignore();
                     return true;
                 }
@@ -150,7 +140,7 @@ private:
     // The drop's boxes and dialogs open once the drag has ended.
     void drop(QDropEvent* event)
     {
-        QWidget* source = inWindowSource(event, window_);
+        QWidget* source = frmClientDiaryMain::inWindowSource(event, window_);
         if (!source) {
             event->ignore();
             return;
@@ -168,6 +158,14 @@ private:
 };
 
 }  // namespace
+
+QWidget* frmClientDiaryMain::inWindowSource(const QDropEvent* event, const QWidget* window)
+{
+    auto* source = qobject_cast<QWidget*>(event->source());
+    if (!source || source->window() != window) return nullptr;
+    if (!event->mimeData()->hasFormat(QString::fromLatin1(InWindowDragType))) return nullptr;
+    return source;
+}
 
 void frmClientDiaryMain::connectGrid()
 {

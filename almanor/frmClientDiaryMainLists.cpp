@@ -76,16 +76,6 @@ bool sameMonth(const std::string& a, const std::string& b)
     return a.size() >= 6 && b.size() >= 6 && a.compare(0, 6, b, 0, 6) == 0;
 }
 
-// Drags that started in this window, and only those, may land here.
-QWidget* inWindowSource(const QDropEvent* event, const QWidget* window)
-{
-    auto* source = qobject_cast<QWidget*>(event->source());
-    if (!source || source->window() != window) return nullptr;
-    if (!event->mimeData()->hasFormat(QString::fromLatin1(frmClientDiaryMain::InWindowDragType)))
-        return nullptr;
-    return source;
-}
-
 // The mouse of the lists and Label1, seen before the controls act on it.
 class ListEvents : public QObject {
 public:
@@ -160,7 +150,7 @@ private:
             case QEvent::DragEnter:
             case QEvent::DragMove: {
                 auto* drag = static_cast<QDragMoveEvent*>(event);
-                if (inWindowSource(drag, w_))
+                if (frmClientDiaryMain::inWindowSource(drag, w_))
                     drag->acceptProposedAction();
                 else
                     drag->ignore();
@@ -168,7 +158,7 @@ private:
             }
             case QEvent::Drop: {
                 auto* drop = static_cast<QDropEvent*>(event);
-                QWidget* source = inWindowSource(drop, w_);
+                QWidget* source = frmClientDiaryMain::inWindowSource(drop, w_);
                 if (!source) {
                     drop->ignore();
                     return true;
