@@ -353,15 +353,7 @@ bool frmClientDiaryMain::moveDraggedEvent(int row, int column)
     // Saved with the loaded month it would land in the wrong file: its own
     // month's file takes it first, under a new identifier there, and only
     // then does the loaded month let it go.
-    if (!fileInItsMonth(moved)) return false;
-    if (!DeleteDiaryRecord(gintcur))
-        WriteLog("gridDays_DragDrop - " + moved.id +
-                     " now stands in its new month and could "
-                     "not be taken out of " +
-                     glbMainDiaryFile,
-                 0);
-    gintcur = -1;
-    return true;
+    return moveToOtherMonth(std::size_t(gintcur), moved);
 }
 
 }  // namespace daybrook

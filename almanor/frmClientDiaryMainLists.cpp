@@ -522,8 +522,16 @@ bool frmClientDiaryMain::moveEventToDate(const QDate& date)
     EventRecord copy = before;
     copy.DateEvent = target;
     copy.DateRemind = target;
+    if (!moveToOtherMonth(index, copy)) return false;
+    WriteLog("moving an event to a different month in this version", 3);
+    return true;
+}
+
+bool frmClientDiaryMain::moveToOtherMonth(std::size_t index, EventRecord& copy)
+{
+    const EventRecord before = glbDiaryEvents[index];
     if (!fileInItsMonth(copy)) return false;
-    if (!DeleteDiaryRecord(gintcur) && monthFileHoldsId(before)) {
+    if (!DeleteDiaryRecord(std::int32_t(index)) && monthFileHoldsId(before)) {
         // The loaded month keeps it: the copy goes again, so that the event
         // stands once.
         takeOutOfItsMonth(copy);
@@ -536,7 +544,6 @@ bool frmClientDiaryMain::moveEventToDate(const QDate& date)
         return false;
     }
     gintcur = -1;
-    WriteLog("moving an event to a different month in this version", 3);
     return true;
 }
 

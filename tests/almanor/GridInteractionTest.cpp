@@ -463,6 +463,34 @@ TEST_F(GridTaskDropTest, DropsIntoTheNextMonthInTheMonthViewLandOnceInItsFile)
     EXPECT_EQ(w.lstTasks()->topLevelItemCount(), 0);
 }
 
+// A move to another month files the event there and then lets the loaded
+// month go of it: whichever step fails, it stands in one of the two files.
+TEST_F(GridTaskDropTest, AMoveToAnotherMonthIsAllOrNothing)
+{
+    load();
+    const std::string february = monthFile("202402");
+    const std::string march = monthFile("202403");
+    const auto setup = [&] {
+        writeMonth("202402", {record("D202402100001", "0900", "Dentist"),
+                              record("D202402100002", "1400", "Walk")});
+        writeMonth("202403", {record("D202403050001", "1000", "Taxes")});
+        show(31, QDate(2024, 2, 10));
+        press(row(9), column(QDate(2024, 2, 10)));
+    };
+    // The move alone: the drop's own save afterwards would hide a move that
+    // left the event in both files.
+    const auto run = [&] {
+        return std::optional<bool>(window->moveDraggedEvent(row(11), column(QDate(2024, 3, 2))));
+    };
+    const auto check = [&](std::optional<bool>) {
+        const bool stayed = recordsIn(february).size() == 2u;
+        EXPECT_EQ(FindRecordIndexByID("D202402100001") >= 0, stayed);
+        EXPECT_EQ(recordsIn(march).size(), stayed ? 1u : 2u);
+    };
+    runFaultCase(
+        {"event dropped on another month", {february, march}, true, "", setup, run, check});
+}
+
 class GridDoubleClickTest : public GridInteractionTest {
 protected:
     void SetUp() override
