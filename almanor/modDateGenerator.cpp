@@ -63,7 +63,9 @@ std::vector<QDate> CalcDateRange(const DateRangeSettings& settings)
     if (!s.isValid() || k == 0 || (step == 0 && !scan)) return dates;
     if (settings.finishOnDate && !settings.finish.isValid()) return dates;
 
-    const double n = Val(settings.count);
+    // The box holds three characters, but an exponent ("9e9") reads as
+    // billions: the count stays within what three digits can say.
+    const double n = std::min(Val(settings.count), 999.0);
     const std::int64_t span = roundHalfEven(settings.unit == "days" ? n - 1 : n * k - n);
     auto keep = [&](const QDate& d) {
         if (settings.weekdays[std::size_t(d.dayOfWeek() - 1)]) dates.push_back(d);

@@ -95,6 +95,8 @@ TEST(DateRangeTest, CalcDateRangeFollowsTheIntervalAndTheFinishingRule)
          list({d(2025, 1, 6), d(2025, 1, 7), d(2025, 1, 8), d(2025, 1, 9), d(2025, 1, 10),
                d(2025, 1, 13)})},
         {"an unknown unit: nothing", afterRunning("Day", "5", "eons"), list({})},
+        {"9e9 days: no more than 999", afterRunning("Day", "9e9", "days"),
+         many(999, d(2027, 10, 1))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
