@@ -28,6 +28,10 @@ const char* const SectionLine = "[TabDefinitions]";
 const char* const FreeState = "FREE";
 constexpr std::size_t FieldsPerLine = 10;
 
+// Set when the tab list could not be read whole: writing the part that was
+// read would lose the user's other tabs.
+bool tabListPartial = false;
+
 void clearTabs()
 {
     glbTotalClipboardTabs = 0;
@@ -70,6 +74,7 @@ bool samePath(const std::string& a, const std::string& b)
 
 void LoadTabDefinitions(const std::string& path)
 {
+    tabListPartial = false;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
         setDefaultTabs();
@@ -81,6 +86,7 @@ void LoadTabDefinitions(const std::string& path)
     if (!bytes) {
         const int err = folderExists(path) ? EISDIR : (errno ? errno : EIO);
         reportReadError(path, std::strerror(err));
+        tabListPartial = true;
         return;
     }
     bool inSection = false;
@@ -92,6 +98,7 @@ void LoadTabDefinitions(const std::string& path)
         if (inSection && !caption.empty()) {
             if (glbTotalClipboardTabs == MaxClipboardTabs) {
                 reportReadError(path, "Overflow");
+                tabListPartial = true;
                 return;
             }
             const std::string state = trim(fields[2]);
@@ -127,6 +134,12 @@ bool SaveTabDefinitions(const std::string& path, const QTabBar* strip)
     for (std::size_t i = 0; i < tabs; ++i)
         glbClipboardTabNames[i] = captionForStrip(fromTyped(strip->tabText(static_cast<int>(i))));
     glbClipboardTabNames.resize(tabs);
+    if (tabListPartial) {
+        WriteLog("The scrap-paper tab list " + path +
+                     " was not read whole and is kept as it is; changes to the tabs are not saved",
+                 0);
+        return false;
+    }
     if (writeFileAtomic(path, tabDefinitionsText())) return true;
     WriteLog("Could not write the scrap-paper tab list " + path, 0);
     return false;

@@ -29,7 +29,8 @@ void LoadTabDefinitions(const std::string& path);
 void ShowTabs(QTabBar* strip);
 // Takes the captions from the strip into the list, then writes the file
 // whole; false (with a log line) when it could not be written, the old file
-// then staying as it was.
+// then staying as it was. A file the last load could not read whole is
+// never written.
 bool SaveTabDefinitions(const std::string& path, const QTabBar* strip);
 // The file's bytes as SaveTabDefinitions writes them from the lists.
 std::string tabDefinitionsText();

@@ -106,6 +106,14 @@ TEST_F(TabDefinitionsTest, TheTabBeyondTheLastCountIsReportedAndTheOthersKept)
     EXPECT_EQ(prompt->records()[0].text,
               "Error reading the Clipboard tab settings from the file '" + path("scratch.ini") +
                   "'\r\nOverflow");
+
+    // Writing back what was read would drop the tabs beyond it.
+    QTabBar strip;
+    ShowTabs(&strip);
+    EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip));
+    EXPECT_EQ(readFile(path("scratch.ini")), text);
+    EXPECT_NE(readFile(programLogPath()).find("was not read whole and is kept as it is"),
+              std::string::npos);
 }
 
 TEST_F(TabDefinitionsTest, WritesTheStripsCaptionsAsFreeAndReadsThemBack)
