@@ -159,8 +159,9 @@ public:
 
     // ---- The pictures and the note box ---------------------------------------
     // Buttons are 1 left, 2 right, 4 middle. The tray menu's quick add, quick
-    // find and calendar run the click of pictures 1, 2 and 4.
-    void imgToolbar_Click(int index);
+    // find and calendar run the click of pictures 1, 2 and 4 (fromMenu): a
+    // right press on a picture holds back only the picture's own click.
+    void imgToolbar_Click(int index, bool fromMenu = false);
     void imgToolbar_MouseDown(int index, int button);
     void imgToolbar_MouseUp(int index, int button);
     // After every change of the note box's text; a line break in it (a

@@ -208,13 +208,13 @@ void frmNetToolbarMain::mnuTaskBarLaunch_Click(int index)
             startFromProgramFolder("help/catalogue.html");
             break;
         case 5:
-            imgToolbar_Click(1);
+            imgToolbar_Click(1, true);
             break;
         case 6:
-            imgToolbar_Click(2);
+            imgToolbar_Click(2, true);
             break;
         case 7:
-            imgToolbar_Click(4);
+            imgToolbar_Click(4, true);
             break;
         case 8:
             startFromProgramFolder("spandial.exe");

@@ -179,9 +179,11 @@ void frmNetToolbarMain::imgToolbar_MouseUp(int index, int)
     imgToolbar[static_cast<std::size_t>(index)]->setFrameStyle(QFrame::NoFrame);
 }
 
-void frmNetToolbarMain::imgToolbar_Click(int index)
+void frmNetToolbarMain::imgToolbar_Click(int index, bool fromMenu)
 {
-    if (gBoolRightButtonDown) return;
+    // The release that ends a right press is no click; a menu command is one,
+    // whatever the last press on a picture was.
+    if (gBoolRightButtonDown && !fromMenu) return;
     step([this] {
         if (isVisible()) return;
         show();

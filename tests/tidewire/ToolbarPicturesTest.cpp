@@ -153,6 +153,10 @@ TEST_F(ToolbarPicturesTest, MenusOpenOnClickAndOnTheRightPressOfTheMenuPicturesO
         EXPECT_EQ(menusShownBy([&] { click(img, Qt::RightButton); }), expected(c.onRightPress));
         EXPECT_TRUE(w.gBoolRightButtonDown);
     }
+    // The tray menu's commands still run after a right press.
+    w.mnuTaskBarLaunch_Click(6);
+    ASSERT_NE(frmInfoSearch::OpenSearch(), nullptr);
+    EXPECT_TRUE(frmInfoSearch::OpenSearch()->isVisible());
 }
 
 TEST_F(ToolbarPicturesTest, PictureNineOpensTheScrapPaper)
