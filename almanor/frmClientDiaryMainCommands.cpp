@@ -124,8 +124,14 @@ void frmClientDiaryMain::mnuTaskMenu_Click(std::int16_t index)
             if (selected.isEmpty()) {
                 box("Select a task from the list to delete");
             } else {
-                delete selected.front();
-                SaveTasks(lstTasks_);
+                // Back in its place when the file keeps it, so the list shows
+                // what the file holds.
+                const int at = lstTasks_->indexOfTopLevelItem(selected.front());
+                QTreeWidgetItem* taken = lstTasks_->takeTopLevelItem(at);
+                if (SaveTasks(lstTasks_))
+                    delete taken;
+                else if (taken)
+                    lstTasks_->insertTopLevelItem(at, taken);
             }
             break;
         default:

@@ -21,6 +21,7 @@
 #include "almanor/views/modTasks.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/DesktopOpen.h"
+#include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 
 // Delivers a key press the way the window system does, shortcuts first.
@@ -249,6 +250,14 @@ TEST_F(MenusITest, TaskEditAndDeleteNeedASelectedRowAndDelDeletesAtOnce)
     EXPECT_EQ(w.lstTasks()->topLevelItemCount(), 1);
     EXPECT_EQ(readFile(glbTaskFile), FormatRecordLine(b, Sep, "") + "\r\n");
     EXPECT_EQ(readFile(path("tasks.dat.dataChanged")), Marked);
+
+    // A delete the file did not take leaves the row where it was.
+    w.lstTasks()->topLevelItem(0)->setSelected(true);
+    injectRenameFailure(1);
+    w.mnuTaskMenu_Click(2);
+    injectRenameFailure(0);
+    ASSERT_EQ(w.lstTasks()->topLevelItemCount(), 1);
+    EXPECT_EQ(readFile(glbTaskFile), FormatRecordLine(b, Sep, "") + "\r\n");
 }
 
 TEST_F(MenusITest, APCUsageModeIsTickedKeptAndShownByTheNextWindow)
