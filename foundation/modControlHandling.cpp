@@ -45,6 +45,20 @@ std::string itemText(const QTreeWidgetItem* item, int column)
 
 // The entries of one day column: "time:label<tab>entry" for every row whose
 // cell is not empty, each followed by the given ending.
+// A printer call of the list helpers: a refusal is shown here, once, as
+// every refusal of the helpers is, so that their callers need not. A file
+// choice the user cancelled is no fault to show.
+bool shown(Printer& p, bool ok, const char* procedure)
+{
+    const Printer::Error e = ok ? Printer::Error{} : p.lastError();
+    if (!ok && !e.cancelled) {
+        thePrompt().messageBox(std::string(" ") + procedure + ": Err#" + std::to_string(e.number) +
+                                   " = " + e.description,
+                               PromptButtons::OK, PromptIcon::None, "");
+    }
+    return ok;
+}
+
 bool printDayEntries(Printer& p, const QTableWidget* grid, int column, int width,
                      const std::string& ending)
 {
@@ -167,20 +181,14 @@ bool PrintLineWithWordWrap(Printer& target, const std::string& text, int width)
             ok = target.printLine((first == 0 ? " " : "\t  ") + text.substr(from, to - from));
         }
     }
-    if (!ok) {
-        const Printer::Error e = target.lastError();
-        thePrompt().messageBox(
-            " PrintLineWithWordWrap: Err#" + std::to_string(e.number) + " = " + e.description,
-            PromptButtons::OK, PromptIcon::None, "");
-    }
-    return ok;
+    return shown(target, ok, "PrintLineWithWordWrap");
 }
 
 bool PrintListView(QTreeWidget* lv, int width)
 {
     if (!lv) return false;
     Printer& p = thePrinter();
-    if (!p.printLine("") || !p.setFontSize(8)) return false;
+    if (!shown(p, p.printLine("") && p.setFontSize(8), "PrintListView")) return false;
     const int columns = lv->columnCount();
     for (int i = 0; i < lv->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lv->topLevelItem(i);
@@ -188,7 +196,7 @@ bool PrintListView(QTreeWidget* lv, int width)
         for (int c = 1; c < columns; ++c) line += itemText(item, c) + "\t";
         if (!PrintLineWithWordWrap(p, line, width)) return false;
     }
-    return p.printLine("");
+    return shown(p, p.printLine(""), "PrintListView");
 }
 
 bool PrintAppointmentGrid(QTableWidget* grid, int width)
@@ -197,8 +205,10 @@ bool PrintAppointmentGrid(QTableWidget* grid, int width)
     Printer& p = thePrinter();
     for (int c = 2; c < grid->columnCount(); ++c) {
         const std::string heading = cellText(grid, 0, c);
-        if (!p.printLine("") || !p.setFontSize(11) || !PrintLineWithWordWrap(p, heading, width) ||
-            !p.setFontSize(8) || !printDayEntries(p, grid, c, width, ""))
+        if (!shown(p, p.printLine("") && p.setFontSize(11), "PrintAppointmentGrid") ||
+            !PrintLineWithWordWrap(p, heading, width) ||
+            !shown(p, p.setFontSize(8), "PrintAppointmentGrid") ||
+            !printDayEntries(p, grid, c, width, ""))
             return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <functional>
 #include <map>
 #include <regex>
 
@@ -91,6 +92,35 @@ TEST_F(ControlHandlingTest, PrinterRefusalIsShownAndEarlierLinesStay)
     EXPECT_EQ(printer->lines(), Lines{" 1234567890"});
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, " PrintLineWithWordWrap: Err#482 = Printer error");
+
+    // The list helpers' own calls are shown too, once per refusal.
+    QTreeWidget lv;
+    new QTreeWidgetItem(&lv, QStringList{"A"});
+    QTableWidget grid(2, 3);
+    grid.setItem(0, 2, new QTableWidgetItem("Mon 3"));
+    const struct {
+        int failAt;
+        std::function<bool()> print;
+        const char* box;
+    } cases[] = {
+        {2, [&] { return PrintListView(&lv, 80); }, " PrintListView: Err#482 = Printer error"},
+        {4, [&] { return PrintListView(&lv, 80); }, " PrintListView: Err#482 = Printer error"},
+        {3, [&] { return PrintListView(&lv, 80); },
+         " PrintLineWithWordWrap: Err#482 = Printer error"},
+        {2, [&] { return PrintAppointmentGrid(&grid, 80); },
+         " PrintAppointmentGrid: Err#482 = Printer error"},
+        {4, [&] { return PrintAppointmentGrid(&grid, 80); },
+         " PrintAppointmentGrid: Err#482 = Printer error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        prompt->clearRecords();
+        printer->failAt(c.failAt);
+        EXPECT_FALSE(c.print());
+        printer->failAt(0);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].text, c.box);
+    }
 }
 
 TEST_F(ControlHandlingTest, PrintsListViewAndGrid)
