@@ -146,7 +146,12 @@ bool QtPrinter::endDoc()
     if (!state_) return !wasFailed;
     const bool ok = state_->painter.end();
     state_.reset();
-    if (!ok) return fail("Printer error");
+    if (!ok) {
+        // The document is over either way: the next one starts afresh.
+        fail("Printer error");
+        failed_ = false;
+        return false;
+    }
     return !wasFailed;
 }
 
