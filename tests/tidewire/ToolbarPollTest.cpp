@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <utility>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -102,6 +104,27 @@ TEST_F(ToolbarPollTest, IntervalChecksFollowTheMinuteOfTheHour)
         }
         EXPECT_EQ(started, c.minutes);
     }
+
+    // A tick that waits from 9:04:00 into 9:05:00 (as for the server) makes
+    // the ticks meanwhile skip: minute 5's check is not made up afterwards.
+    struct WaitingDesktop : ScriptedForegroundWindow {
+        std::function<void()> during;
+        WindowHandle activeWindow() override
+        {
+            if (during) std::exchange(during, nullptr)();
+            return active;
+        }
+    };
+    auto waiting = std::make_shared<WaitingDesktop>();
+    setForegroundWindow(waiting);
+    gLngFileCheckInterval = 5;
+    starter->starts.clear();
+    waiting->during = [&] { tickAt(w, 9, 5, 0); };
+    tickAt(w, 9, 4, 0);
+    tickAt(w, 9, 5, 1);
+    EXPECT_TRUE(starter->starts.empty());
+    tickAt(w, 9, 10, 0);
+    EXPECT_FALSE(starter->starts.empty());
 }
 
 TEST_F(ToolbarPollTest, AMessageEndsAfterItsSecondsAndASecondOneKeepsCounting)
