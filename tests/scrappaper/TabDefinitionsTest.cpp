@@ -109,7 +109,7 @@ TEST_F(TabDefinitionsTest, TheTabBeyondTheLastCountIsReportedAndTheOthersKept)
 
     // Writing back what was read would drop the tabs beyond it.
     QTabBar strip;
-    ShowTabs(&strip);
+    strip.addTab("T1");
     EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip));
     EXPECT_EQ(readFile(path("scratch.ini")), text);
     EXPECT_NE(readFile(programLogPath()).find("was not read whole and is kept as it is"),
