@@ -16,6 +16,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchSupport.h"
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/EventList.h"
@@ -141,12 +142,6 @@ BENCHMARK(BM_BaselineViewFill)->Apply(periods)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // The window goes before the application object does.
-    setup().window.reset();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { setup().window.reset(); });
 }

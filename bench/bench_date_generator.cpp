@@ -18,6 +18,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchSupport.h"
 #include "almanor/frmDateGenerator.h"
 #include "almanor/frmEventMultiple.h"
 #include "almanor/modDateGenerator.h"
@@ -229,10 +230,5 @@ BENCHMARK(BM_BaselineReadMonthsAndAppend500)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

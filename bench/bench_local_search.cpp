@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -26,46 +27,23 @@ namespace {
 constexpr int Months = 120;
 constexpr int LinesPerMonth = 5000;
 
-struct Folder {
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::string data;
-};
-
 // Every 250th line holds "Lunch with Sam", every 7th logs a file's use, the
 // rest are plain notes: the word "lunch" hits 20 events a month.
-Folder& folder()
+bench::MonthFolder& folder()
 {
-    static Folder f = [] {
-        Folder made;
-        made.tmp = std::make_unique<QTemporaryDir>();
-        made.data = made.tmp->path().toStdString() + "/data/";
-        // The search's log lines go to the temporary program folder.
-        setProgramFolder(made.tmp->path().toStdString());
-        std::error_code ec;
-        std::filesystem::create_directories(made.data, ec);
-        const std::string sep(1, RecordSeparator);
-        char text[64];
-        for (int m = 0; m < Months; ++m) {
-            const int year = 2015 + m / 12, month = 1 + m % 12;
-            std::string bytes;
-            for (int i = 0; i < LinesPerMonth; ++i) {
-                EventRecord r;
-                std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, 1 + i % 28);
-                r.DateEvent = text;
-                std::snprintf(text, sizeof text, "D%s%04d", r.DateEvent.c_str(), 1 + i / 28);
-                r.id = text;
+    static bench::MonthFolder f = [] {
+        char text[16];
+        bench::MonthFolder made =
+            bench::writeMonthFolder(Months, LinesPerMonth, [&](EventRecord& r, int i) {
                 std::snprintf(text, sizeof text, "%02d%02d", 8 + i % 10, i % 60);
                 r.TimeEvent = text;
                 r.length = "30";
                 r.Reference = i % 7 == 0 ? "PCFile" : "Note";
                 r.details = i % 250 == 3 ? "Lunch with Sam about the spring catalogue"
                                          : "Review the weekly report for the client team";
-                bytes += FormatRecordLine(r, sep, "") + "\r\n";
-            }
-            std::snprintf(text, sizeof text, "D%04d%02d.dat", year, month);
-            writeFileAtomic(made.data + text, bytes, Durability::Disposable);
-        }
-        glbDiaryDatapath = made.data;
+            });
+        // The search's log lines go to the temporary program folder.
+        setProgramFolder(made.tmp->path().toStdString());
         return made;
     }();
     return f;
@@ -123,10 +101,5 @@ BENCHMARK(BM_BaselineGrepCount)->Apply(timed);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchSupport.h"
 #include "almanor/DiaryFileSearch.h"
 #include "almanor/views/ListColumns.h"
 #include "diary_store/modPIM_Interface.h"
@@ -25,35 +26,17 @@ constexpr int Months = 120;
 constexpr int LinesPerMonth = 5000;
 const char* const RareWord = "zanzibar";
 
-struct Fixture {
-    std::unique_ptr<QTemporaryDir> tmp;
-    std::string data;
-};
-
 // One line in 2,500 holds the rare word, in capitals, so a search without
 // regard to case finds two a month.
-Fixture& fixture()
+bench::MonthFolder& fixture()
 {
-    static Fixture f = [] {
-        Fixture made;
-        made.tmp = std::make_unique<QTemporaryDir>();
-        made.data = made.tmp->path().toStdString() + "/data/";
-        std::error_code ec;
-        std::filesystem::create_directories(made.data, ec);
+    static bench::MonthFolder f = [] {
         static const char* words[] = {"review", "budget", "report", "client", "draft",  "call",
                                       "plan",   "notes",  "team",   "weekly", "server", "invoice"};
         std::mt19937 rng(7);
-        const std::string sep(1, RecordSeparator);
-        for (int m = 0; m < Months; ++m) {
-            const int year = 2015 + m / 12, month = 1 + m % 12;
-            std::string bytes;
-            char text[64];
-            for (int i = 0; i < LinesPerMonth; ++i) {
-                EventRecord r;
-                std::snprintf(text, sizeof text, "%04d%02d%02d", year, month, 1 + i % 28);
-                r.DateEvent = text;
-                std::snprintf(text, sizeof text, "D%s%04d", r.DateEvent.c_str(), 1 + i / 28);
-                r.id = text;
+        char text[16];
+        bench::MonthFolder made =
+            bench::writeMonthFolder(Months, LinesPerMonth, [&](EventRecord& r, int i) {
                 std::snprintf(text, sizeof text, "%02d%02d", 8 + int(rng() % 11), int(rng() % 60));
                 r.TimeEvent = text;
                 r.length = std::to_string(5 * (1 + rng() % 24));
@@ -63,12 +46,7 @@ Fixture& fixture()
                 while (r.details.size() < 20 + rng() % 40)
                     r.details += std::string(words[rng() % 12]) + " ";
                 if (i % 2500 == 1234) r.details += "ZANZIBAR trip";
-                bytes += FormatRecordLine(r, sep, "") + "\r\n";
-            }
-            std::snprintf(text, sizeof text, "D%04d%02d.dat", year, month);
-            writeFileAtomic(made.data + text, bytes, Durability::Disposable);
-        }
-        glbDiaryDatapath = made.data;
+            });
         for (const ListColumn& col : ListColumns) glbListViewHeadings.*col.field = col.headingKey;
         return made;
     }();
@@ -122,10 +100,5 @@ BENCHMARK(BM_BaselineGrepCount)->Apply(searches);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "BenchSupport.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/EventList.h"
 #include "almanor/views/GridLayout.h"
@@ -98,12 +99,6 @@ BENCHMARK(BM_MonthList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // The window goes before the application object does.
-    setup().window.reset();
-    return 0;
+    return bench::runWidgetBenchmarks(argc, argv, [] { setup().window.reset(); });
 }
