@@ -245,6 +245,8 @@ public:
     void mnuSearchUpcoming_Click();
     // Every appointment holding the selected PC-usage line's file.
     void mnuSearchFileAll_Click();
+    // True (with the window brought forward) while the power search runs.
+    bool powerSearchRunning(const std::string& command);
     // 0 day, 1 week, 2 month; the month is loaded again even when it stays.
     void mnuViewType_Click(int index);
     void mnuViewFiles_Click();

@@ -131,6 +131,20 @@ void frmClientDiaryMain::mnuSearchPower_Click()
     showEventSearchClient();
 }
 
+// Both commands below run their search in the one power search window: while
+// the user's own search runs there, they would stop it or find nothing. The
+// window is brought forward instead.
+bool frmClientDiaryMain::powerSearchRunning(const std::string& command)
+{
+    frmEventSearchClient& search = theEventSearchClient();
+    if (!search.searching()) return false;
+    WriteLog(command + " - the power search is still searching - nothing started", 0);
+    search.show();
+    search.raise();
+    search.activateWindow();
+    return true;
+}
+
 void frmClientDiaryMain::mnuSearchUpcoming_Click()
 {
     if (dataFolderIsHome()) {
@@ -139,6 +153,7 @@ void frmClientDiaryMain::mnuSearchUpcoming_Click()
             "drive");
         return;
     }
+    if (powerSearchRunning("Upcoming")) return;
     frmEventSearchClient& search = theEventSearchClient();
     const QDate today = clockNow().date();
     search.optDate[2]->setChecked(true);
@@ -151,6 +166,7 @@ void frmClientDiaryMain::mnuSearchUpcoming_Click()
 
 void frmClientDiaryMain::mnuSearchFileAll_Click()
 {
+    if (powerSearchRunning("File search")) return;
     if (glbDisplayFileEvents == 1) {
         information("This function will not work when the PC Usage is set to" + CRLF +
                         "display summarized events." + CRLF + CRLF +

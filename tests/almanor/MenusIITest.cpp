@@ -250,6 +250,34 @@ TEST_F(MenusIITest, UpcomingSearchesTomorrowToAMonthAheadWithoutShowingTheWindow
     EXPECT_TRUE(search.txtSearch->text().isEmpty());
 }
 
+// Chosen while the user's own power search runs, neither command touches it:
+// the window comes forward and its search goes on.
+TEST_F(MenusIITest, UpcomingAndFileSearchLeaveARunningPowerSearchAlone)
+{
+    const Sample samples[] = {{"20240313", "0910", "PCFile", "PCFile", "5", "notes.odt"}};
+    fileSamples(samples);
+    frmClientDiaryMain& w = load();
+    w.lstFiles()->setCurrentRow(0);
+    frmEventSearchClient& search = theEventSearchClient();
+    search.optDate[1]->setChecked(true);
+    search.txtSearch->setText("notes");
+    bool ran = false;
+    QTimer::singleShot(0, &search, [&] {
+        ASSERT_TRUE(search.searching());
+        item("mnuSearchUpcoming")->trigger();
+        item("mnuSearchFileAll")->trigger();
+        EXPECT_TRUE(search.searching());
+        EXPECT_TRUE(search.isVisible());
+        ran = true;
+    });
+    search.cmdSearch_Click();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(search.optDate[1]->isChecked());
+    EXPECT_EQ(search.txtSearch->text(), "notes");
+    EXPECT_NE(logText().find("Upcoming - the power search is still searching"), std::string::npos);
+}
+
 TEST_F(MenusIITest, UpcomingRefusesADataFolderAtTheHomeFolder)
 {
     load();
