@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QTableWidget>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/modAlmanor.h"
 #include "almanor/views/DisplaySettings.h"
+#include "almanor/views/FlexGrid.h"
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/PCUsageList.h"
 #include "almanor/views/TimeSlotTable.h"
@@ -17,6 +22,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::test {
 
@@ -90,6 +96,55 @@ protected:
     }
 
     std::string logText() const { return readFile(programLogPath()); }
+
+    // A month file of the data folder and its change marker, by "yyyymm".
+    std::string monthFile(const std::string& yyyymm) const
+    {
+        return path("data") + "/D" + yyyymm + ".dat";
+    }
+    std::string marker(const std::string& yyyymm) const
+    {
+        return path("D" + yyyymm + ".dat.dataChanged");
+    }
+    static std::string lineOf(const EventRecord& r)
+    {
+        return FormatRecordLine(r, std::string(1, RecordSeparator), "");
+    }
+    // The month file holding exactly these records, as lines of the store.
+    void writeMonth(const std::string& yyyymm, const std::vector<EventRecord>& records)
+    {
+        std::string bytes;
+        for (const EventRecord& r : records) bytes += lineOf(r) + "\r\n";
+        writeFile(monthFile(yyyymm), bytes);
+    }
+    // The records of a file, blank lines left out.
+    static std::vector<EventRecord> recordsIn(const std::string& file)
+    {
+        std::vector<EventRecord> records;
+        forEachLine(readFile(file), [&](std::string_view line) {
+            if (trim(std::string(line)).empty()) return;
+            EventRecord r;
+            ParseRecordLine(line, r);
+            records.push_back(r);
+        });
+        return records;
+    }
+    // The grid's column of a date of the period shown; -1 when not shown.
+    int column(const QDate& date) const
+    {
+        QTableWidget* g = window->gridDays();
+        for (int c = 2; c < g->columnCount(); ++c)
+            if (colData(g, c).toDate() == date) return c;
+        return -1;
+    }
+    // One mouse event of the button at a point of the widget.
+    static void sendMouse(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButton button)
+    {
+        QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(to, &event);
+    }
 
     std::unique_ptr<frmClientDiaryMain> window;
 };

@@ -60,10 +60,6 @@ protected:
         gBoolEditExisting = existing;
         return glbDiaryEvents[1];
     }
-    std::string marker(const std::string& yyyymm) const
-    {
-        return path("D" + yyyymm + ".dat.dataChanged");
-    }
 
     std::string data;
 };

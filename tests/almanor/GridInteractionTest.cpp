@@ -23,7 +23,6 @@
 namespace daybrook::test {
 namespace {
 
-const std::string Sep(1, RecordSeparator);
 const char* const EventItems[] = {"mnuAppEdit", "mnuAppDelete", "mnuPopupGridEdit",
                                   "mnuPopupGridDelete", "mnuPopupGridReschedule"};
 
@@ -40,23 +39,6 @@ EventRecord record(const std::string& id, const std::string& time, const std::st
     return r;
 }
 
-std::string lineOf(const EventRecord& r)
-{
-    return FormatRecordLine(r, Sep, "");
-}
-
-std::vector<EventRecord> recordsIn(const std::string& file)
-{
-    std::vector<EventRecord> records;
-    forEachLine(readFile(file), [&](std::string_view line) {
-        if (line.empty()) return;
-        EventRecord r;
-        ParseRecordLine(line, r);
-        records.push_back(r);
-    });
-    return records;
-}
-
 class GridInteractionTest : public AlmanorEnv {
 protected:
     void SetUp() override
@@ -69,21 +51,6 @@ protected:
     {
         setEventDialogs(nullptr);
         AlmanorEnv::TearDown();
-    }
-
-    std::string monthFile(const std::string& yyyymm) const
-    {
-        return path("data") + "/D" + yyyymm + ".dat";
-    }
-    std::string marker(const std::string& yyyymm) const
-    {
-        return path("D" + yyyymm + ".dat.dataChanged");
-    }
-    void writeMonth(const std::string& yyyymm, const std::vector<EventRecord>& records)
-    {
-        std::string bytes;
-        for (const EventRecord& r : records) bytes += lineOf(r) + "\r\n";
-        writeFile(monthFile(yyyymm), bytes);
     }
 
     // The window on a period of days (1, 7 or 31) holding the date, with
@@ -99,14 +66,6 @@ protected:
         return *window;
     }
     int row(int hour, int minute = 0) const { return FindSlotRow(glbTimeSlots, hour, minute); }
-    // The grid's column of a date of the period shown.
-    int column(const QDate& date) const
-    {
-        QTableWidget* g = window->gridDays();
-        for (int c = 2; c < g->columnCount(); ++c)
-            if (colData(g, c).toDate() == date) return c;
-        return -1;
-    }
     // A left press on the cell, as the grid reports it.
     void press(int r, int c, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -133,13 +92,6 @@ protected:
     std::shared_ptr<ScriptedEventDialogs> dialogs;
     std::vector<QWidget*> drags;
 };
-
-void sendMouse(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButton button)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-    QCoreApplication::sendEvent(to, &event);
-}
 
 TEST_F(GridInteractionTest, PressMoveReleaseAndClickThroughTheGridsMouse)
 {

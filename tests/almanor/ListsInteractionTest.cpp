@@ -33,8 +33,6 @@
 namespace daybrook::test {
 namespace {
 
-const std::string Sep(1, RecordSeparator);
-
 EventRecord record(const std::string& id, const std::string& time, const std::string& details,
                    const std::string& length = "30", const std::string& reference = "general")
 {
@@ -46,30 +44,6 @@ EventRecord record(const std::string& id, const std::string& time, const std::st
     r.Reference = reference;
     r.details = details;
     return r;
-}
-
-std::string lineOf(const EventRecord& r)
-{
-    return FormatRecordLine(r, Sep, "");
-}
-
-std::vector<EventRecord> recordsIn(const std::string& file)
-{
-    std::vector<EventRecord> records;
-    forEachLine(readFile(file), [&](std::string_view line) {
-        if (trim(std::string(line)).empty()) return;
-        EventRecord r;
-        ParseRecordLine(line, r);
-        records.push_back(r);
-    });
-    return records;
-}
-
-void sendMouse(QWidget* to, QEvent::Type type, const QPoint& at, Qt::MouseButton button)
-{
-    QMouseEvent event(type, QPointF(at), QPointF(to->mapToGlobal(at)), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
-    QCoreApplication::sendEvent(to, &event);
 }
 
 class ListsTest : public AlmanorEnv {
@@ -87,21 +61,6 @@ protected:
         AlmanorEnv::TearDown();
     }
 
-    std::string monthFile(const std::string& yyyymm) const
-    {
-        return path("data") + "/D" + yyyymm + ".dat";
-    }
-    std::string marker(const std::string& yyyymm) const
-    {
-        return path("D" + yyyymm + ".dat.dataChanged");
-    }
-    void writeMonth(const std::string& yyyymm, const std::vector<EventRecord>& records)
-    {
-        std::string bytes;
-        for (const EventRecord& r : records) bytes += lineOf(r) + "\r\n";
-        writeFile(monthFile(yyyymm), bytes);
-    }
-
     // The window on a period of days (1, 7 or 31) holding the date, as the
     // timed grid (kind 0) or the list (kind 1); pop-ups and drags recorded.
     frmClientDiaryMain& show(std::int16_t days, const QDate& date, int kind = 0)
@@ -117,13 +76,6 @@ protected:
         window->MonthView1()->setValue(date);
         window->MonthView1_DateClick(QDateTime(date, QTime(0, 0)));
         return *window;
-    }
-    int column(const QDate& date) const
-    {
-        QTableWidget* g = window->gridDays();
-        for (int c = 2; c < g->columnCount(); ++c)
-            if (colData(g, c).toDate() == date) return c;
-        return -1;
     }
     // A left press on the grid's cell of an event, which makes it current.
     void pressEvent(int hour, const QDate& date)

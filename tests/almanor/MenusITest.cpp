@@ -85,13 +85,6 @@ protected:
         window->MonthView1_DateClick(QDateTime(date, QTime(0, 0)));
         return *window;
     }
-    int column(const QDate& date) const
-    {
-        QTableWidget* g = window->gridDays();
-        for (int c = 2; c < g->columnCount(); ++c)
-            if (colData(g, c).toDate() == date) return c;
-        return -1;
-    }
     // A right press on the cell, as the grid reports it before its pop-up.
     void rightPress(int r, int c)
     {

@@ -76,10 +76,6 @@ protected:
     }
     std::string jan() const { return data + "D202501.dat"; }
     std::string feb() const { return data + "D202502.dat"; }
-    std::string marker(const std::string& yyyymm) const
-    {
-        return path("D" + yyyymm + ".dat.dataChanged");
-    }
 
     // The stored lines, in both months, that carry the text.
     std::vector<EventRecord> linesWith(const std::string& details) const
