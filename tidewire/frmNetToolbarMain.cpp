@@ -319,7 +319,7 @@ void frmNetToolbarMain::SetupTidewireScreen()
 
 void frmNetToolbarMain::hideToTray()
 {
-    if (QSystemTrayIcon::isSystemTrayAvailable())
+    if (systemTrayAvailable())
         hide();
     else if (!isMinimized())
         showMinimized();
@@ -327,22 +327,26 @@ void frmNetToolbarMain::hideToTray()
 
 void frmNetToolbarMain::trayIcon_MouseMove(int code)
 {
+    // A hidden window stays hidden behind the menu: on X11 a change of the
+    // state of a hidden, minimised window maps it, bare, without its
+    // controls.
+    const bool shown = isVisible();
     switch (code) {
         case 514:
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            raise();
-            activateWindow();
+            if (shown) showNormalInFront();
             popUp(mnuTaskbar);
             break;
         case 515:
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            raise();
-            activateWindow();
-            show();
+            showNormalInFront();
+            // Laid out while hidden or minimised only in part: it comes up
+            // whole, in the view it was in.
+            layOut();
             break;
         case 517:
-            raise();
-            activateWindow();
+            if (shown) {
+                raise();
+                activateWindow();
+            }
             popUp(mnuTaskbar);
             break;
         default:
@@ -437,8 +441,8 @@ void frmNetToolbarMain::Form_Resize()
 {
     if (resizing_) return;
     resizing_ = true;
-    if (gBoolTrayIconShown) {
-        if (isMinimized() && QSystemTrayIcon::isSystemTrayAvailable()) hide();
+    if (gBoolTrayIconShown && isMinimized()) {
+        if (systemTrayAvailable()) hide();
     } else if (isMinimized()) {
         if (gBoolScrolling) {
             setWindowTitle(lblScroll->text() + "  ");

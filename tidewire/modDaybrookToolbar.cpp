@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/cFileIO.h"
@@ -153,24 +155,67 @@ void resetToolbarProgram()
     setToolbar(nullptr);
 }
 
+namespace {
+
+std::optional<bool>& trayAvailableOverride()
+{
+    static std::optional<bool> available;
+    return available;
+}
+
+// The icon's clicks as the window's tray callback codes. A press of the
+// left button is held for the double-click time: the menu it pops up would
+// otherwise take the second click of a double click.
+void connectTrayClicks(frmNetToolbarMain* form)
+{
+    auto* single = new QTimer(form->trayIcon);
+    single->setSingleShot(true);
+    single->setInterval(QApplication::doubleClickInterval());
+    QObject::connect(single, &QTimer::timeout, form, [form] { form->trayIcon_MouseMove(514); });
+    QObject::connect(form->trayIcon, &QSystemTrayIcon::activated, form,
+                     [form, single](QSystemTrayIcon::ActivationReason reason) {
+                         switch (reason) {
+                             case QSystemTrayIcon::Trigger:
+                                 single->start();
+                                 break;
+                             case QSystemTrayIcon::DoubleClick:
+                                 single->stop();
+                                 form->trayIcon_MouseMove(515);
+                                 break;
+                             case QSystemTrayIcon::Context:
+                                 single->stop();
+                                 form->trayIcon_MouseMove(517);
+                                 break;
+                             default:
+                                 break;
+                         }
+                     });
+}
+
+}  // namespace
+
+bool systemTrayAvailable()
+{
+    if (const std::optional<bool>& given = trayAvailableOverride()) return *given;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void setSystemTrayAvailable(std::optional<bool> available)
+{
+    trayAvailableOverride() = available;
+}
+
 void AddTrayIcon(frmNetToolbarMain* form)
 {
     if (!form) return;
     form->show();
     form->update();
+    // Only a real tray takes an icon; a test's stand-in has the flag alone.
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         if (!form->trayIcon) {
             form->trayIcon = new QSystemTrayIcon(form->windowIcon(), form);
             form->trayIcon->setToolTip(QString::fromStdString(glbTrayIconData.tip));
-            QObject::connect(form->trayIcon, &QSystemTrayIcon::activated, form,
-                             [form](QSystemTrayIcon::ActivationReason reason) {
-                                 if (reason == QSystemTrayIcon::Trigger)
-                                     form->trayIcon_MouseMove(514);
-                                 else if (reason == QSystemTrayIcon::DoubleClick)
-                                     form->trayIcon_MouseMove(515);
-                                 else if (reason == QSystemTrayIcon::Context)
-                                     form->trayIcon_MouseMove(517);
-                             });
+            connectTrayClicks(form);
         }
         form->trayIcon->show();
     }

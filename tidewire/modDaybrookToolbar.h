@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,8 +67,15 @@ void LoadToolbarSettings();
 
 // The tray icon of the toolbar window. Without a system tray the flag and
 // the menu ticks follow all the same and the window stays on the task bar.
+// A single click on the icon waits out the double-click time before it
+// counts as one, so that a double click is not taken by the menu.
 void AddTrayIcon(frmNetToolbarMain* form);
 void RemoveTrayIcon(frmNetToolbarMain* form);
+// Whether the desktop has a system tray to hide the window in. A headless
+// test may say that it has one (true) or none (false); nothing asks the
+// desktop again.
+bool systemTrayAvailable();
+void setSystemTrayAvailable(std::optional<bool> available);
 
 // ---- Usage logging --------------------------------------------------------
 // The title of the window the user works in, at most 127 characters, into

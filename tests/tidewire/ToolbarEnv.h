@@ -50,6 +50,7 @@ protected:
     {
         window.reset();
         setToolbar(nullptr);
+        setSystemTrayAvailable(std::nullopt);
         glbDiaryDatapath.clear();
         glbClientsNetworkDatapath.clear();
         TestEnv::TearDown();

@@ -185,6 +185,59 @@ TEST_F(ToolbarWindowTest, StartingInTheTrayLeavesOnlyTheIconWhoseClicksShowTheWi
     EXPECT_TRUE(ender->codes.empty());
 }
 
+TEST_F(ToolbarWindowTest, WithATrayAClickPopsUpTheMenuAndADoubleClickShowsTheWholeWindow)
+{
+    setSystemTrayAvailable(true);
+    writeIni({}, "ShowInTaskBarOnly=1\r\n");
+    frmNetToolbarMain& w = load();
+    // The window in its current view, laid out to its size.
+    const auto expectWhole = [&w](const char* view) {
+        SCOPED_TRACE(view);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.isMinimized());
+        EXPECT_EQ(w.lbl[2]->width(), w.width() + twipsToPixels(100));
+        EXPECT_EQ(w.cmbCat->geometry().right(), w.width() - 1);
+        EXPECT_EQ(w.lstDisplay->width(), w.width());
+        EXPECT_EQ(w.lstDisplay->geometry().bottom(),
+                  std::max(w.height() - 1, w.lstDisplay->y() - 1));
+        for (QWidget* c : std::initializer_list<QWidget*>{w.lblScroll, w.imgToolbar[0], w.txtNotes,
+                                                          w.cmbType, w.lstDisplay})
+            EXPECT_TRUE(c->isVisibleTo(&w)) << c->objectName().toStdString();
+    };
+    const std::pair<int, const char*> views[] = {
+        {-1, "started in the tray"}, {0, "compact, then the tray"}, {1, "toolbar, then the tray"}};
+    for (const auto& [view, what] : views) {
+        SCOPED_TRACE(what);
+        if (view >= 0) {
+            w.mnuTaskBarView[view]->trigger();
+            w.mnuTaskBarView[2]->trigger();
+        }
+        ASSERT_TRUE(gBoolTrayIconShown);
+        ASSERT_FALSE(w.isVisible());
+        // On X11 a hidden, minimised window whose state changes is mapped
+        // bare: the click must not touch it.
+        const Qt::WindowStates hiddenState = w.windowState();
+        w.trayIcon_MouseMove(514);
+        EXPECT_TRUE(w.mnuTaskbar->isVisible());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(w.windowState(), hiddenState);
+        w.mnuTaskbar->hide();
+
+        w.trayIcon_MouseMove(515);
+        expectWhole("double click");
+        EXPECT_TRUE(gBoolTrayIconShown);
+        // Shown beside its tray icon, it still follows a new size.
+        w.resize(w.width() + 20, w.height() + 15);
+        expectWhole("resized");
+        w.trayIcon_MouseMove(514);  // shown: stays, the menu over it
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.mnuTaskbar->isVisible());
+        w.mnuTaskbar->hide();
+        w.close();  // back to the tray
+    }
+    EXPECT_TRUE(ender->codes.empty());
+}
+
 TEST_F(ToolbarWindowTest, ExitAnsweredNoChangesNothingYesSavesThePlaceAndLogsOff)
 {
     writeIni();
