@@ -266,10 +266,14 @@ void frmCalendarView::Form_Unload()
     WriteINI(Section, "width", Str(keptTwips(width(), readTwips_[3])), glbIniFile);
 }
 
+// The calendar is set from code here, which it does not report as a change
+// of its selection: the boxes are brought in line by hand, since a day
+// carried over lands in the next month.
 void frmCalendarView::cmbMonth_Click()
 {
     const QDate shown = mv->Value();
     mv->setValue(carriedDate(shown.year(), cmbMonth->currentIndex() + 1, shown.day()));
+    mv_SelChange(mv->Value());
 }
 
 void frmCalendarView::cmbYear_Change()
@@ -278,6 +282,9 @@ void frmCalendarView::cmbYear_Change()
     if (!(year >= FirstYear && year < LastYear + 1)) return;
     const QDate shown = mv->Value();
     mv->setValue(carriedDate(int(year), shown.month(), shown.day()));
+    // The year stays as typed; only the month can have moved on.
+    const QSignalBlocker quiet(cmbMonth);
+    cmbMonth->setCurrentIndex(mv->Value().month() - 1);
 }
 
 void frmCalendarView::Combo2_Change()

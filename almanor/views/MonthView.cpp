@@ -43,6 +43,20 @@ QDate dateOfCell(const QCalendarWidget* month, int row, int column)
     return first.addDays(7 * r + c - lead);
 }
 
+// A month's navigation bar left as a heading: no arrows, and a month name
+// and year that take no click or key, so the month cannot leave its place
+// after the first.
+void headOnly(QCalendarWidget* month)
+{
+    for (const char* arrow : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+        if (auto* button = month->findChild<QWidget*>(QLatin1String(arrow))) button->hide();
+    for (const char* part : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+        if (auto* button = month->findChild<QWidget*>(QLatin1String(part))) {
+            button->setAttribute(Qt::WA_TransparentForMouseEvents);
+            button->setFocusPolicy(Qt::NoFocus);
+        }
+}
+
 }  // namespace
 
 MonthView::MonthView(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(this))
@@ -91,8 +105,9 @@ void MonthView::rebuild()
             m->setVerticalHeaderFormat(showWeekNumbers_ ? QCalendarWidget::ISOWeekNumbers
                                                         : QCalendarWidget::NoVerticalHeader);
             m->setFirstDayOfWeek(Qt::Monday);
-            // Only the first month navigates; the others follow it.
-            m->setNavigationBarVisible(months_.empty());
+            // Every month is headed by its name and year; only the first
+            // navigates, the others follow it.
+            if (!months_.empty()) headOnly(m);
             grid_->addWidget(m, r, c);
             // A month made while the calendar already shows must show too.
             m->show();

@@ -130,6 +130,13 @@ TEST_F(CalendarViewTest, MonthAndYearBoxesCarryDaysOver)
         }
         if (c.year) w.cmbYear->setEditText(c.year);
         EXPECT_EQ(w.mv->Value(), c.expected);
+        if (c.expected == c.shown) continue;
+        // The boxes follow the calendar, also into the month carried over.
+        EXPECT_EQ(w.cmbMonth->currentIndex(), c.expected.month() - 1);
+        if (c.year)
+            EXPECT_EQ(w.cmbYear->currentText(), c.year);  // as typed
+        else
+            EXPECT_EQ(w.cmbYear->currentIndex(), c.expected.year() - 1900);
     }
 }
 

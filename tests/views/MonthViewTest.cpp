@@ -1,5 +1,6 @@
 #include <QCalendarWidget>
 #include <QTextCharFormat>
+#include <QToolButton>
 #include <vector>
 
 #include "almanor/views/MonthView.h"
@@ -33,6 +34,37 @@ TEST_F(MonthViewTest, SelectionChangesByHandTellTheFirstDate)
 
     view.setValue(QDate(2001, 5, 5));  // from code: no selection change by hand
     EXPECT_EQ(told.size(), 2u);
+}
+
+TEST_F(MonthViewTest, EveryMonthIsHeadedByItsNameAndYearAndOnlyTheFirstNavigates)
+{
+    MonthView view;
+    ASSERT_TRUE(view.setMonthRows(3));
+    ASSERT_TRUE(view.setMonthColumns(4));
+    view.setValue(QDate(2003, 11, 5));
+    view.show();
+    const QList<QCalendarWidget*> months = monthsOf(view);
+    ASSERT_EQ(months.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const QDate page = QDate(2003, 11, 1).addMonths(i);
+        const auto part = [&](const char* name) {
+            return months[i]->findChild<QToolButton*>(QLatin1String(name));
+        };
+        ASSERT_TRUE(part("qt_calendar_monthbutton") && part("qt_calendar_yearbutton"));
+        EXPECT_TRUE(part("qt_calendar_monthbutton")->isVisible());
+        EXPECT_EQ(part("qt_calendar_monthbutton")->text(),
+                  months[i]->locale().standaloneMonthName(page.month()));
+        EXPECT_EQ(part("qt_calendar_yearbutton")->text(), QString::number(page.year()));
+        EXPECT_EQ(part("qt_calendar_nextmonth")->isVisible(), i == 0);
+    }
+    // A click on a heading after the first reaches no button of it.
+    const auto clickTakenBy = [&view](QWidget* button) {
+        return view.childAt(button->mapTo(&view, button->rect().center())) == button;
+    };
+    EXPECT_TRUE(clickTakenBy(months[0]->findChild<QToolButton*>("qt_calendar_monthbutton")));
+    for (const char* name : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
+        EXPECT_FALSE(clickTakenBy(months[5]->findChild<QToolButton*>(name))) << name;
 }
 
 TEST_F(MonthViewTest, FontRefusesWhatNoFontTakesAndTheMonthsGrowWithIt)
