@@ -122,15 +122,17 @@ int MainWindowLayout::SizeControlsVert(int y)
 void MainWindowLayout::placePanes(int y)
 {
     const ControlPlace& calendar = at(C::MonthView1);
-    setTop(C::Label1,
-           calendar.visible ? calendar.top + calendar.height + FirstCaptionGap : FirstCaptionGap);
+    // The panes start from the unrounded place: rounded here and again in
+    // PlaceFrame, the two gaps would each lose part of a pixel.
+    const int top =
+        calendar.visible ? calendar.top + calendar.height + FirstCaptionGap : FirstCaptionGap;
+    setTop(C::Label1, top);
     setTop(C::cmdCloseFile, at(C::Label1).top + ButtonBelowStart - CaptionBelowStart);
     setTop(C::lstFiles, at(C::Label1).top + at(C::Label1).height + ListBelowCaption);
 
     // PlaceFrame shows again the captions and buttons of the panes that show.
     for (C c : {C::Label1, C::cmdCloseFile, C::Label2, C::cmdCloseTask}) at(c).visible = false;
 
-    const int top = at(C::Label1).top;
     const int captionHeight = at(C::Label1).height;
     const int bottom = w_.innerHeight - w_.statusHeight;
     const bool files = at(C::lstFiles).visible;

@@ -91,6 +91,9 @@ void setReminderTraceSink(std::function<void(const std::string&)> sink)
 
 bool IsAlreadyReminded(const std::string& path, const std::string& key)
 {
+    // The file is made by the day's first reminder: until then there is
+    // nothing to open, and no error to log.
+    if (!fileExists(path)) return false;
     cFileIO file;
     file.init(path);
     file.openFile("INPUT");

@@ -54,11 +54,15 @@ frmStickyNote::frmStickyNote(QWidget* parent) : QWidget(parent, Qt::Window)
 
 void frmStickyNote::Form_Load()
 {
+    SetAlwaysOnTop(this, true);
+    // Shown, the note has its frame: the whole window is centred, and a
+    // move places the frame.
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        move((area.width() - width()) / 2, (area.height() - height()) / 2);
+        const QSize outer = frameGeometry().size();
+        move(area.left() + (area.width() - outer.width()) / 2,
+             area.top() + (area.height() - outer.height()) / 2);
     }
-    SetAlwaysOnTop(this, true);
 }
 
 void frmStickyNote::resizeEvent(QResizeEvent* event)

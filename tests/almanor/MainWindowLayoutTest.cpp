@@ -180,6 +180,19 @@ TEST(MainWindowLayoutTest, SizeControlsVertReportsTheTopItUsedAndReplacesOnlyWhe
     EXPECT_EQ(layout.places()[C::imgVert].width, 3645);
 }
 
+TEST(MainWindowLayoutTest, OnWholePixelsEachCaptionBarStandsItsGapOf80BelowWhatItFollows)
+{
+    MainWindowDescription d = window(12000, 9000);
+    d.quantum = 15;
+    d.gBoolDragHorizSplitter = true;
+    MainWindowLayout layout(d);
+    layout.SizeControlsVert(4250);
+    const MainWindowDescription& p = layout.places();
+    // 80 twips are 5⅓ pixels: 75, rounded once, not 60 as two rounded 40s.
+    EXPECT_EQ(p[C::Label1].top - bottom(p[C::MonthView1]), 75);
+    EXPECT_EQ(p[C::Label2].top - p[C::imgVert].top, 75);
+}
+
 TEST(MainWindowLayoutTest, ThePCUsageListShowsWholeLinesSoTheSplitterStaysPut)
 {
     MainWindowDescription d = window(12000, 9000);

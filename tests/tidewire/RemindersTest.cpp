@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <vector>
@@ -163,7 +165,12 @@ TEST_F(RemindersTest, TheThreeWays)
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0], "CheckReminders found  2 events for this month");
     std::vector<std::string> captions;
-    for (frmStickyNote* n : notes()) captions.push_back(n->windowTitle().toStdString());
+    const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
+    for (frmStickyNote* n : notes()) {
+        captions.push_back(n->windowTitle().toStdString());
+        // The whole note, frame and all, sits in the middle of the screen.
+        EXPECT_LE((n->frameGeometry().center() - middle).manhattanLength(), 2);
+    }
     std::sort(captions.begin(), captions.end());
     EXPECT_EQ(captions, (std::vector<std::string>{"Reminder for 0930", "Reminder for 1000"}));
     EXPECT_EQ(reminded(), "20000101 1000 Budget\r\n20000101 0930 Dentist\r\n");
@@ -188,6 +195,8 @@ TEST_F(RemindersTest, IsAlreadyRemindedMatchesWholeLinesOnly)
     EXPECT_FALSE(IsAlreadyReminded(path("r.log"), "20000101 0930 budget"));
     EXPECT_FALSE(IsAlreadyReminded(path("r.log"), "20000101 0930 Budget "));
     EXPECT_FALSE(IsAlreadyReminded(path("missing.log"), "x"));
+    // The day's first reminder finds no file yet: that is no error to log.
+    EXPECT_EQ(readFile(path("testprog.log")).find("An error occurred"), std::string::npos);
 }
 
 TEST_F(RemindersTest, StickyNoteRemindsAgainTomorrowOrNot)
