@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include "platform/Files.h"
@@ -90,6 +92,21 @@ ProgramStarter& theProgramStarter()
 void setProgramStarter(std::shared_ptr<ProgramStarter> starter)
 {
     programStarterState().starter = std::move(starter);
+}
+
+std::string whyNotStarted(const std::string& program)
+{
+    if (program.empty()) return "no program named";
+    if (program.find('/') == std::string::npos) {
+        if (QStandardPaths::findExecutable(toDisplay(program)).isEmpty())
+            return "no such program on the PATH";
+        return "the system could not start it";
+    }
+    const QFileInfo file(toDisplay(program));
+    if (!file.exists()) return folderExists(folderOf(program)) ? "no such file" : "no such folder";
+    if (file.isDir()) return "a folder, not a program";
+    if (!file.isExecutable()) return "not allowed to run";
+    return "the system could not start it";
 }
 
 std::string suiteProgramPath(const std::string& name)

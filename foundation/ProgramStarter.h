@@ -56,6 +56,10 @@ struct ProgramStarterState {
 };
 ProgramStarterState& programStarterState();
 
+// Why a program could not be started, for the log: a missing file or
+// folder, a file that may not run, or else the system's refusal.
+std::string whyNotStarted(const std::string& program);
+
 // The executable of one of the suite's programs in the program folder:
 // "Rawmill.exe", "rawmill" or "<program folder>/Rawmill.exe" all give
 // "<program folder>/rawmill".

@@ -480,7 +480,7 @@ void ExecuteAndWait(const std::string& commandLine)
     const auto [program, arguments] = splitCommandLine(commandLine);
     if (program.empty()) return;
     if (!theProgramStarter().runAndWait(program, arguments))
-        WriteLog("Failed to start Program '" + commandLine + "'", 0);
+        WriteLog("Failed to start Program '" + commandLine + "': " + whyNotStarted(program), 0);
 }
 
 }  // namespace daybrook

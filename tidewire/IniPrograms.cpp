@@ -39,7 +39,8 @@ void startTextEditor(const std::string& command, const std::vector<std::string>&
             return;
         }
         if (!theProgramStarter().start(editor.front(), {editor.begin() + 1, editor.end()}))
-            WriteLog("Failed to start Program '" + command + "'", 0);
+            WriteLog("Failed to start Program '" + command + "': " + whyNotStarted(editor.front()),
+                     0);
         return;
     }
     for (const std::string& file : files) {
@@ -85,7 +86,7 @@ void LaunchIniProgram(const std::string& section, const std::string& key)
     }
     WriteLog("Started Program '" + command + "'", 3);
     if (!theProgramStarter().start(split.program, split.arguments))
-        WriteLog("Failed to start Program '" + command + "'", 0);
+        WriteLog("Failed to start Program '" + command + "': " + whyNotStarted(split.program), 0);
 }
 
 void FillScreenSaverMenu(std::vector<QAction*>& menuArray, const std::vector<std::string>& names,
@@ -121,7 +122,7 @@ void RunScreenSaver(const std::string& name)
     else if (!isPlainFileName(name))
         error = "not the name of a screen saver";
     else if (!theProgramStarter().start(joinPath(folder, name), {ShowSaverNow}))
-        error = "the program could not be started";
+        error = whyNotStarted(joinPath(folder, name));
     if (!error.empty()) WriteLog("Cant launch screen saver '" + name + "'" + " Err = " + error, 0);
 }
 

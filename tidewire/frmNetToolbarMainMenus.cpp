@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QTimer>
+#include <algorithm>
 
 #include "almanor/scrappaper/frmClipboard.h"
 #include "foundation/modConfig.h"
@@ -225,13 +226,16 @@ void frmNetToolbarMain::mnuTaskBarLaunch_Click(int index)
             else
                 LaunchIniProgram("general", "texteditorEXE");
             break;
-        case 10:
-            for (std::size_t n = 1; n < mnuScreenSaverList.size(); ++n) {
-                if (!mnuScreenSaverList[n]) continue;
-                RunScreenSaver(saverName(mnuScreenSaverList[n]));
-                break;
-            }
+        case 10: {
+            const auto saver =
+                std::find_if(mnuScreenSaverList.begin() + 1, mnuScreenSaverList.end(),
+                             [](const QAction* item) { return item != nullptr; });
+            if (saver == mnuScreenSaverList.end())
+                WriteLog("Activate Screen Saver: no screen saver found on this desktop", 0);
+            else
+                RunScreenSaver(saverName(*saver));
             break;
+        }
         default:
             break;
     }

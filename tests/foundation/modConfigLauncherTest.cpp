@@ -246,8 +246,10 @@ TEST_F(LauncherTest, RunAndWaitOfMissingProgramReturnsAtOnce)
     elapsed.start();
     RunAndWait(path("nothere") + " arg");
     EXPECT_LT(elapsed.elapsed(), 1000);
-    EXPECT_NE(log().find(",Failed to start Program '" + path("nothere") + " arg'\r\n"),
-              std::string::npos);
+    // The log says why, as no box does.
+    EXPECT_NE(
+        log().find(",Failed to start Program '" + path("nothere") + " arg': no such file\r\n"),
+        std::string::npos);
     EXPECT_TRUE(prompt->records().empty());
 }
 

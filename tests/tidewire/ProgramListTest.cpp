@@ -153,7 +153,9 @@ TEST_F(ProgramListTest, IniProgramStartsWithItsArgumentsFromAFolderHoldingBlanks
 
     starter->succeed = false;
     LaunchIniProgram("general", "calc");
-    EXPECT_NE(log().find("Failed to start Program '" + tool + " --line 3 \"two words\"'"),
+    // No box: the log names the command and why.
+    EXPECT_NE(log().find("Failed to start Program '" + tool +
+                         " --line 3 \"two words\"': the system could not start it"),
               std::string::npos);
     EXPECT_TRUE(prompt->records().empty());
 
