@@ -1,21 +1,43 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the suite on a local demo:
-# build/demo/bin is the program folder, build/demo/data the local data
-# folder, build/demo/share stands in for the shared drive with the users
-# "demo" and "colleague". Ctrl-C stops everything this script started.
+# Installs what is missing, builds the programs, and starts the suite on a
+# local demo: build/demo/bin is the program folder, build/demo/data the local
+# data folder, build/demo/share stands in for the shared drive with the users
+# "demo" and "colleague", served by diary-server. Ctrl-C stops everything
+# this script started.
+#   ./run.sh            the user "demo": diary-server, Tidewire and Almanor
+#   ./run.sh colleague  the second user, beside the first: a Tidewire and an
+#                       Almanor of their own (build/demo/colleague/) against
+#                       the same share and server
+# DAYBROOK_BUILD_DIR names another build folder, DAYBROOK_DEMO_DIR another demo
+# folder; with DAYBROOK_NO_BUILD=1 nothing is installed or built, the programs
+# come from the build folder as they are.
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$(pwd)
 
-scripts/install-deps
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+user=${1:-demo}
+if [ $# -gt 1 ] || { [ "$user" != demo ] && [ "$user" != colleague ]; }; then
+    echo "usage: ./run.sh [colleague]" >&2
+    exit 2
+fi
 
-demo="$top/build/demo"
-bin="$demo/bin"
-mkdir -p "$bin" "$demo/data" "$demo/share/demo" "$demo/share/colleague"
+build=${DAYBROOK_BUILD_DIR:-$top/build}
+demo=${DAYBROOK_DEMO_DIR:-$build/demo}
+
+if [ "${DAYBROOK_NO_BUILD:-0}" != 1 ]; then
+    scripts/install-deps
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # Only what this script starts; ./test.sh builds the tests and benchmarks.
+    echo "run.sh: building the programs and the demo set-up in $build"
+    cmake --build "$build" -j"$(nproc)" --target demo
+fi
+
+# Each user has a program folder and a data folder of their own.
+if [ "$user" = demo ]; then home="$demo"; else home="$demo/$user"; fi
+bin="$home/bin"
+mkdir -p "$bin" "$home/data" "$demo/share/demo" "$demo/share/colleague"
 # Nothing of the user's own desktop settings or data is touched.
-export XDG_DATA_HOME="$demo/xdg-data" XDG_CONFIG_HOME="$demo/xdg-config"
+export XDG_DATA_HOME="$home/xdg-data" XDG_CONFIG_HOME="$home/xdg-config"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 
 # Hard links, not symbolic ones: a program finds its folder through its own
@@ -23,18 +45,22 @@ mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
 programs=(almanor tidewire gatherly glimra dialcraft traceword rawmill mountel pulsor
           verscope jotwell talliant diary-server)
 for p in "${programs[@]}"; do
-    if [ -x "build/bin/$p" ]; then
-        ln -f "build/bin/$p" "$bin/$p" 2>/dev/null || cp -f "build/bin/$p" "$bin/$p"
+    if [ -x "$build/bin/$p" ]; then
+        ln -f "$build/bin/$p" "$bin/$p" 2>/dev/null || cp -f "$build/bin/$p" "$bin/$p"
     fi
 done
 if [ -d help ]; then
     mkdir -p "$bin/help"
     cp -rf help/. "$bin/help/"
 fi
-# The settings every program reads, with the demo's folders and server (a
-# file already there only gains the keys it lacks), and a month of sample
-# diary for "demo" and "colleague" while their diaries are empty.
-build/bin/testhelpers/demo_setup "$demo"
+# The settings every program reads, with the user's folders and the demo's
+# server (a file already there only gains the keys it lacks), and a month of
+# sample diary while the user's diary is empty.
+if [ "$user" = demo ]; then
+    "$build/bin/testhelpers/demo_setup" "$demo"
+else
+    "$build/bin/testhelpers/demo_setup" "$demo" "$user"
+fi
 
 pids=()
 stop_all() {
@@ -47,7 +73,8 @@ trap 'stop_all; exit 0' INT TERM
 trap stop_all EXIT
 
 started=()
-if [ -x "$bin/diary-server" ]; then
+# The server serves both users; the first ./run.sh starts it.
+if [ "$user" = demo ] && [ -x "$bin/diary-server" ]; then
     "$bin/diary-server" "$demo/share" &
     pids+=($!)
     started+=(diary-server)
@@ -63,9 +90,12 @@ for p in tidewire almanor; do
 done
 
 echo "Demo folders: $demo"
+if [ "$user" != demo ]; then
+    echo "Program folder of $user: $bin (the server is the one ./run.sh started)"
+fi
 if [ ${#started[@]} -eq 0 ]; then
     echo "Started: none (no program of the suite is built yet)"
     exit 0
 fi
-echo "Started: ${started[*]} (Ctrl-C stops them)"
+echo "Started for $user: ${started[*]} (Ctrl-C stops them)"
 wait

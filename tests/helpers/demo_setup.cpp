@@ -3,10 +3,12 @@
 // program's default writers, with the demo's own folders and server, and,
 // while the demo's diaries are empty, a month of sample diary for the user
 // "demo" (the local data folder) and for "colleague" (the server's copy).
-//   demo_setup <demo folder>
+//   demo_setup <demo folder> [colleague]
 // The demo folder holds bin/ (the program folder), data/ and share/. A
 // settings file that is already there keeps its values and only gains the
-// keys it lacks; the demo's folders and server are always set.
+// keys it lacks; the demo's folders and server are always set. With
+// "colleague" it sets up the second user instead, in colleague/bin/ and
+// colleague/data/ of the demo folder, against the same share.
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -154,8 +156,9 @@ bool writeTasks(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: demo_setup <demo folder>\n");
+    const std::string user = argc == 3 ? argv[2] : "demo";
+    if ((argc != 2 && argc != 3) || (user != "demo" && user != "colleague")) {
+        std::fprintf(stderr, "usage: demo_setup <demo folder> [colleague]\n");
         return 2;
     }
     // The screen's width goes into the toolbar's place; without a display
@@ -165,8 +168,10 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication app(argc, argv);
     const std::string demo = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toStdString();
-    const std::string bin = demo + "/bin";
-    const std::string data = demo + "/data";
+    // Each user has a program folder and a data folder of their own.
+    const std::string home = user == "demo" ? demo : demo + "/" + user;
+    const std::string bin = home + "/bin";
+    const std::string data = home + "/data";
     const std::string share = demo + "/share";
     for (const std::string& f : {bin, data, share + "/demo", share + "/colleague"})
         QDir().mkpath(QString::fromStdString(f));
@@ -189,8 +194,8 @@ int main(int argc, char** argv)
     WriteIniIfMissing("calendar", "ShowFileList", "1");
     // The demo's own folders and its server, whatever stood there.
     bool ok = WriteINI("diary", "dataPath", data + "/", glbIniFile);
-    ok = WriteINI("Network", "dataPath", share + "/demo/", glbIniFile) && ok;
-    ok = WriteINI("Network", "userPath", share + "/demo/", glbIniFile) && ok;
+    ok = WriteINI("Network", "dataPath", share + "/" + user + "/", glbIniFile) && ok;
+    ok = WriteINI("Network", "userPath", share + "/" + user + "/", glbIniFile) && ok;
     ok = WriteINI("Network", "runLocalModeOnly", "0", glbIniFile) && ok;
     if (!ok) {
         std::fprintf(stderr, "demo_setup: cannot write %s\n", glbIniFile.c_str());
@@ -198,6 +203,15 @@ int main(int argc, char** argv)
     }
 
     const QDate today = clockNow().date();
+    if (user == "colleague") {
+        // The colleague's own diary is the week the server already holds.
+        if (!folderHasDiary(data)) {
+            const int n = seed(data, monthOf(today, ColleagueWeek, std::size(ColleagueWeek),
+                                             "colleague", "Trade fair in Birmingham"));
+            std::printf("demo_setup: %d sample events for colleague\n", n);
+        }
+        return 0;
+    }
     if (!folderHasDiary(data)) {
         const int n = seed(data, monthOf(today, DemoWeek, std::size(DemoWeek), "demo",
                                          "Trade fair in Birmingham"));

@@ -1,9 +1,9 @@
 // Sends messages through the network client's outbox as another program of
 // the suite would, for the tests of several programs sending at once:
-//   messagesender <program folder> <network folder> <count> <tag>
+//   messagesender <program folder> <network folder> <count> <tag> [recipients]
 // The settings file of the program folder names the local data folder.
-// Message i reads "<tag> <i>". Waits until the outbox is empty (other
-// senders' messages included) or 120 seconds passed; exits 0 when it is.
+// Message i reads "<tag> <i>", to "bob" unless recipients are named. Waits until the outbox is
+// empty (other senders' messages included) or 120 seconds passed; exits 0 when it is.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
@@ -21,11 +21,12 @@ using namespace daybrook;
 
 int main(int argc, char** argv)
 {
-    if (argc != 5) return 2;
+    if (argc != 5 && argc != 6) return 2;
     QCoreApplication app(argc, argv);
     const std::string folder = argv[1];
     const int count = std::atoi(argv[3]);
     const std::string tag = argv[4];
+    const std::string recipients = argc == 6 ? argv[5] : "bob";
 
     setProgramFolder(folder);
     setProgramName("messagesender");
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     glbIniFile = joinPath(folder, "daybrook.ini");
     glbClientsNetworkDatapath = argv[2];
 
-    for (int i = 0; i < count; ++i) SendMessageToUsers("bob", tag + " " + std::to_string(i));
+    for (int i = 0; i < count; ++i) SendMessageToUsers(recipients, tag + " " + std::to_string(i));
     QElapsedTimer waited;
     waited.start();
     while (!SendPendingMessages()) {

@@ -1,0 +1,119 @@
+// The README's first command as two users play it on one machine: ./run.sh
+// for "demo" and ./run.sh colleague beside it, on a demo folder of the test's
+// own, from the programs already built (nothing is built here).
+
+#include <unistd.h>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <csignal>
+#include <map>
+
+#include "common/TestEnv.h"
+#include "platform/Files.h"
+
+namespace daybrook::test {
+namespace {
+
+class RunScriptTest : public TestEnv {
+protected:
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        demo = path("demo");
+        writeFile(path("prompts.txt"), "");
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : {&colleague, &first}) stop(*p);
+        TestEnv::TearDown();
+    }
+
+    QProcessEnvironment environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("DAYBROOK_NO_BUILD", "1");
+        env.insert("DAYBROOK_BUILD_DIR", DAYBROOK_BIN_DIR "/..");
+        env.insert("DAYBROOK_DEMO_DIR", QString::fromStdString(demo));
+        env.insert("DAYBROOK_TEST_PROMPTS", QString::fromStdString(path("prompts.txt")));
+        env.insert("DAYBROOK_TEST_TRANSCRIPT", QString::fromStdString(path("transcript.txt")));
+        // The toolbars take in messages at second 0 of each minute: the first
+        // comes a little after the programs are up.
+        env.insert("DAYBROOK_TEST_NOW", "20240115 09:59:35");
+        return env;
+    }
+
+    // The script in a process group of its own, so that whatever it started
+    // goes with it even where its own Ctrl-C handling does not run.
+    void start(QProcess& p, const QStringList& args)
+    {
+        p.setProcessEnvironment(environment());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setChildProcessModifier([] { ::setsid(); });
+        p.start("bash", QStringList{DAYBROOK_SOURCE_DIR "/run.sh"} + args);
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+    bool said(QProcess& p, const QByteArray& text, int ms)
+    {
+        return waitFor(
+            [&] {
+                output[&p] += p.readAll();
+                return output[&p].contains(text);
+            },
+            ms);
+    }
+    // As Ctrl-C does; what still runs of the group after that is killed.
+    static void stop(QProcess& p)
+    {
+        if (p.state() == QProcess::NotRunning) return;
+        const pid_t group = static_cast<pid_t>(p.processId());
+        ::kill(-group, SIGINT);
+        if (!p.waitForFinished(10000)) p.kill();
+        p.waitForFinished(2000);
+        ::kill(-group, SIGKILL);
+    }
+    bool loggedOn(const std::string& user) const
+    {
+        return readFile(demo + "/share/" + user + "/ALIVE.TXT").find("user logged on at ") !=
+               std::string::npos;
+    }
+
+    std::string demo;
+    QProcess first, colleague;
+    std::map<QProcess*, QByteArray> output;
+};
+
+TEST_F(RunScriptTest, AMessageFromDemoReachesTheColleagueStartedBeside)
+{
+    start(first, {});
+    ASSERT_TRUE(said(first, "Started for demo: diary-server tidewire almanor", 60000))
+        << output[&first].toStdString();
+    ASSERT_TRUE(waitFor([&] { return loggedOn("demo"); }, 30000));
+
+    start(colleague, {"colleague"});
+    ASSERT_TRUE(said(colleague, "Started for colleague: tidewire almanor", 60000))
+        << output[&colleague].toStdString();
+    ASSERT_TRUE(waitFor([&] { return loggedOn("colleague"); }, 30000));
+    // Each user has a program folder and settings of their own.
+    EXPECT_NE(readFile(demo + "/colleague/bin/daybrook.ini").find("/share/colleague/"),
+              std::string::npos);
+
+    // A message of demo's, through demo's outbox, the server and the
+    // colleague's toolbar into the colleague's message log.
+    QProcess sender;
+    sender.setProcessEnvironment(environment());
+    sender.start(
+        DAYBROOK_TEST_HELPER_DIR "/messagesender",
+        {QString::fromStdString(demo + "/bin"), QString::fromStdString(demo + "/share/demo/"), "1",
+         "Lunch at one?", "colleague"});
+    ASSERT_TRUE(sender.waitForFinished(60000));
+    EXPECT_EQ(sender.exitCode(), 0);
+    const std::string received = demo + "/colleague/data/messages.log";
+    // A message that just missed one second 0 is taken at the next.
+    EXPECT_TRUE(waitFor(
+        [&] { return readFile(received).find("Lunch at one? 0") != std::string::npos; }, 150000))
+        << readFile(received);
+}
+
+}  // namespace
+}  // namespace daybrook::test
