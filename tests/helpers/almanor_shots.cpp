@@ -30,7 +30,9 @@
 #include <string>
 #include <vector>
 
+#include "CaptionFit.h"
 #include "almanor/AlmanorResultsDiary.h"
+#include "almanor/frmAboutAlmanor.h"
 #include "almanor/frmAlmanorTest.h"
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmDateGenerator.h"
@@ -45,6 +47,9 @@
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
+#include "almanor/views/frmColour.h"
+#include "almanor/views/frmDiaryPickFields.h"
+#include "almanor/views/frmEditTask.h"
 #include "almanor/views/modDiary.h"
 #include "almanor/views/modTasks.h"
 #include "dialcraft/modDefaultSettings.h"
@@ -116,10 +121,13 @@ std::vector<EventRecord> month()
     return events;
 }
 
-bool shoot(QWidget& window, const QString& file)
+// A window drawn at a size of its own design shows every caption whole; one
+// made smaller by hand may cut them.
+bool shoot(QWidget& window, const QString& file, bool designSize = true)
 {
     QApplication::processEvents();
-    return window.grab().save(file);
+    const bool whole = !designSize || daybrook::shots::captionsWhole(&window, file);
+    return window.grab().save(file) && whole;
 }
 
 void choose(frmClientDiaryMain& window, int period, int kind)
@@ -178,7 +186,7 @@ bool shootSizes(frmClientDiaryMain& window, const QString& out)
                     .arg(out, QString::fromLatin1(name), QString::fromLatin1(calendar ? "C" : "c"),
                          QString::fromLatin1(files ? "F" : "f"),
                          QString::fromLatin1(tasks ? "T" : "t"));
-            ok = shoot(window, file) && ok;
+            ok = shoot(window, file, std::string(name) != "small") && ok;
         }
     }
     showPanes(window, splitters, true, true, true);
@@ -507,6 +515,32 @@ bool shootListsMouse(frmClientDiaryMain& window, const QString& out)
     return ok;
 }
 
+// The dialogs of the task list and of the Options and Help menus, each as
+// it opens.
+bool shootSettingsDialogs(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    frmEditTask task;
+    task.Form_Load();
+    task.show();
+    ok = shoot(task, out + "/edit-task.png") && ok;
+    frmColour colours(&window);
+    colours.Form_Load();
+    colours.show();
+    ok = shoot(colours, out + "/choose-colours.png") && ok;
+    for (const char* section : {"ListViewHeadings", "TaskHeadings"}) {
+        glbHeadingSection = section;
+        frmDiaryPickFields fields;
+        fields.Form_Load();
+        fields.show();
+        ok = shoot(fields, out + "/pick-fields-" + QString::fromLatin1(section) + ".png") && ok;
+    }
+    frmAboutAlmanor about;
+    about.show();
+    ok = shoot(about, out + "/about.png") && ok;
+    return ok;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 2) {
@@ -570,5 +604,6 @@ int main(int argc, char** argv)
     ok = shootListsMouse(window, out) && ok;
     ok = shootMenusII(window, out) && ok;
     ok = shootEverydayMenus(window, out) && ok;
+    ok = shootSettingsDialogs(window, out) && ok;
     return ok ? 0 : 1;
 }

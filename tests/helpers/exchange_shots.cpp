@@ -16,6 +16,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 
+#include "CaptionFit.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -24,8 +25,10 @@
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/frmChat.h"
 #include "server_exchange/frmInfoSearch.h"
+#include "server_exchange/frmMsgBox.h"
 #include "server_exchange/frmSearchResults.h"
 #include "server_exchange/modDaybrookToolbar.h"
+#include "server_exchange/modMsgBox.h"
 #include "server_exchange/modNetworkClient.h"
 #include "server_exchange/modTidewire.h"
 
@@ -49,7 +52,8 @@ bool save(QWidget* window, const QString& folder, const char* name)
 {
     QApplication::processEvents();
     const QString file = QDir(folder).filePath(name);
-    if (window->grab().save(file)) return true;
+    const bool whole = daybrook::shots::captionsWhole(window, file);
+    if (window->grab().save(file)) return whole;
     std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
     return false;
 }
@@ -142,5 +146,9 @@ int main(int argc, char** argv)
             results->resize(640, 220);
             ok &= save(results, out, "results.png");
         }
+    // A message from another user, in its box beside the toolbar.
+    if (frmMsgBox* box = ShowMessageBox("bob: The budget meeting moves to room 4 at eleven.",
+                                        "Message from bob"))
+        ok &= save(box, out, "message-box.png");
     return ok ? 0 : 1;
 }

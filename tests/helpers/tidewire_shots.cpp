@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "CaptionFit.h"
 #include "almanor/views/MonthView.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -41,7 +42,8 @@ bool save(QWidget* window, const QString& folder, const char* name)
 {
     QApplication::processEvents();
     const QString file = QDir(folder).filePath(name);
-    if (window->grab().save(file)) return true;
+    const bool whole = daybrook::shots::captionsWhole(window, file);
+    if (window->grab().save(file)) return whole;
     std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
     return false;
 }

@@ -1,0 +1,110 @@
+#pragma once
+
+// Captions a window cuts: a label, check box, option button, push button or
+// status panel narrower or lower than its own text needs at the window's
+// font. The shot programs check every window they draw, so that a window
+// laid out for a smaller font than the desktop's shows up as a failure.
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace daybrook::shots {
+
+inline std::string nameOf(const QWidget* w)
+{
+    const QString name = w->objectName();
+    return (name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name)
+        .toStdString();
+}
+
+// The text's own room: one line per line of text, at the widget's font.
+inline QSize textRoom(const QWidget* w, const QString& text)
+{
+    const QFontMetrics fm(w->font());
+    const QRect r =
+        fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::TextShowMnemonic, text);
+    return r.size();
+}
+
+// One line for each caption shown cut: "<control> '<text>' needs WxH, has WxH".
+inline std::vector<std::string> clippedCaptions(const QWidget* window)
+{
+    std::vector<std::string> out;
+    const auto report = [&out](const QWidget* w, const QString& text, QSize needs) {
+        out.push_back(nameOf(w) + " '" + text.toStdString() + "' needs " +
+                      std::to_string(needs.width()) + "x" + std::to_string(needs.height()) +
+                      ", has " + std::to_string(w->width()) + "x" + std::to_string(w->height()));
+    };
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w)) {
+            const QString text = label->text();
+            if (text.trimmed().isEmpty() || label->textFormat() == Qt::RichText) continue;
+            if (label->wordWrap()) {
+                const int needs = label->heightForWidth(label->width());
+                if (needs > label->height() + 1) report(w, text, {label->width(), needs});
+                continue;
+            }
+            const QMargins m = label->contentsMargins();
+            const int frame = 2 * label->frameWidth();
+            const QSize needs = textRoom(label, text) +
+                                QSize(m.left() + m.right() + std::max(label->indent(), 0) + frame,
+                                      m.top() + m.bottom() + frame);
+            if (needs.width() > label->width() + 1 || needs.height() > label->height() + 2)
+                report(w, text, needs);
+            continue;
+        }
+        if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+            const int needs = textRoom(box, box->title()).width() + 16;
+            if (!box->title().isEmpty() && needs > box->width())
+                report(w, box->title(), {needs, 0});
+            continue;
+        }
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+            const QString text = button->text();
+            if (text.trimmed().isEmpty()) continue;
+            QSize needs = textRoom(button, text);
+            if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+                // The indicator and its gap before the text.
+                const QStyle* s = button->style();
+                const bool check = qobject_cast<const QCheckBox*>(w) != nullptr;
+                needs.rwidth() += s->pixelMetric(check ? QStyle::PM_IndicatorWidth
+                                                       : QStyle::PM_ExclusiveIndicatorWidth,
+                                                 nullptr, button) +
+                                  s->pixelMetric(check ? QStyle::PM_CheckBoxLabelSpacing
+                                                       : QStyle::PM_RadioButtonLabelSpacing,
+                                                 nullptr, button);
+            } else if (qobject_cast<const QPushButton*>(w)) {
+                if (!button->icon().isNull()) needs.rwidth() += button->iconSize().width() + 4;
+                needs.rwidth() += 4;  // the frame
+            }
+            if (needs.width() > button->width() || needs.height() > button->height() + 2)
+                report(w, text, needs);
+        }
+    }
+    return out;
+}
+
+// Names on standard error each caption the picture's window cuts; true
+// when it cuts none.
+inline bool captionsWhole(const QWidget* window, const QString& picture)
+{
+    const std::vector<std::string> cut = clippedCaptions(window);
+    for (const std::string& c : cut)
+        std::fprintf(stderr, "%s: caption cut: %s\n", picture.toLocal8Bit().constData(), c.c_str());
+    return cut.empty();
+}
+
+}  // namespace daybrook::shots
