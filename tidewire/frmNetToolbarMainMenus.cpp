@@ -11,6 +11,7 @@
 
 #include "almanor/scrappaper/frmClipboard.h"
 #include "foundation/modConfig.h"
+#include "foundation/modLog.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -200,8 +201,8 @@ TEST_F(ToolbarWindowTest, WithATrayAClickPopsUpTheMenuAndADoubleClickShowsTheWho
         EXPECT_EQ(w.lstDisplay->width(), w.width());
         EXPECT_EQ(w.lstDisplay->geometry().bottom(),
                   std::max(w.height() - 1, w.lstDisplay->y() - 1));
-        for (QWidget* c : std::initializer_list<QWidget*>{w.lblScroll, w.imgToolbar[0], w.txtNotes,
-                                                          w.cmbType, w.lstDisplay})
+        for (QWidget* c : std::vector<QWidget*>{w.lblScroll, w.imgToolbar[0], w.txtNotes, w.cmbType,
+                                                w.lstDisplay})
             EXPECT_TRUE(c->isVisibleTo(&w)) << c->objectName().toStdString();
     };
     const std::pair<int, const char*> views[] = {
