@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTextCharFormat>
+#include <QToolButton>
 
 #include "platform/Clock.h"
 
@@ -51,9 +52,11 @@ void headOnly(QCalendarWidget* month)
     for (const char* arrow : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
         if (auto* button = month->findChild<QWidget*>(QLatin1String(arrow))) button->hide();
     for (const char* part : {"qt_calendar_monthbutton", "qt_calendar_yearbutton"})
-        if (auto* button = month->findChild<QWidget*>(QLatin1String(part))) {
+        if (auto* button = month->findChild<QToolButton*>(QLatin1String(part))) {
             button->setAttribute(Qt::WA_TransparentForMouseEvents);
             button->setFocusPolicy(Qt::NoFocus);
+            // Nor does the month name promise a list of months.
+            button->setMenu(nullptr);
         }
 }
 
