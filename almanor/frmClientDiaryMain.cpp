@@ -34,6 +34,7 @@
 #include "almanor/views/modTasks.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
@@ -85,8 +86,12 @@ QLabel* paneCaption(QWidget* parent, const char* text)
 {
     auto* label = new QLabel(parent);
     setCaption(label, text);
-    QFont font = label->font();
+    // At the font the window was drawn for, a little narrowed: the counts in
+    // the captions fit the column beside the calendar, left of the close
+    // button.
+    QFont font = dialogDesignFont();
     font.setBold(true);
+    font.setStretch(QFont::SemiCondensed);
     label->setFont(font);
     label->setAutoFillBackground(true);
     QPalette p = label->palette();

@@ -20,6 +20,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/PCUsageList.h"
 #include "diary_store/StoreText.h"
+#include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
@@ -88,6 +89,7 @@ void frmEventSearchClient::buildControls()
 
     cmdUpcoming = new QPushButton("Upcoming Appointments", this);
     cmdUpcoming->setGeometry(twipsRect(90, 2010, 2250, 390));
+    widenToText(cmdUpcoming);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setGeometry(twipsRect(2430, 2070, 1200, 270));

@@ -1,7 +1,10 @@
 #include "foundation/modControlHandling.h"
 
 #include <QComboBox>
+#include <QDateTimeEdit>
+#include <QFontMetrics>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <vector>
@@ -73,6 +76,37 @@ bool printDayEntries(Printer& p, const QTableWidget* grid, int column, int width
 }
 
 }  // namespace
+
+QFont designFont(const char* family, double points, QFont::StyleHint kind)
+{
+    QFont f(QString::fromUtf8(family));
+    f.setStyleHint(kind);
+    f.setPointSizeF(points);
+    return f;
+}
+
+QFont dialogDesignFont()
+{
+    return designFont("MS Sans Serif", 8);
+}
+
+void widenToText(QWidget* control)
+{
+    int needs = control->sizeHint().width();
+    if (const auto* picker = qobject_cast<const QDateTimeEdit*>(control)) {
+        // The widest day and month names of its pattern, besides the arrows
+        // and the frame.
+        const QString widest = picker->locale().toString(
+            QDateTime(QDate(2000, 9, 27), QTime(23, 59, 59)), picker->displayFormat());
+        needs = QFontMetrics(picker->font()).horizontalAdvance(widest) + 30;
+    } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        // A push button's own hint holds a minimum width besides the text.
+        const QFontMetrics fm(button->font());
+        needs = fm.horizontalAdvance(button->text()) + 12;
+        if (!button->icon().isNull()) needs += button->iconSize().width() + 4;
+    }
+    if (needs > control->width()) control->resize(needs, control->height());
+}
 
 int GetGridRowFromY(QTableWidget* grid, int y)
 {

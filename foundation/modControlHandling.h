@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,17 @@ class Printer;
 // 1 and up its sub-items, and an item's tag is the Qt::UserRole data of
 // column 0. The timed grid is a QTableWidget whose row 0 holds the day
 // headings and columns 0 and 1 the time labels.
+
+// The font a window was designed with, asked for by its name: where the
+// desktop lacks it, the nearest of its kind (sans serif unless told) stands
+// in, at the size given.
+QFont designFont(const char* family, double points, QFont::StyleHint kind = QFont::SansSerif);
+// The dialog font the windows were drawn for, for a window whose design
+// does not fit the desktop's own, larger font.
+QFont dialogDesignFont();
+// A control drawn for a smaller font than the desktop's widens, from its
+// left edge, until its text shows whole; one wide enough stays as it is.
+void widenToText(QWidget* control);
 
 // The tag of a list-view item.
 constexpr int ListItemTagRole = 0x0100;  // Qt::UserRole

@@ -91,14 +91,9 @@ frmInfoSearch::frmInfoSearch(QWidget* parent) : QDialog(parent)
     QFont small = font();
     small.setPointSize(8);
     setFont(small);
-    for (QPushButton* button : {cmdSearch, cmdCancel, cmdDetails}) {
-        const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 10;
-        if (needed > button->width()) button->resize(needed, button->height());
-    }
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{chkLocalFilesOnly, chkAnyDate, Label1[3], Label1[4]})
-        if (control->sizeHint().width() > control->width())
-            control->resize(control->sizeHint().width(), control->height());
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             cmdSearch, cmdCancel, cmdDetails, chkLocalFilesOnly, chkAnyDate, Label1[3], Label1[4]})
+        widenToText(control);
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { cmdSearch_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -160,10 +155,12 @@ void frmInfoSearch::cmdDetails_Click()
 {
     if (cmdDetails->text() == "Details >>") {
         cmdDetails->setText("Details <<");
+        widenToText(cmdDetails);
         resizeOuter(this, 7035, 3420);
         theToolbar().PlaceFormBesideToolbar(this);
     } else {
         cmdDetails->setText("Details >>");
+        widenToText(cmdDetails);
         resizeOuter(this, 4785, 1035);
     }
 }

@@ -7,6 +7,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
@@ -71,6 +72,8 @@ void frmSearchResults::buildWindow()
         panels_[i]->setTextFormat(Qt::PlainText);
         panels_[i]->setFrameShape(QFrame::StyledPanel);
         panels_[i]->setFrameShadow(QFrame::Sunken);
+        // A long text takes a line more rather than being cut.
+        panels_[i]->setWordWrap(true);
         status->addWidget(panels_[i], i == 0 ? 2 : 1);
     }
     setPanelText(1, "Results for Orlan in October 1999");
@@ -109,6 +112,15 @@ void frmSearchResults::setPanelText(int panel, const std::string& text)
 {
     if (panel < 1 || panel > 3) return;
     panels_[static_cast<std::size_t>(panel - 1)]->setText(toDisplay(text));
+    fitPanels();
+}
+
+void frmSearchResults::fitPanels()
+{
+    // The status bar is as high as its most wrapped panel needs.
+    int needs = 0;
+    for (const QLabel* p : panels_) needs = std::max(needs, p->heightForWidth(p->width()));
+    if (needs > 0 && status->minimumHeight() != needs + 4) status->setMinimumHeight(needs + 4);
 }
 
 void frmSearchResults::clearColumns()
@@ -122,7 +134,11 @@ void frmSearchResults::addColumn(const std::string& title, int widthTwips)
     const int column = lvResults->columnCount();
     lvResults->setColumnCount(column + 1);
     lvResults->headerItem()->setText(column, toDisplay(title));
-    lvResults->header()->resizeSection(column, twipsToPixels(widthTwips));
+    // A shown column is at least as wide as its heading; a hidden one (no
+    // width) stays hidden.
+    int width = twipsToPixels(widthTwips);
+    if (width > 0) width = std::max(width, lvResults->header()->sectionSizeHint(column));
+    lvResults->header()->resizeSection(column, width);
 }
 
 void frmSearchResults::addRow(const std::string& text, const std::vector<std::string>& subItems)
@@ -158,6 +174,7 @@ void frmSearchResults::Form_Resize()
     // The list fills the area between the menu bar and the status bar.
     QWidget* area = centralWidget();
     if (!area) return;
+    fitPanels();
     const int innerWidth = pixelsToTwips(area->width());
     const int left = pixelsToTwips(lvResults->x());
     const int listWidth = innerWidth - left;

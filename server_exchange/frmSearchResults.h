@@ -92,6 +92,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Gives the status bar the height its panels' wrapped texts need.
+    void fitPanels();
     void buildWindow();
     void diaryLoad();
     void diaryDblClick();

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "almanor/views/MonthView.h"
 #include "foundation/modConfig.h"
@@ -163,6 +164,14 @@ void frmCalendarView::buildControls()
     label(0, "Size ", 4230);
     Combo1 = combo("Combo1", true, 4770, 645);
     for (int size = 6; size <= 16; ++size) Combo1->addItem(QString::number(size));
+
+    // A caption wider at the desktop's font than its room before the next
+    // box ends just before that box.
+    for (const auto& [caption, next] : {std::pair{lbl[1], Combo2}, std::pair{lbl[0], Combo1}}) {
+        const int room = next->x() - twipsToPixels(30);
+        if (caption->geometry().right() >= room)
+            caption->move(room - caption->width(), caption->y());
+    }
 
     chkToday = place(new QCheckBox("Show Today", this), 5760, 90);
     chkToday->setObjectName("chkToday");

@@ -13,6 +13,7 @@
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/Clock.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -83,9 +84,13 @@ frmQuickAdd::frmQuickAdd(QWidget* parent)
     lstLocation->addItems({"Work", "Home", "Meeting Room"});
 
     // Captions keep their place but take the width their text needs.
-    for (QWidget* w : {static_cast<QWidget*>(lbl2), static_cast<QWidget*>(chkRemind),
-                       static_cast<QWidget*>(chkPrivate)})
-        w->resize(std::max(w->width(), w->sizeHint().width()), w->height());
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl2, chkRemind, chkPrivate}) widenToText(w);
+    // The month's six weeks show whole: the calendar takes the height it
+    // needs, and the dialog grows with it.
+    dtPickDate->resize(dtPickDate->width(),
+                       std::max(dtPickDate->height(), dtPickDate->sizeHint().height()));
+    setFixedSize(width(),
+                 std::max(height(), dtPickDate->geometry().bottom() + 1 + twipsToPixels(120)));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQuickAdd::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmQuickAdd::cmdCancel_Click);

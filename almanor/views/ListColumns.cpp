@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/PCUsageList.h"
@@ -66,8 +67,10 @@ void SetupListColumns(const EventRecord& headings, QTreeWidget* listView)
         titles->setIcon(column, QIcon());
         titles->setData(column, ImageKeyRole, QVariant());
         titles->setTextAlignment(column, Qt::AlignLeft | Qt::AlignVCenter);
-        header->resizeSection(
-            column, col.width > 0 ? twipsToPixels(col.width) : header->defaultSectionSize());
+        // At least as wide as its heading at the desktop's font.
+        header->resizeSection(column, std::max(col.width > 0 ? twipsToPixels(col.width)
+                                                             : header->defaultSectionSize(),
+                                               header->sectionSizeHint(column)));
         ++column;
     }
 }

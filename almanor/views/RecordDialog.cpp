@@ -88,6 +88,9 @@ QLabel* twipsLabel(QWidget* parent, const char* caption, int left, int top)
     auto* l = new QLabel(QString::fromUtf8(caption), parent);
     l->setTextFormat(Qt::PlainText);
     l->move(twipsToPixels(left), twipsToPixels(top));
+    // Sized for its text at the desktop's font, which may be wider than the
+    // one the dialogs were drawn for.
+    l->adjustSize();
     return l;
 }
 

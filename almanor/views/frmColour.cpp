@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/modDiary.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
@@ -124,12 +126,19 @@ QPushButton* button(QWidget* parent, const char* caption, int top, int width)
     return b;
 }
 
+// A font of its own name, which takes no kind from the dialog's font.
 QFont fontOf(const char* family, double points)
 {
     QFont f(QString::fromUtf8(family));
+    f.setStyleHint(QFont::AnyStyle);
     f.setPointSizeF(points);
     return f;
 }
+
+// The samples stand wider than designed (630 from the left, 2700 wide),
+// across the room left of the buttons, so that their texts fit.
+constexpr int SampleLeft = 180;
+constexpr int SampleWidth = 3525;
 
 // The colours each sample was designed with: what it shows until its keys are
 // read, and keeps when a key cannot be read. No text colour: the platform's.
@@ -177,6 +186,8 @@ frmColour::frmColour(DiaryMainWindow* mainWindow, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(twipsToPixels(5190), twipsToPixels(3990));
+    // The samples' texts fill their boxes at the font they were drawn for.
+    setFont(dialogDesignFont());
 
     lbl[6] = new QLabel(QStringLiteral("Select the background colour by clicking the Left Mouse "
                                        "button. Select the text colour with the  Right mouse "
@@ -186,21 +197,34 @@ frmColour::frmColour(DiaryMainWindow* mainWindow, QWidget* parent)
     lbl[6]->setAlignment(Qt::AlignCenter);
     lbl[6]->setWordWrap(true);
     lbl[6]->setFont(fontOf("Arial", 9.75));
+    // Above the samples there is room for the text to take a line more.
+    lbl[6]->resize(lbl[6]->width(),
+                   std::max(lbl[6]->height(), lbl[6]->heightForWidth(lbl[6]->width())));
 
-    sample(2, "Titles", 630, 630, 2700, 465, this);
+    sample(2, "Titles", SampleLeft, 630, SampleWidth, 465, this);
     lblColour[2]->setAlignment(Qt::AlignCenter);
     lblColour[2]->setFont(fontOf("Arial Black", 12));
-    sample(0, "Normal Events in Diary", 630, 1080, 2700, 465, this);
-    sample(10, "Todays Schedule (useful if this  stands out during monthly view)", 630, 1530, 2700,
+    sample(0, "Normal Events in Diary", SampleLeft, 1080, SampleWidth, 465, this);
+    sample(10, "Todays Schedule (useful if this  stands out during monthly view)", SampleLeft, 1530,
+           SampleWidth, 465, this);
+    sample(5, "PC File Usage", SampleLeft, 1980, SampleWidth, 375, this);
+    sample(1, "Warning - Multiple appointments in same timeslot", SampleLeft, 2340, SampleWidth,
            465, this);
-    sample(5, "PC File Usage", 630, 1980, 2700, 375, this);
-    sample(1, "Warning - Multiple appointments in same timeslot", 630, 2340, 2700, 465, this);
-    sample(4, "Appointments spanning multiple timeslots (Mark as busy time)", 630, 2790, 2700, 645,
-           this);
-    sample(3, "Sat / Sun", 630, 3420, 2700, 375, this);
+    sample(4, "Appointments spanning multiple timeslots (Mark as busy time)", SampleLeft, 2790,
+           SampleWidth, 645, this);
+    sample(3, "Sat / Sun", SampleLeft, 3420, SampleWidth, 375, this);
     sample(11, "", 180, 1080, 825, 2715, this);
     lblColour[11]->setFont(fontOf("Arial Black", 12));
     lblColour[11]->hide();
+    // Where a wider font stands in for Arial the instructions take a line
+    // more: the samples move down to make room, and the dialog grows.
+    const int shift = lbl[6]->geometry().bottom() + 1 - lblColour[2]->y();
+    if (shift > 0) {
+        for (int i : {2, 0, 10, 5, 1, 4, 3})
+            lblColour[std::size_t(i)]->move(lblColour[std::size_t(i)]->pos() + QPoint(0, shift));
+        setFixedSize(width(), std::max(height(),
+                                       lblColour[3]->geometry().bottom() + 1 + twipsToPixels(180)));
+    }
 
     OKButton = button(this, "OK", 630, 1215);
     OKButton->setDefault(true);

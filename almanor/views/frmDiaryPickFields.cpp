@@ -8,7 +8,9 @@
 #include <QPushButton>
 
 #include "almanor/views/ListColumns.h"
+#include "almanor/views/RecordDialog.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -47,6 +49,7 @@ QPushButton* button(QWidget* parent, const char* caption, int top)
 {
     auto* b = new QPushButton(QString::fromUtf8(caption), parent);
     b->setGeometry(twipsRect(4230, top, 1095, 375));
+    widenToText(b);
     return b;
 }
 
@@ -56,11 +59,15 @@ frmDiaryPickFields::frmDiaryPickFields(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Select Fields to display in List"));
     setFixedSize(twipsToPixels(5400), twipsToPixels(5955));
+    // The field names fit their column at the font the dialog was drawn for.
+    setFont(dialogDesignFont());
 
     auto* lblName = new QLabel(QStringLiteral("Field name"), this);
     lblName->move(twipsToPixels(360), twipsToPixels(90));
+    lblName->adjustSize();
     auto* lblHeading = new QLabel(QStringLiteral("Heading Text to Display"), this);
     lblHeading->move(twipsToPixels(2070), twipsToPixels(90));
+    lblHeading->adjustSize();
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setGeometry(twipsRect(90, 270, 3960, 15));
@@ -70,6 +77,7 @@ frmDiaryPickFields::frmDiaryPickFields(QWidget* parent) : QDialog(parent)
         const int top = 450 + 360 * i;
         auto* chk = new QCheckBox(key, this);
         chk->setGeometry(twipsRect(360, top, 1600, 285));
+        widenToText(chk);
         auto* txt = new QLineEdit(this);
         txt->setGeometry(twipsRect(2070, top, 1995, 285));
         txt->setProperty("Tag", key);

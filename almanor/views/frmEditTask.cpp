@@ -33,6 +33,8 @@ namespace {
 constexpr int NarrowWidth = 4085;
 constexpr int WideWidth = 9000;
 constexpr int DialogHeight = 3695;
+// Where the controls of the wide dialog begin.
+constexpr int WideParts = 4410;
 
 std::string text(const QLineEdit* box)
 {
@@ -41,7 +43,7 @@ std::string text(const QLineEdit* box)
 
 }  // namespace
 
-frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent)
+frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent), narrowWidth_(NarrowWidth)
 {
     setWindowTitle(QStringLiteral("Edit Task"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -113,6 +115,7 @@ frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent)
     lblID->setStyleSheet(QStringLiteral("color: #000080;"));
     placeTwips(lblID, 6660, 2250, 1905, 285);
 
+    fitNarrowPart();
     connect(chkRemind, &QCheckBox::clicked, this, [this]() { chkRemind_Click(); });
     connect(cmdDetails, &QPushButton::clicked, this, [this]() { cmdDetails_Click(); });
     connect(cmdOK, &QPushButton::clicked, this, [this]() { cmdOK_Click(); });
@@ -121,10 +124,31 @@ frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent)
     Form_Load();
 }
 
+void frmEditTask::fitNarrowPart()
+{
+    // The date in its long form needs more than the design's room at the
+    // desktop's font: the date picker grows, the time picker follows it.
+    const QRect time = dtPickTime->geometry();
+    widenToText(dtPickDate);
+    const int timeLeft =
+        std::max(time.left(), dtPickDate->geometry().right() + 1 + twipsToPixels(75));
+    dtPickTime->setGeometry(timeLeft, time.top(),
+                            std::max(time.right() + 1 - timeLeft, dtPickTime->sizeHint().width()),
+                            time.height());
+    widenToText(cmdDetails);
+    widenToText(chkRemind);
+    // The narrow dialog takes in what grew, short of the wide part.
+    int right = 0;
+    for (const QWidget* w : std::initializer_list<const QWidget*>{
+             dtPickTime, lbl[4], cmbAction, chkRemind, DTPicker2, cmdDetails, txtDetails})
+        right = std::max(right, w->geometry().right() + 1);
+    narrowWidth_ = std::clamp(pixelsToTwips(right) + 180, NarrowWidth, WideParts - 15);
+}
+
 void frmEditTask::Form_Load()
 {
     txtDetails->clear();
-    setFixedSize(twipsToPixels(NarrowWidth), twipsToPixels(DialogHeight));
+    setFixedSize(twipsToPixels(narrowWidth_), twipsToPixels(DialogHeight));
 
     const EventRecord& task = glbTaskRecord;
     if (gBoolEditExisting) {
@@ -188,7 +212,7 @@ void frmEditTask::chkRemind_Click()
 
 void frmEditTask::cmdDetails_Click()
 {
-    toggleDetails(cmdDetails, NarrowWidth, WideWidth, DialogHeight);
+    toggleDetails(cmdDetails, narrowWidth_, WideWidth, DialogHeight);
 }
 
 void frmEditTask::cmdOK_Click()

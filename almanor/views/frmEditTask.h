@@ -51,6 +51,12 @@ public:
     void cmdDetails_Click();
     void cmdOK_Click() override;
     void cmdCancel_Click() override;
+
+private:
+    void fitNarrowPart();
+    // The narrow dialog's width in twips: the design's, or more where the
+    // desktop's font needs it.
+    int narrowWidth_;
 };
 
 }  // namespace daybrook

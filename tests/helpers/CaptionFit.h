@@ -29,9 +29,11 @@ inline std::string nameOf(const QWidget* w)
         .toStdString();
 }
 
-// The text's own room: one line per line of text, at the widget's font.
-inline QSize textRoom(const QWidget* w, const QString& text)
+// The text's own room: one line per line of text, at the widget's font. A
+// blank at the end shows nothing that could be cut.
+inline QSize textRoom(const QWidget* w, QString text)
 {
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
     const QFontMetrics fm(w->font());
     const QRect r =
         fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::TextShowMnemonic, text);
@@ -57,12 +59,27 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window)
                 if (needs > label->height() + 1) report(w, text, {label->width(), needs});
                 continue;
             }
+            // A control drawn over the label's end (a close button on a
+            // caption bar) leaves it only the room before it.
+            int room = label->width();
+            if (const QWidget* parent = label->parentWidget()) {
+                const QObjectList& siblings = parent->children();
+                for (qsizetype i = siblings.indexOf(const_cast<QLabel*>(label)) + 1;
+                     i < siblings.size(); ++i) {
+                    const auto* over = qobject_cast<const QWidget*>(siblings[i]);
+                    const int middle = label->geometry().center().y();
+                    if (over && over->isVisible() && over->x() > label->x() &&
+                        over->x() < label->geometry().right() && over->y() <= middle &&
+                        over->geometry().bottom() >= middle)
+                        room = std::min(room, over->x() - label->x());
+                }
+            }
             const QMargins m = label->contentsMargins();
             const int frame = 2 * label->frameWidth();
             const QSize needs = textRoom(label, text) +
                                 QSize(m.left() + m.right() + std::max(label->indent(), 0) + frame,
                                       m.top() + m.bottom() + frame);
-            if (needs.width() > label->width() + 1 || needs.height() > label->height() + 2)
+            if (needs.width() > room + 1 || needs.height() > label->height() + 2)
                 report(w, text, needs);
             continue;
         }
@@ -90,7 +107,10 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window)
                 if (!button->icon().isNull()) needs.rwidth() += button->iconSize().width() + 4;
                 needs.rwidth() += 4;  // the frame
             }
-            if (needs.width() > button->width() || needs.height() > button->height() + 2)
+            // A button's glyphs sit in its middle: only its width can cut them.
+            const bool pushButton = qobject_cast<const QPushButton*>(w) != nullptr;
+            if (needs.width() > button->width() ||
+                (!pushButton && needs.height() > button->height() + 2))
                 report(w, text, needs);
         }
     }

@@ -51,12 +51,17 @@ TEST_F(EditTaskTest, AddingStartsNarrowAtNowWithTheDefaultLengthAndActions)
         EXPECT_TRUE(dialog.DTPicker1->isHidden());
         EXPECT_TRUE(dialog.DTPicker2->isHidden());
         EXPECT_EQ(items(dialog.cmbAction), defaults);
-        EXPECT_EQ(dialog.width(), twipsToPixels(4085));
+        // Narrow: the design's width, or more where the desktop's font needs
+        // it, short of the wide part.
+        const int narrow = dialog.width();
+        EXPECT_GE(narrow, twipsToPixels(4085));
+        EXPECT_LT(narrow, twipsToPixels(4410));
+        EXPECT_LE(dialog.dtPickTime->geometry().right(), narrow);
         dialog.cmdDetails->click();
         EXPECT_EQ(dialog.cmdDetails->text(), "Details <<");
         EXPECT_EQ(dialog.width(), twipsToPixels(9000));
         dialog.cmdDetails->click();
-        EXPECT_EQ(dialog.width(), twipsToPixels(4085));
+        EXPECT_EQ(dialog.width(), narrow);
     }
     writeFile(data + "common_references.txt", "Meeting\r\n\r\nPhone\r\n");
     frmEditTask dialog;
