@@ -102,7 +102,7 @@ void widenToText(QWidget* control)
     } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
         // A push button's own hint holds a minimum width besides the text.
         const QFontMetrics fm(button->font());
-        needs = fm.horizontalAdvance(button->text()) + 12;
+        needs = fm.horizontalAdvance(button->text()) + 10;
         if (!button->icon().isNull()) needs += button->iconSize().width() + 4;
     }
     if (needs > control->width()) control->resize(needs, control->height());

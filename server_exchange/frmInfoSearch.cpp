@@ -162,6 +162,10 @@ void frmInfoSearch::cmdDetails_Click()
         cmdDetails->setText("Details >>");
         widenToText(cmdDetails);
         resizeOuter(this, 4785, 1035);
+        // The compact search line keeps its last button in view, however
+        // wide the desktop's font made it.
+        const int right = cmdDetails->geometry().right() + 1 + twipsToPixels(60);
+        if (right > width()) resize(right, height());
     }
 }
 
