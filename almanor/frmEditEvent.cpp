@@ -15,6 +15,7 @@
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/frmRescheduleEvent.h"
 #include "almanor/views/DiaryMainWindow.h"
+#include "almanor/views/PickLists.h"
 #include "almanor/views/frmEditTask.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "BenchSupport.h"
+#include "almanor/frmClientDiaryMain.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/EventList.h"
 #include "almanor/views/GridLayout.h"
@@ -17,7 +18,6 @@
 #include "almanor/views/PCUsageList.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/TimedGrid.h"
-#include "almanor/views/ViewsHostWindow.h"
 #include "bench/GeneratedMonth.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
@@ -33,7 +33,7 @@ const QDate First(2024, 3, 1);
 
 struct Setup {
     QTemporaryDir dir;
-    std::unique_ptr<ViewsHostWindow> window;
+    std::unique_ptr<frmClientDiaryMain> window;
 
     Setup()
     {
@@ -58,7 +58,7 @@ struct Setup {
         glbListViewHeadings.TimeEvent = "Time";
         glbListViewHeadings.length = "Length";
         glbListViewHeadings.details = "Details";
-        window = std::make_unique<ViewsHostWindow>();
+        window = std::make_unique<frmClientDiaryMain>();
         window->resize(1400, 860);
         SetupListColumns(glbListViewHeadings, window->lstDiary());
     }
@@ -72,7 +72,7 @@ Setup& setup()
 
 void BM_MonthGrid(benchmark::State& state)
 {
-    ViewsHostWindow& w = *setup().window;
+    frmClientDiaryMain& w = *setup().window;
     loadGeneratedMonth(int(state.range(0)));
     for (auto _ : state) {
         w.lstFiles()->clear();
@@ -85,7 +85,7 @@ BENCHMARK(BM_MonthGrid)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_MonthList(benchmark::State& state)
 {
-    ViewsHostWindow& w = *setup().window;
+    frmClientDiaryMain& w = *setup().window;
     loadGeneratedMonth(int(state.range(0)));
     for (auto _ : state) {
         w.lstFiles()->clear();

@@ -1,7 +1,6 @@
 #include "diary_store/modPIM_Interface.h"
 
 #include "diary_store/StoreText.h"
-#include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
 #include "platform/Clock.h"
@@ -27,18 +26,6 @@ bool WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newReco
                  " - change request lost: " + newRecord.details,
              0);
     return false;
-}
-
-void LoadLocationLists(QWidget* control)
-{
-    LoadFileToListBox(control, joinPath(glbDiaryDatapath, "common_locations.txt"), 0);
-    LoadFileToListBox(control, joinPath(glbDiaryDatapath, "locations.txt"), 0);
-}
-
-void LoadReferenceLists(QWidget* control)
-{
-    LoadFileToListBox(control, joinPath(glbDiaryDatapath, "common_references.txt"), 0);
-    LoadFileToListBox(control, joinPath(glbDiaryDatapath, "references.txt"), 0);
 }
 
 }  // namespace daybrook

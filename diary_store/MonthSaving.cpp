@@ -235,10 +235,10 @@ bool DeleteDiaryRecord(std::int32_t index)
     for (std::size_t i = static_cast<std::size_t>(index); i + 1 < glbDiaryEvents.size(); ++i)
         glbDiaryEvents[i] = glbDiaryEvents[i + 1];
     --glbDiaryEventCount;
-    return SaveDiaryArray(nullptr);
+    return SaveDiaryArray();
 }
 
-bool SaveDiaryArray([[maybe_unused]] QWidget* window)
+bool SaveDiaryArray()
 {
     if (gBoolExtraDiaryDataLoaded) return SaveMultipleMonthsDiaryDataToDisk();
 

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-class QWidget;
-
 namespace daybrook {
 
 // The field separator of every stored or sent record line (unit separator).
@@ -141,9 +139,8 @@ bool EventInFile(const std::string& dateText, const std::string& timeText,
 bool DeleteDiaryRecord(std::int32_t index);
 // Writes the loaded month back to the loaded month's file: this program's
 // own additions and deletions are applied to the file as it is now, under its
-// lock, and the change marker gains a line. The window is accepted from the
-// main window and changes nothing. False when nothing was written.
-bool SaveDiaryArray(QWidget* window = nullptr);
+// lock, and the change marker gains a line. False when nothing was written.
+bool SaveDiaryArray();
 // Adds one line to the change marker of a data file (in the program folder,
 // named after the file with ".dataChanged" appended), so that the toolbar
 // sends that file to the server. Callers write it only once their change
@@ -154,14 +151,10 @@ bool SaveMultipleMonthsDiaryDataToDisk();
 // The whole array to glbDiaryDatapath + "D000101.DAT" for re-indexing.
 void DumpDiaryArray();
 
-// ---- Change requests and pick lists ----------------------------------------
+// ---- Change requests ---------------------------------------------------------
 
 // Appends one group (when, OLD line, NEW line) to _CHANGE_REQUEST.TXT in the
 // program folder. A cancellation is a new record without date and time.
 bool WriteChangeRequest(const EventRecord& oldRecord, const EventRecord& newRecord);
-// Fill a list or combo box with the shared pick list, then replace it with
-// the user's own list when that exists.
-void LoadLocationLists(QWidget* control);
-void LoadReferenceLists(QWidget* control);
 
 }  // namespace daybrook

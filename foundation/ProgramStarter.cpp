@@ -62,20 +62,6 @@ bool SystemProgramStarter::runAndWait(const std::string& program,
     return true;
 }
 
-bool RecordingProgramStarter::start(const std::string& program,
-                                    const std::vector<std::string>& arguments)
-{
-    starts.push_back({program, arguments, false});
-    return succeed;
-}
-
-bool RecordingProgramStarter::runAndWait(const std::string& program,
-                                         const std::vector<std::string>& arguments)
-{
-    starts.push_back({program, arguments, true});
-    return succeed;
-}
-
 ProgramStarterState& programStarterState()
 {
     static ProgramStarterState state;

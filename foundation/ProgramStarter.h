@@ -29,21 +29,6 @@ public:
     bool runAndWait(const std::string& program, const std::vector<std::string>& arguments) override;
 };
 
-// Records every start; each succeeds unless told otherwise.
-class RecordingProgramStarter : public ProgramStarter {
-public:
-    struct Start {
-        std::string program;
-        std::vector<std::string> arguments;
-        bool waited = false;
-    };
-    bool start(const std::string& program, const std::vector<std::string>& arguments) override;
-    bool runAndWait(const std::string& program, const std::vector<std::string>& arguments) override;
-
-    std::vector<Start> starts;
-    bool succeed = true;
-};
-
 // The program's starter; setProgramStarter(nullptr) goes back to real ones.
 ProgramStarter& theProgramStarter();
 void setProgramStarter(std::shared_ptr<ProgramStarter> starter);

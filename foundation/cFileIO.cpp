@@ -6,11 +6,9 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>

@@ -7,12 +7,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
-#include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
-#include <QWidget>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -118,30 +114,6 @@ bool isSeparator(char c)
     return c == '/' || c == '\\';
 }
 
-// The special-folder numbers callers pass that have a meaning here.
-constexpr int SpecialDesktop = 0x00;
-constexpr int SpecialDocuments = 0x05;
-constexpr int SpecialDrives = 0x11;
-constexpr int SpecialWindows = 0x24;
-
-std::string specialFolder(int number)
-{
-    switch (number) {
-        case SpecialDocuments:
-            return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-                .toStdString();
-        case SpecialDrives:
-            return "/";
-        case SpecialWindows:
-            if (std::string windows = GetWindowsFolder(); !windows.empty()) return windows;
-            break;
-        case SpecialDesktop:
-        default:
-            break;
-    }
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString();
-}
-
 // A part of a time text converts when, without its blanks, it is a whole
 // number with an optional sign.
 bool convertPart(const std::string& part, int& value)
@@ -161,14 +133,6 @@ std::string partOf(const std::string& text, std::size_t from, std::size_t length
 }
 
 }  // namespace
-
-std::string BrowseForFolder(QWidget* owner, const std::string& title, int flags,
-                            int rootSpecialFolder)
-{
-    auto chosen = thePrompt().browseForFolder(title, specialFolder(rootSpecialFolder));
-    if (!chosen) return {};
-    return TrimAtNull(*chosen);
-}
 
 std::string ExtractFileName(const std::string& path)
 {
@@ -481,151 +445,6 @@ void ExecuteAndWait(const std::string& commandLine)
     if (program.empty()) return;
     if (!theProgramStarter().runAndWait(program, arguments))
         WriteLog("Failed to start Program '" + commandLine + "': " + whyNotStarted(program), 0);
-}
-
-}  // namespace daybrook
-
-namespace daybrook {
-
-namespace {
-
-// A stored value is its leading number rounded to a whole twip. It is held
-// wider than 16 bits: a screen over 2184 pixels wide or high has places past
-// 32767 twips, which must come back as saved.
-int readTwips(const std::string& file, const std::string& section, const char* key)
-{
-    const double v = Val(ReadINI(file, section, key));
-    if (!std::isfinite(v) || std::fabs(v) >= 2147483647.0) return 0;
-    return static_cast<int>(roundHalfEven(v));
-}
-
-int share(int screen, double fraction)
-{
-    return static_cast<int>(roundHalfEven(screen * fraction));
-}
-
-QRect screenPixels(const QWidget* window)
-{
-    const QScreen* screen = window->screen();
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
-}
-
-}  // namespace
-
-WindowPlace placeFromSettings(const WindowPlace& stored, int presentWidth, int presentHeight,
-                              int screenWidth, int screenHeight, bool big)
-{
-    WindowPlace p = stored;
-    if (p.height == 0) p.height = big ? share(screenHeight, 0.75) : presentHeight;
-    if (p.width == 0) p.width = big ? share(screenWidth, 0.75) : presentWidth;
-    if (p.left < 0) p.left = 0;
-    if (p.top < 0) p.top = 0;
-    if (p.left > screenWidth) p.left = share(screenWidth, 0.25);
-    if (p.top > screenHeight) p.top = share(screenHeight, 0.25);
-    if (p.height > screenHeight || p.height < 100) p.height = share(screenHeight, 0.75);
-    if (p.width > screenWidth || p.width < 100) p.width = share(screenWidth, 0.75);
-    return p;
-}
-
-std::string placementSection(const QWidget* window)
-{
-    QString name = window->objectName();
-    if (name.isEmpty()) {
-        name = QString::fromLatin1(window->metaObject()->className());
-        name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
-    }
-    return name.toStdString();
-}
-
-void LoadFormPosition(QWidget* window, const std::string& file, bool big)
-{
-    if (!window) return;
-    const std::string section = placementSection(window);
-    WindowPlace stored;
-    stored.height = readTwips(file, section, "Height");
-    stored.width = readTwips(file, section, "Width");
-    stored.left = readTwips(file, section, "Left");
-    stored.top = readTwips(file, section, "Top");
-
-    const QRect screen = screenPixels(window);
-    const QRect outer = window->frameGeometry();
-    const WindowPlace p =
-        placeFromSettings(stored, pixelsToTwips(outer.width()), pixelsToTwips(outer.height()),
-                          pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), big);
-
-    // The stored size is the outer one; Qt sizes the inside of the frame.
-    const QSize frame = outer.size() - window->size();
-    window->move(screen.left() + twipsToPixels(p.left), screen.top() + twipsToPixels(p.top));
-    window->resize(twipsToPixels(p.width) - frame.width(),
-                   twipsToPixels(p.height) - frame.height());
-}
-
-void SaveFormPosition(QWidget* window, const std::string& file)
-{
-    if (!window) return;
-    const std::string section = placementSection(window);
-    const Qt::WindowStates state = window->windowState();
-    const bool minimized = state & Qt::WindowMinimized;
-    const bool maximized = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
-    if (!minimized && !maximized) {
-        const QRect screen = screenPixels(window);
-        const QRect outer = window->frameGeometry();
-        WriteINI(section, "Height", std::to_string(pixelsToTwips(outer.height())), file);
-        WriteINI(section, "Width", std::to_string(pixelsToTwips(outer.width())), file);
-        WriteINI(section, "Left", std::to_string(pixelsToTwips(outer.left() - screen.left())),
-                 file);
-        WriteINI(section, "Top", std::to_string(pixelsToTwips(outer.top() - screen.top())), file);
-    }
-    WriteINI(section, "WindowState", minimized ? "1" : maximized ? "2" : "0", file);
-}
-
-void SetAlwaysOnTop(QWidget* window, bool onTop)
-{
-    if (!window) return;
-    // Changing the flags hides the window; it comes back where it was,
-    // without taking the focus from the window that has it.
-    const QRect place = window->geometry();
-    const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    window->setAttribute(Qt::WA_ShowWithoutActivating, true);
-    window->setGeometry(place);
-    window->show();
-    window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
-}
-
-WindowPlace placeBesideToolbar(const WindowPlace& toolbar, int popupWidth, int popupHeight,
-                               int screenWidth, int screenHeight)
-{
-    const bool upper = toolbar.top <= screenHeight / 2;
-    const bool leftHalf = toolbar.left <= screenWidth / 2;
-    WindowPlace p{0, 0, popupWidth, popupHeight};
-    p.top = upper ? toolbar.top + toolbar.height : toolbar.top - popupHeight;
-    if (leftHalf || toolbar.width > popupWidth)
-        p.left = toolbar.left;
-    else
-        p.left = toolbar.left - (popupWidth - toolbar.width);
-    if (p.top + popupHeight > screenHeight) {
-        p.top = toolbar.top;
-        p.left = leftHalf ? toolbar.left + toolbar.width : toolbar.left - popupWidth;
-    }
-    if (p.top < 0) p.top = 0;
-    if (p.left < 0) p.left = 0;
-    return p;
-}
-
-void PlaceFormBesideToolbar(QWidget* toolbar, QWidget* popup)
-{
-    if (!toolbar || !popup) return;
-    const QRect screen = screenPixels(toolbar);
-    const QRect bar = toolbar->frameGeometry();
-    const QRect form = popup->frameGeometry();
-    const WindowPlace place = placeBesideToolbar(
-        {pixelsToTwips(bar.left() - screen.left()), pixelsToTwips(bar.top() - screen.top()),
-         pixelsToTwips(bar.width()), pixelsToTwips(bar.height())},
-        pixelsToTwips(form.width()), pixelsToTwips(form.height()), pixelsToTwips(screen.width()),
-        pixelsToTwips(screen.height()));
-    popup->move(screen.left() + twipsToPixels(place.left), screen.top() + twipsToPixels(place.top));
 }
 
 }  // namespace daybrook

@@ -28,11 +28,10 @@ namespace daybrook {
 // The small helpers that belong with the configuration module: folder picker,
 // file name, date text, time texts and the field splitter. None keeps state.
 
-// The folder picker, through the prompt seam. rootSpecialFolder is the
-// special-folder number the suite's callers use (0 desktop, 5 documents,
-// 17 the drives, 36 the system folder); one that means nothing here starts
-// the picker at the desktop. Owner and flags have no counterpart in the
-// picker. An empty text when the user cancels.
+// The folder picker, through the prompt seam (window side: foundation_gui). rootSpecialFolder is
+// the special-folder number the suite's callers use (0 desktop, 5 documents, 17 the drives, 36 the
+// system folder); one that means nothing here starts the picker at the desktop. Owner and flags
+// have no counterpart in the picker. An empty text when the user cancels.
 std::string BrowseForFolder(QWidget* owner, const std::string& title, int flags,
                             int rootSpecialFolder);
 // The text after the last separator; empty when there is none or the path
@@ -133,7 +132,8 @@ class QWidget;
 namespace daybrook {
 
 // Window placement of modConfig: a window keeps its place and size in its own
-// section of the settings file (named after the window), in twips.
+// section of the settings file (named after the window), in twips. The
+// window side of the module: these are in foundation_gui.
 
 // A window's place in twips: left and top edges, outer width and height.
 struct WindowPlace {

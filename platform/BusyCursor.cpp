@@ -1,19 +1,30 @@
 #include "platform/BusyCursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-
 namespace daybrook {
 
-BusyCursor::BusyCursor()
+namespace {
+
+std::shared_ptr<BusyIndicator>& currentIndicator()
 {
-    active_ = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-    if (active_) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    static std::shared_ptr<BusyIndicator> indicator;
+    return indicator;
+}
+
+}  // namespace
+
+void setBusyIndicator(std::shared_ptr<BusyIndicator> indicator)
+{
+    currentIndicator() = std::move(indicator);
+}
+
+BusyCursor::BusyCursor() : indicator_(currentIndicator())
+{
+    if (indicator_) indicator_->begin();
 }
 
 BusyCursor::~BusyCursor()
 {
-    if (active_) QGuiApplication::restoreOverrideCursor();
+    if (indicator_) indicator_->end();
 }
 
 }  // namespace daybrook

@@ -1,15 +1,14 @@
 #include "platform/DesktopOpen.h"
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QUrl>
-
-#include "platform/ProgramInfo.h"
-#include "platform/TextConv.h"
-
 namespace daybrook {
 
 namespace {
+
+// Without a desktop there is nothing to hand a document to.
+class NoDesktopOpen : public DesktopOpen {
+public:
+    bool open(const std::string&) override { return false; }
+};
 
 std::shared_ptr<DesktopOpen>& currentOpener()
 {
@@ -17,39 +16,30 @@ std::shared_ptr<DesktopOpen>& currentOpener()
     return opener;
 }
 
+std::shared_ptr<DesktopOpen>& realOpener()
+{
+    static std::shared_ptr<DesktopOpen> opener;
+    return opener;
+}
+
 }  // namespace
-
-bool SystemDesktopOpen::open(const std::string& target)
-{
-    const QString text = toDisplay(target);
-    const QUrl url = text.startsWith(QLatin1Char('/')) ? QUrl::fromLocalFile(text)
-                                                       : QUrl(text, QUrl::StrictMode);
-    if (!url.isValid()) return false;
-    // The opener is started at once as a child of this process and takes our
-    // working folder with it; that folder is to be the user's home.
-    const QString previous = QDir::currentPath();
-    QDir::setCurrent(toDisplay(homeFolder()));
-    const bool ok = QDesktopServices::openUrl(url);
-    QDir::setCurrent(previous);
-    return ok;
-}
-
-bool RecordingDesktopOpen::open(const std::string& target)
-{
-    opened_.push_back(target);
-    return succeed_;
-}
 
 DesktopOpen& theDesktopOpen()
 {
-    static SystemDesktopOpen real;
-    auto& o = currentOpener();
-    return o ? *o : real;
+    static NoDesktopOpen none;
+    if (auto& o = currentOpener()) return *o;
+    if (auto& r = realOpener()) return *r;
+    return none;
 }
 
 void setDesktopOpen(std::shared_ptr<DesktopOpen> opener)
 {
     currentOpener() = std::move(opener);
+}
+
+void setRealDesktopOpen(std::shared_ptr<DesktopOpen> opener)
+{
+    realOpener() = std::move(opener);
 }
 
 }  // namespace daybrook

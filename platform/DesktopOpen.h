@@ -2,13 +2,14 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace daybrook {
 
 // The desktop's "Open" action: a document opens in the program associated
-// with its type, a folder in the file manager, a URL in its handler. Tests put
-// a recording opener in its place, so nothing is launched on the machine.
+// with its type, a folder in the file manager, a URL in its handler. A seam
+// like the prompt: the window layer puts the desktop's own in place
+// (installGuiSeams), tests put a recording opener in its place, so nothing
+// is launched on the machine.
 class DesktopOpen {
 public:
     virtual ~DesktopOpen() = default;
@@ -17,26 +18,11 @@ public:
     virtual bool open(const std::string& target) = 0;
 };
 
-// QDesktopServices::openUrl, started from the user's home folder (which
-// stands where a working folder of "C:\" was given).
-class SystemDesktopOpen : public DesktopOpen {
-public:
-    bool open(const std::string& target) override;
-};
-
-class RecordingDesktopOpen : public DesktopOpen {
-public:
-    explicit RecordingDesktopOpen(bool succeed = true) : succeed_(succeed) {}
-    bool open(const std::string& target) override;
-    const std::vector<std::string>& opened() const { return opened_; }
-
-private:
-    bool succeed_;
-    std::vector<std::string> opened_;
-};
-
-// The program's opener; setDesktopOpen(nullptr) goes back to the desktop's.
+// The program's opener; setDesktopOpen(nullptr) goes back to the real one:
+// the one the window layer installed with setRealDesktopOpen, or, in a
+// program without windows, none, and every "Open" fails.
 DesktopOpen& theDesktopOpen();
 void setDesktopOpen(std::shared_ptr<DesktopOpen> opener);
+void setRealDesktopOpen(std::shared_ptr<DesktopOpen> opener);
 
 }  // namespace daybrook

@@ -198,18 +198,6 @@ WindowHandle X11ForegroundWindow::ownerOf(WindowHandle window)
     return x ? x->transientFor(static_cast<xcb_window_t>(window)) : 0;
 }
 
-std::string ScriptedForegroundWindow::titleOf(WindowHandle window)
-{
-    const auto it = windows.find(window);
-    return it == windows.end() ? std::string() : it->second.title;
-}
-
-WindowHandle ScriptedForegroundWindow::ownerOf(WindowHandle window)
-{
-    const auto it = windows.find(window);
-    return it == windows.end() ? 0 : it->second.owner;
-}
-
 namespace {
 
 std::shared_ptr<ForegroundWindow>& provider()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -39,22 +38,6 @@ private:
     struct Connection;
     Connection* connection();
     std::unique_ptr<Connection> conn_;
-};
-
-// A desktop for tests: the windows it knows, with their titles and owners,
-// and which of them is active.
-class ScriptedForegroundWindow : public ForegroundWindow {
-public:
-    struct Window {
-        std::string title;
-        WindowHandle owner = 0;
-    };
-    WindowHandle activeWindow() override { return active; }
-    std::string titleOf(WindowHandle window) override;
-    WindowHandle ownerOf(WindowHandle window) override;
-
-    std::map<WindowHandle, Window> windows;
-    WindowHandle active = 0;
 };
 
 // The program's provider; setForegroundWindow(nullptr) goes back to the X

@@ -1,17 +1,33 @@
 #include "platform/GuiSeams.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPalette>
 
+#include "platform/BusyCursor.h"
 #include "platform/Prompt.h"
+#include "platform/QtDesktopOpen.h"
 #include "platform/QtPrompt.h"
 #include "platform/Sound.h"
 
 namespace daybrook {
 
+namespace {
+
+// The desktop's hourglass over every window of the program.
+class WaitCursor : public BusyIndicator {
+public:
+    void begin() override { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    void end() override { QGuiApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
 void installGuiSeams()
 {
     setRealPromptFactory([] { return std::make_shared<QtPrompt>(); });
+    setRealDesktopOpen(std::make_shared<QtDesktopOpen>());
+    setBusyIndicator(std::make_shared<WaitCursor>());
     setBeeper([] {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
     });

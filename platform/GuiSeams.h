@@ -5,7 +5,8 @@
 namespace daybrook {
 
 // Called by every program with windows once its QApplication exists: boxes
-// become real dialogs and the beep the desktop's sound.
+// become real dialogs, "Open" the desktop's, a busy step shows the
+// hourglass and the beep is the desktop's sound.
 void installGuiSeams();
 
 // Text shown greyed (weekend headings, private events, offline users): the

@@ -17,9 +17,6 @@ namespace daybrook {
 
 namespace {
 
-// The number the original printer object gave for any refusal.
-constexpr int PrinterErrorNumber = 482;
-
 std::shared_ptr<Printer>& currentPrinter()
 {
     static std::shared_ptr<Printer> printer;
@@ -67,7 +64,7 @@ QtPrinter::~QtPrinter()
 bool QtPrinter::fail(const std::string& description, bool cancelled)
 {
     failed_ = true;
-    error_ = {PrinterErrorNumber, description, cancelled};
+    error_ = {ErrorNumber, description, cancelled};
     return false;
 }
 
@@ -153,49 +150,6 @@ bool QtPrinter::endDoc()
         return false;
     }
     return !wasFailed;
-}
-
-bool RecordingPrinter::refused()
-{
-    if (failAt_ <= 0 || --failAt_ != 0) return false;
-    error_ = {PrinterErrorNumber, "Printer error"};
-    return true;
-}
-
-bool RecordingPrinter::setFontSize(int points)
-{
-    if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::FontSize, {}, points, {}});
-    return true;
-}
-
-bool RecordingPrinter::printLine(const std::string& text)
-{
-    if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::Line, text, 0, {}});
-    return true;
-}
-
-bool RecordingPrinter::printImage(const QImage& image)
-{
-    if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::Image, {}, 0, image});
-    return true;
-}
-
-bool RecordingPrinter::endDoc()
-{
-    if (refused()) return false;
-    records_.push_back({PrintRecord::Kind::EndDoc, {}, 0, {}});
-    return true;
-}
-
-std::vector<std::string> RecordingPrinter::lines() const
-{
-    std::vector<std::string> out;
-    for (const PrintRecord& r : records_)
-        if (r.kind == PrintRecord::Kind::Line) out.push_back(r.text);
-    return out;
 }
 
 Printer& thePrinter()

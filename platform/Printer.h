@@ -3,7 +3,6 @@
 #include <QImage>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace daybrook {
 
@@ -23,6 +22,8 @@ public:
     virtual bool printImage(const QImage& image) = 0;
     virtual bool endDoc() = 0;
 
+    // The number the original printer object gave for any refusal.
+    static constexpr int ErrorNumber = 482;
     struct Error {
         int number = 0;
         std::string description;
@@ -56,37 +57,6 @@ private:
     std::unique_ptr<State> state_;
     int fontSize_ = 10;
     bool failed_ = false;
-    Error error_;
-};
-
-// What a recording sink saw, one entry per call.
-struct PrintRecord {
-    enum class Kind { FontSize, Line, EndDoc, Image } kind;
-    std::string text;  // the line as given
-    int fontSize = 0;  // for FontSize
-    QImage image;      // for Image
-};
-
-class RecordingPrinter : public Printer {
-public:
-    bool setFontSize(int points) override;
-    bool printLine(const std::string& text) override;
-    bool printImage(const QImage& image) override;
-    bool endDoc() override;
-    Error lastError() const override { return error_; }
-
-    // Makes the n-th call from now on fail (0 turns it off).
-    void failAt(int nthCall) { failAt_ = nthCall; }
-
-    const std::vector<PrintRecord>& records() const { return records_; }
-    // Only the lines, in order.
-    std::vector<std::string> lines() const;
-
-private:
-    bool refused();
-
-    std::vector<PrintRecord> records_;
-    int failAt_ = 0;
     Error error_;
 };
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "diary_store/modPIM_Interface.h"
 
@@ -49,29 +48,18 @@ public:
                                    const std::string& dateStart, const std::string& dateEnd) = 0;
     // Shows the hidden debug window without blocking.
     virtual void ShowClientDebug() = 0;
+
+    // The toolbar window's controls the exchange works with, reached only
+    // through here: the date picker above its list shown or hidden, the
+    // users selected in the list (each followed by ", ", the user's own row
+    // left out), and the check mark of its chat-mode menu item.
+    virtual void showListDate(bool visible) = 0;
+    virtual std::string selectedUsers() = 0;
+    virtual void checkChatMode(bool checked) = 0;
 };
 
 ToolbarServices& theToolbar();
 // nullptr goes back to the toolbar that does nothing.
 void setToolbar(std::shared_ptr<ToolbarServices> toolbar);
-
-// A toolbar for tests: it records each call as one text ("AddReceivedEvent
-// <line>", ...) and does nothing else; the diary changes answer `answer`.
-class RecordingToolbar : public ToolbarServices {
-public:
-    void PlaceFormBesideToolbar(QWidget* form) override;
-    bool DeleteEventFromDiary(const EventRecord& record, bool resend) override;
-    bool AddReceivedEvent(const std::string& line) override;
-    void AppendChatText(const std::string& text, std::uint32_t colour,
-                        std::int16_t fontSize) override;
-    void SearchLocalEvents(const std::string& date, const std::string& text,
-                           const std::string& dateStart, const std::string& dateEnd) override;
-    void ShowClientDebug() override;
-
-    std::vector<std::string> calls;
-    std::vector<QWidget*> placedForms;
-    std::vector<EventRecord> deletedRecords;
-    bool answer = true;
-};
 
 }  // namespace daybrook

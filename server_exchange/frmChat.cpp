@@ -1,8 +1,7 @@
 #include "server_exchange/frmChat.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -25,17 +24,6 @@ QPointer<frmChat>& chatWindow()
 {
     static QPointer<frmChat> window;
     return window;
-}
-
-// The toolbar's hidden menu item carries a check mark while chatting; the
-// toolbar window is whichever top-level window holds it.
-void checkChatModeMenu(bool checked)
-{
-    for (QWidget* top : QApplication::topLevelWidgets())
-        if (auto* item = top->findChild<QAction*>("mnuNetworkChatmode")) {
-            item->setCheckable(true);
-            item->setChecked(checked);
-        }
 }
 
 QColor fromBgr(std::uint32_t colour)
@@ -103,7 +91,7 @@ frmChat::frmChat(QWidget* parent) : QDialog(parent)
 void frmChat::Form_Load()
 {
     gBoolChatMode = true;
-    checkChatModeMenu(true);
+    theToolbar().checkChatMode(true);
     theToolbar().PlaceFormBesideToolbar(this);
     show();
     QCoreApplication::processEvents();
@@ -179,7 +167,7 @@ void frmChat::closeEvent(QCloseEvent* event)
 void frmChat::Form_Unload()
 {
     gBoolChatMode = false;
-    checkChatModeMenu(false);
+    theToolbar().checkChatMode(false);
     // The window goes once the event loop runs; the next use loads a new one.
     if (chatWindow() == this) chatWindow() = nullptr;
 }

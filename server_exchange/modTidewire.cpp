@@ -129,8 +129,7 @@ void FillDisplayTypes(QComboBox* typeList)
     typeList->setCurrentIndex(DisplayEvents);
 }
 
-void SetupListForType(QWidget* toolbarWindow, const std::string& typeName, QComboBox* categoryList,
-                      QTreeWidget* list)
+void SetupListForType(const std::string& typeName, QComboBox* categoryList, QTreeWidget* list)
 {
     const std::string name = toUpper(trim(typeName));
     DisplayType type;
@@ -166,9 +165,7 @@ void SetupListForType(QWidget* toolbarWindow, const std::string& typeName, QComb
     setColours(categoryList, layout.text, background);
 
     for (const char* c : layout.categories) categoryList->addItem(c);
-    if (toolbarWindow)
-        if (auto* date = toolbarWindow->findChild<QWidget*>("dtDate"))
-            date->setVisible(layout.showDate);
+    theToolbar().showListDate(layout.showDate);
     if (type == DisplayUsers) LoadUserList(list);
     categoryList->move(twipsToPixels(layout.categoryLeft), categoryList->y());
     categoryList->setCurrentIndex(-1);
@@ -255,18 +252,14 @@ void ShowMessageDetails(QTreeWidgetItem* row)
         return;
     }
     text += CRLF + "Do you want to reply to this message?";
-    QWidget* toolbarWindow = row->treeWidget() ? row->treeWidget()->window() : nullptr;
     if (thePrompt().messageBox(text, PromptButtons::YesNo, PromptIcon::None,
                                "Message Details - Reply ?") == PromptAnswer::Yes)
-        StartChat(toolbarWindow, user);
+        StartChat(user);
 }
 
-void StartChat(QWidget* toolbarWindow, const std::string& users)
+void StartChat(const std::string& users)
 {
-    std::string recipients = users;
-    if (recipients.empty() && toolbarWindow)
-        if (auto* list = toolbarWindow->findChild<QTreeWidget*>("lstDisplay"))
-            recipients = GetSelectedUsers(list, false);
+    std::string recipients = users.empty() ? theToolbar().selectedUsers() : users;
     if (recipients.empty()) {
         thePrompt().messageBox("Your username is" + CRLF + GetMyUserName(), PromptButtons::OK,
                                PromptIcon::None, "");

@@ -9,14 +9,13 @@
 class QComboBox;
 class QTreeWidget;
 class QTreeWidgetItem;
-class QWidget;
 
 namespace daybrook {
 
 // What the toolbar's small list shows: the display type in cmbType, its
 // category in cmbCat, the date picker dtDate and the report list lstDisplay.
-// The procedures work on the controls they are given; the toolbar window's
-// own controls are found by these object names.
+// The procedures work on the controls they are given; what else they need of
+// the toolbar window they reach through the toolbar's services.
 //
 // "Choosing" an entry of cmbType or cmbCat sets its current index, which
 // emits currentIndexChanged: the toolbar connects that signal to its Click
@@ -42,8 +41,7 @@ void FillDisplayTypes(QComboBox* typeList);
 // Columns, colours, categories and date picker of one type (its name is
 // compared trimmed and in upper case), then chooses the type's first
 // category: "Day" for Events, "Messages - Today only" for Messages.
-void SetupListForType(QWidget* toolbarWindow, const std::string& typeName, QComboBox* categoryList,
-                      QTreeWidget* list);
+void SetupListForType(const std::string& typeName, QComboBox* categoryList, QTreeWidget* list);
 // The events of the month file of the date that fall in the chosen period:
 // category 0 the day, 1 the week around it (7 days each side, inside the one
 // month file), any other the whole month.
@@ -62,6 +60,6 @@ void ShowMessageDetails(QTreeWidgetItem* row);
 // Opens the one chat window for the recipients (each followed by ", ") and
 // turns chat mode on. With no recipients given, the rows selected in the
 // toolbar's lstDisplay are taken, the user's own row left out.
-void StartChat(QWidget* toolbarWindow, const std::string& users);
+void StartChat(const std::string& users);
 
 }  // namespace daybrook

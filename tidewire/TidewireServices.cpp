@@ -1,9 +1,12 @@
 #include "tidewire/TidewireServices.h"
 
-#include "tidewire/frmClientDebug.h"
+#include <QAction>
+#include <QDateEdit>
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
+#include "server_exchange/modNetworkClient.h"
+#include "tidewire/frmClientDebug.h"
 #include "tidewire/frmNetToolbarMain.h"
 #include "tidewire/modDaybrookToolbar.h"
 
@@ -40,6 +43,22 @@ void TidewireServices::SearchLocalEvents(const std::string&, const std::string& 
 void TidewireServices::ShowClientDebug()
 {
     ShowClientDebugWindow();
+}
+
+void TidewireServices::showListDate(bool visible)
+{
+    toolbar_->dtDate->setVisible(visible);
+}
+
+std::string TidewireServices::selectedUsers()
+{
+    return GetSelectedUsers(toolbar_->lstDisplay, false);
+}
+
+void TidewireServices::checkChatMode(bool checked)
+{
+    toolbar_->mnuNetworkChatmode->setCheckable(true);
+    toolbar_->mnuNetworkChatmode->setChecked(checked);
 }
 
 }  // namespace daybrook

@@ -21,6 +21,9 @@ public:
     void SearchLocalEvents(const std::string& date, const std::string& text,
                            const std::string& dateStart, const std::string& dateEnd) override;
     void ShowClientDebug() override;
+    void showListDate(bool visible) override;
+    std::string selectedUsers() override;
+    void checkChatMode(bool checked) override;
 
 private:
     frmNetToolbarMain* toolbar_;

@@ -373,7 +373,7 @@ void frmNetToolbarMain::GetServerStatus()
     StopScrollingMessage();
     if (cmbType->currentIndex() == DisplayUsers) {
         cmbType->setCurrentIndex(DisplayUsers);
-        SetupListForType(this, "users", cmbCat, lstDisplay);
+        SetupListForType("users", cmbCat, lstDisplay);
     }
 }
 
@@ -497,7 +497,7 @@ void frmNetToolbarMain::keepOnScreen()
 
 void frmNetToolbarMain::cmbType_Click()
 {
-    SetupListForType(this, fromTyped(cmbType->currentText()), cmbCat, lstDisplay);
+    SetupListForType(fromTyped(cmbType->currentText()), cmbCat, lstDisplay);
     // Switching the sorting off for the Events rows also stops the headers
     // taking clicks; every list sorts on a header click.
     lstDisplay->header()->setSectionsClickable(true);

@@ -178,7 +178,7 @@ void frmNetToolbarMain::lstDisplay_DblClick()
         if (fromTyped(row->text(0)).find("(you)") != std::string::npos)
             GetServerStatus();
         else
-            StartChat(this, tagOf(row));
+            StartChat(tagOf(row));
     } else if (type == "EVENTS") {
         StartProgram(joinPath(programFolder(), "Almanor.EXE"), 0);
     } else if (type == "PROGRAMS") {

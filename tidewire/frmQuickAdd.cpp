@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <algorithm>
 
+#include "almanor/views/PickLists.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"

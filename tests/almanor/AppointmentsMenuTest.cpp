@@ -14,6 +14,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimeSlotTable.h"
+#include "common/ScriptedEventDialogs.h"
 
 namespace daybrook::test {
 namespace {

@@ -16,6 +16,7 @@
 #include "almanor/frmEditEvent.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/modDiary.h"
+#include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/ProgramInfo.h"
 

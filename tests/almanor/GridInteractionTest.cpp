@@ -18,6 +18,7 @@
 #include "almanor/views/frmColour.h"
 #include "almanor/views/modTasks.h"
 #include "common/FaultTable.h"
+#include "common/ScriptedEventDialogs.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook::test {

@@ -24,6 +24,8 @@
 #include "almanor/views/modDiary.h"
 #include "almanor/views/modTasks.h"
 #include "common/FaultTable.h"
+#include "common/RecordingDesktopOpen.h"
+#include "common/ScriptedEventDialogs.h"
 #include "foundation/modControlHandling.h"
 #include "platform/DesktopOpen.h"
 #include "platform/ProgramInfo.h"

@@ -16,6 +16,7 @@
 #include "almanor/frmPrint.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/MonthView.h"
+#include "common/RecordingPrinter.h"
 #include "platform/Printer.h"
 #include "platform/TextConv.h"
 

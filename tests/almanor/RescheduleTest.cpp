@@ -16,8 +16,8 @@
 #include "almanor/frmRescheduleEvent.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/MonthView.h"
-#include "almanor/views/ViewsHostWindow.h"
 #include "almanor/views/modDiary.h"
+#include "common/ViewsHostWindow.h"
 
 namespace daybrook::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "AlmanorEnv.h"
 #include "almanor/frmAboutAlmanor.h"
 #include "almanor/frmStartup.h"
+#include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SingleInstance.h"

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <fstream>
 #include <sstream>
 
@@ -65,6 +67,19 @@ bool waitFor(const std::function<bool()>& done, int ms)
         processEventsFor(20);
     }
     return true;
+}
+
+std::vector<std::string> neededLibraries(const std::string& program)
+{
+    QProcess readelf;
+    readelf.start("readelf", {"-d", QString::fromStdString(program)});
+    if (!readelf.waitForFinished(10000)) return {};
+    std::vector<std::string> needed;
+    static const QRegularExpression entry(QStringLiteral("\\(NEEDED\\).*\\[(.*)\\]"));
+    for (const QString& line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n'))
+        if (const auto m = entry.match(line); m.hasMatch())
+            needed.push_back(m.captured(1).toStdString());
+    return needed;
 }
 
 std::string readFile(const std::string& path)

@@ -43,6 +43,10 @@ protected:
 // passed; false on the time-out.
 bool waitFor(const std::function<bool()>& done, int ms);
 
+// The shared libraries a program needs, from its dynamic section as
+// "readelf -d" shows it ("libQt6Core.so.6", ...); empty when it cannot be read.
+std::vector<std::string> neededLibraries(const std::string& program);
+
 // Small file helpers for tests.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

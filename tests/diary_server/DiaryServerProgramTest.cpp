@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <unistd.h>
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,6 +12,11 @@
 
 namespace daybrook::test {
 namespace {
+
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 class DiaryServerProgramTest : public TestEnv {
 protected:
@@ -91,13 +97,10 @@ TEST_F(DiaryServerProgramTest, AnswerDelaySwitchHoldsBackTheAnswer)
 
 TEST_F(DiaryServerProgramTest, LinksNoWidgetLibrary)
 {
-    QProcess readelf;
-    readelf.start("readelf", {"-d", DAYBROOK_BIN_DIR "/diary-server"});
-    ASSERT_TRUE(readelf.waitForFinished(10000));
-    const QString dynamic = QString::fromUtf8(readelf.readAllStandardOutput());
-    ASSERT_TRUE(dynamic.contains("libQt6Core")) << dynamic.toStdString();
-    EXPECT_FALSE(dynamic.contains("Qt6Widgets")) << dynamic.toStdString();
-    EXPECT_FALSE(dynamic.contains("Qt6Gui")) << dynamic.toStdString();
+    const auto needed = neededLibraries(DAYBROOK_BIN_DIR "/diary-server");
+    EXPECT_THAT(needed, Contains(HasSubstr("libQt6Core")));
+    EXPECT_THAT(needed, Each(Not(HasSubstr("Qt6Widgets"))));
+    EXPECT_THAT(needed, Each(Not(HasSubstr("Qt6Gui"))));
 }
 
 TEST_F(DiaryServerProgramTest, WakesOnAChangeLongBeforeItsNextPoll)

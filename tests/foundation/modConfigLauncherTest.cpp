@@ -5,6 +5,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "common/RecordingDesktopOpen.h"
+#include "common/RecordingProgramStarter.h"
 #include "common/TestEnv.h"
 #include "foundation/ProgramStarter.h"
 #include "foundation/modConfig.h"

@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "common/RecordingPrinter.h"
 #include "common/TestEnv.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"

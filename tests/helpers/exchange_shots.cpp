@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "CaptionFit.h"
+#include "common/RecordingToolbar.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -38,7 +39,7 @@ namespace {
 
 // The toolbar as far as these windows need it: the chat text goes into the
 // chat window, windows open at the screen's corner.
-class ShotsToolbar : public RecordingToolbar {
+class ShotsToolbar : public test::RecordingToolbar {
 public:
     void PlaceFormBesideToolbar(QWidget* form) override { form->move(0, 0); }
     void AppendChatText(const std::string& text, std::uint32_t colour,
@@ -111,7 +112,7 @@ int main(int argc, char** argv)
 
     bool ok = true;
 
-    StartChat(nullptr, "bob, ");
+    StartChat("bob, ");
     frmChat* chat = LoadChatWindow();
     chat->resize(420, 260);
     typeLine(chat, "Are we still on for the budget meeting?");

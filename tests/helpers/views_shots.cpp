@@ -1,4 +1,4 @@
-// A developer's look at the diary views: opens the views' host window on a
+// A developer's look at the diary views: opens Almanor's main window on a
 // generated month with about the settings a new installation writes (the day
 // from 8 am, a few more list columns), and either stays open or, given an
 // output folder, writes a picture of the day, week and month grid and of the
@@ -7,7 +7,6 @@
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QDir>
-#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -16,9 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "almanor/views/DisplaySettings.h"
+#include "almanor/frmClientDiaryMain.h"
 #include "almanor/views/MonthView.h"
-#include "almanor/views/ViewsHostWindow.h"
 #include "almanor/views/modDiary.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -120,13 +118,15 @@ std::vector<EventRecord> generateMonth(int year, int month)
     return events;
 }
 
-bool shoot(ViewsHostWindow& window, const QString& file)
+bool shoot(frmClientDiaryMain& window, const QString& file)
 {
     QApplication::processEvents();
     return window.grab().save(file);
 }
 
-void choose(ViewsHostWindow& window, int period, int kind)
+// The period and the kind of view as the View menu sets them, then the
+// calendar's date clicked, which loads its month and shows the period.
+void choose(frmClientDiaryMain& window, int period, int kind)
 {
     const std::int16_t days[3] = {1, 7, 31};
     glbNumDaysToDisplay = days[period];
@@ -134,7 +134,7 @@ void choose(ViewsHostWindow& window, int period, int kind)
     checkOnly(window, &DiaryMainWindow::mnuViewTypeDaily, kind, 3);
     window.gridDays()->setVisible(kind == 0);
     window.lstDiary()->setVisible(kind == 1);
-    window.DiaryTopLevelDisplay(window.MonthView1()->Value());
+    window.MonthView1_DateClick(QDateTime(window.MonthView1()->Value(), QTime(0, 0)));
 }
 
 }  // namespace
@@ -149,28 +149,21 @@ int main(int argc, char** argv)
     setClock(std::make_shared<FixedClock>(Now));
     // Nothing may wait for an answer in a headless run.
     setPrompt(std::make_shared<ScriptedPrompt>());
-    glbIniFile = joinPath(folder.path().toStdString(), "daybrook.ini");
-    if (!writeFileAtomic(glbIniFile, Settings)) return 2;
+    const std::string root = folder.path().toStdString();
+    glbIniFile = joinPath(root, "daybrook.ini");
+    const std::string data = joinPath(root, "data") + "/";
+    if (!QDir().mkpath(QString::fromStdString(data)) ||
+        !writeFileAtomic(glbIniFile,
+                         std::string(Settings) + "[diary]\r\ndataPath=" + data + "\r\n"))
+        return 2;
     WriteDefaultColours();
+    InitDiaryPaths("");
+    std::vector<EventRecord> events = generateMonth(Now.date().year(), Now.date().month());
+    if (AddDiaryRecords(events) != std::int32_t(events.size())) return 2;
 
-    glbDiaryEvents = generateMonth(Now.date().year(), Now.date().month());
-    glbDiaryEventCount = std::int32_t(glbDiaryEvents.size());
-    glbDiaryEvents.emplace_back();
-
-    // Stand-ins for the main window's images, so that the list shows where
-    // its icons go.
-    QStyle* style = QApplication::style();
-    setImageList({{"reminder", style->standardIcon(QStyle::SP_MessageBoxWarning)},
-                  {"general", style->standardIcon(QStyle::SP_FileIcon)},
-                  {"save", style->standardIcon(QStyle::SP_DialogSaveButton)},
-                  {"open", style->standardIcon(QStyle::SP_DirOpenIcon)}});
-
-    ViewsHostWindow window;
+    frmClientDiaryMain window;
+    window.Form_Load();
     window.resize(1400, 860);
-    window.MonthView1()->setValue(Now.date());
-    ReadDiarySettings();
-    SetupDiaryDisplay(window);
-    window.show();
 
     if (argc < 2) {
         choose(window, 1, 0);

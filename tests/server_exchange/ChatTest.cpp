@@ -46,12 +46,11 @@ protected:
 
 TEST_F(ChatTest, StartOpensTheOneWindowAndTurnsChatModeOn)
 {
-    ToolbarStandIn toolbarWindow;
-    StartChat(&toolbarWindow, "bob, ");
+    StartChat("bob, ");
     frmChat* chat = LoadedChatWindow();
     ASSERT_NE(chat, nullptr);
     EXPECT_TRUE(gBoolChatMode);
-    EXPECT_TRUE(toolbarWindow.mnuNetworkChatmode->isChecked());
+    EXPECT_TRUE(toolbar->chatModeChecked);
     EXPECT_TRUE(chat->isVisible());
     EXPECT_FALSE(chat->isModal());
     EXPECT_EQ(chat->windowTitle(), "Chatting to bob, ");
@@ -67,7 +66,7 @@ TEST_F(ChatTest, StartOpensTheOneWindowAndTurnsChatModeOn)
     // A second start keeps the window and its conversation; with the server
     // down the caption says the lines are only sent.
     gBoolServerAlive = false;
-    StartChat(&toolbarWindow, "carol, ");
+    StartChat("carol, ");
     EXPECT_EQ(LoadedChatWindow(), chat);
     EXPECT_EQ(chat->windowTitle(), "Send Message to carol, ");
     EXPECT_EQ(chatTexts().size(), 2u);
@@ -76,17 +75,14 @@ TEST_F(ChatTest, StartOpensTheOneWindowAndTurnsChatModeOn)
 TEST_F(ChatTest, WithoutRecipientsOrNetworkFolderNoWindowOpens)
 {
     // Nothing selected but the user's own row: the box tells the own name.
-    ToolbarStandIn toolbarWindow;
-    auto* own = new QTreeWidgetItem(toolbarWindow.lstDisplay, QStringList{"alice (you)"});
-    own->setSelected(true);
-    StartChat(&toolbarWindow, "");
+    StartChat("");
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, "Your username is\r\nalice");
     EXPECT_EQ(prompt->records()[0].title, "");
     EXPECT_EQ(LoadedChatWindow(), nullptr);
 
     gBoolNetworkPathFound = false;
-    StartChat(&toolbarWindow, "bob, ");
+    StartChat("bob, ");
     ASSERT_EQ(prompt->records().size(), 2u);
     EXPECT_EQ(prompt->records()[1].title, "The Network Path cannot be found");
     EXPECT_EQ(prompt->records()[1].icon, PromptIcon::Information);
@@ -99,20 +95,18 @@ TEST_F(ChatTest, WithoutRecipientsOrNetworkFolderNoWindowOpens)
     EXPECT_FALSE(gBoolChatMode);
     EXPECT_EQ(LoadedChatWindow(), nullptr);
 
-    // Selected rows are the recipients when none are given.
+    // The users selected in the toolbar's list are the recipients when none
+    // are given.
     gBoolNetworkPathFound = true;
-    new QTreeWidgetItem(toolbarWindow.lstDisplay, QStringList{"bob"});
-    new QTreeWidgetItem(toolbarWindow.lstDisplay, QStringList{"carol"});
-    toolbarWindow.lstDisplay->topLevelItem(1)->setSelected(true);
-    toolbarWindow.lstDisplay->topLevelItem(2)->setSelected(true);
-    StartChat(&toolbarWindow, "");
+    toolbar->selected = "bob, carol, ";
+    StartChat("");
     ASSERT_NE(LoadedChatWindow(), nullptr);
     EXPECT_EQ(LoadedChatWindow()->lblUsers->text(), "bob, carol, ");
 }
 
 TEST_F(ChatTest, EnterAtTheEndSendsTheLineWithBreaksAsBlanks)
 {
-    StartChat(nullptr, "bob, ");
+    StartChat("bob, ");
     frmChat* chat = LoadedChatWindow();
     toolbar->calls.clear();
 
@@ -142,9 +136,8 @@ TEST_F(ChatTest, EnterAtTheEndSendsTheLineWithBreaksAsBlanks)
 
 TEST_F(ChatTest, ClosingEndsChatModeAndTheConversation)
 {
-    ToolbarStandIn toolbarWindow;
     for (const bool byEscape : {false, true}) {
-        StartChat(&toolbarWindow, "bob, ");
+        StartChat("bob, ");
         QPointer<frmChat> chat = LoadedChatWindow();
         ASSERT_TRUE(chat);
         if (byEscape)
@@ -152,7 +145,7 @@ TEST_F(ChatTest, ClosingEndsChatModeAndTheConversation)
         else
             chat->close();
         EXPECT_FALSE(gBoolChatMode) << byEscape;
-        EXPECT_FALSE(toolbarWindow.mnuNetworkChatmode->isChecked()) << byEscape;
+        EXPECT_FALSE(toolbar->chatModeChecked) << byEscape;
         EXPECT_EQ(LoadedChatWindow(), nullptr) << byEscape;
         deleteClosedWindows();
         EXPECT_TRUE(chat.isNull()) << byEscape;
@@ -165,7 +158,7 @@ TEST_F(ChatTest, AppendWritesPlainTextWithoutTheClipboard)
 {
     setToolbar(std::make_shared<ChatToolbar>());
     QApplication::clipboard()->setText("copied by the user");
-    StartChat(nullptr, "bob, ");
+    StartChat("bob, ");
     frmChat* chat = LoadedChatWindow();
     AppendTextToChatWindow("<b>bob</b>: hi\r\n", 0x00FF00, 0);
 

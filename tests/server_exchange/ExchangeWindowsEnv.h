@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <string>
 #include <vector>
 
+#include "common/RecordingToolbar.h"
 #include "platform/TextConv.h"
 #include "server_exchange/NetworkClientEnv.h"
 #include "server_exchange/frmChat.h"
@@ -28,22 +27,14 @@ public:
     ToolbarStandIn()
     {
         cmbType = new QComboBox(this);
-        cmbType->setObjectName("cmbType");
         cmbCat = new QComboBox(this);
-        cmbCat->setObjectName("cmbCat");
         cmbCat->move(0, 20);
         dtDate = new QDateEdit(this);
-        dtDate->setObjectName("dtDate");
         lstDisplay = new QTreeWidget(this);
-        lstDisplay->setObjectName("lstDisplay");
         lstDisplay->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        auto* menu = new QMenu(this);
-        mnuNetworkChatmode = menu->addAction("Chat Mode (checks sever every sec, not minute)");
-        mnuNetworkChatmode->setObjectName("mnuNetworkChatmode");
-        mnuNetworkChatmode->setCheckable(true);
 
         connect(cmbType, &QComboBox::currentIndexChanged, this, [this] {
-            SetupListForType(this, fromTyped(cmbType->currentText()), cmbCat, lstDisplay);
+            SetupListForType(fromTyped(cmbType->currentText()), cmbCat, lstDisplay);
         });
         connect(cmbCat, &QComboBox::currentIndexChanged, this, [this] { cmbCat_Click(); });
         connect(dtDate, &QDateEdit::dateChanged, this, [this] {
@@ -74,7 +65,6 @@ public:
     QComboBox* cmbCat;
     QDateEdit* dtDate;
     QTreeWidget* lstDisplay;
-    QAction* mnuNetworkChatmode;
     std::vector<int> programLists;  // file types the launcher was asked to list
 };
 

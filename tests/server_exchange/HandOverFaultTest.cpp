@@ -2,6 +2,7 @@
 
 #include "ExchangeEnv.h"
 #include "common/FaultTable.h"
+#include "common/RecordingToolbar.h"
 #include "server_exchange/NetworkClientState.h"
 
 namespace daybrook::test {

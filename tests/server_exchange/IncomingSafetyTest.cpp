@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/RecordingToolbar.h"
 #include "platform/Files.h"
 #include "server_exchange/ExchangeEnv.h"
 #include "server_exchange/StoreToolbar.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordingProgramStarter.h"
+#include "common/RecordingToolbar.h"
 #include "common/TestEnv.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/ProgramStarter.h"

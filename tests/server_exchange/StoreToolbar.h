@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/RecordingToolbar.h"
 #include "diary_store/modPIM_Interface.h"
 #include "server_exchange/ToolbarServices.h"
 

@@ -105,7 +105,7 @@ TEST_F(ToolbarListsTest, EachTypeHasItsColumnsColoursAndCategories)
         EXPECT_EQ(toolbarWindow.cmbCat->count(), c.categories) << c.type;
         EXPECT_EQ(toolbarWindow.cmbCat->currentText(), c.chosen) << c.type;
         EXPECT_EQ(toolbarWindow.cmbCat->x(), c.left / 15) << c.type;
-        EXPECT_EQ(toolbarWindow.dtDate->isVisibleTo(&toolbarWindow), c.date) << c.type;
+        EXPECT_EQ(toolbar->listDateShown, c.date) << c.type;
         EXPECT_EQ(list->topLevelItemCount(), c.rows) << c.type;
     }
     EXPECT_EQ(toolbarWindow.cmbCat->itemText(3), "Messages - This Year");
@@ -115,7 +115,7 @@ TEST_F(ToolbarListsTest, EachTypeHasItsColumnsColoursAndCategories)
     // The server-status refresh names the type in small letters.
     toolbarWindow.cmbType->setCurrentIndex(DisplayUsers);
     toolbarWindow.lstDisplay->clear();
-    SetupListForType(&toolbarWindow, " users ", toolbarWindow.cmbCat, toolbarWindow.lstDisplay);
+    SetupListForType(" users ", toolbarWindow.cmbCat, toolbarWindow.lstDisplay);
     EXPECT_EQ(column(0), QStringList({"alice", "bob"}));
 }
 

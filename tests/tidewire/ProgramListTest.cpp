@@ -6,6 +6,8 @@
 #include <QTreeWidget>
 
 #include "ToolbarEnv.h"
+#include "common/RecordingDesktopOpen.h"
+#include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modNetworkClient.h"
+#include "tidewire/TidewireServices.h"
 #include "tidewire/frmNetToolbarMain.h"
 #include "tidewire/modDaybrookToolbar.h"
 
@@ -48,8 +49,9 @@ protected:
     }
     void TearDown() override
     {
-        window.reset();
+        // The services point into the window: they go first.
         setToolbar(nullptr);
+        window.reset();
         setSystemTrayAvailable(std::nullopt);
         glbDiaryDatapath.clear();
         glbClientsNetworkDatapath.clear();
@@ -66,9 +68,11 @@ protected:
                                   display);
     }
 
+    // The toolbar window with its services in place, as the program starts it.
     frmNetToolbarMain& load()
     {
         window = std::make_unique<frmNetToolbarMain>();
+        setToolbar(std::make_shared<TidewireServices>(window.get()));
         window->Form_Load();
         return *window;
     }

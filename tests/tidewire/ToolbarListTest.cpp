@@ -13,6 +13,8 @@
 #include <QUrl>
 
 #include "ToolbarEnv.h"
+#include "common/RecordingDesktopOpen.h"
+#include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
 #include "foundation/modControlHandling.h"
 #include "platform/DesktopOpen.h"

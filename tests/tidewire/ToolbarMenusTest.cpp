@@ -14,6 +14,8 @@
 #include <functional>
 
 #include "ToolbarEnv.h"
+#include "common/RecordingDesktopOpen.h"
+#include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/DesktopOpen.h"
 #include "platform/ProgramInfo.h"

@@ -12,6 +12,8 @@
 #include <QTimer>
 
 #include "ToolbarEnv.h"
+#include "common/RecordingProgramStarter.h"
+#include "common/ScriptedForegroundWindow.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/ProgramInfo.h"

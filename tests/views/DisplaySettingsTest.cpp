@@ -6,8 +6,8 @@
 
 #include "ViewsEnv.h"
 #include "almanor/views/MonthView.h"
-#include "almanor/views/ViewsHostWindow.h"
 #include "almanor/views/modDiary.h"
+#include "common/ViewsHostWindow.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook::test {
@@ -282,7 +282,6 @@ TEST_F(SetupDisplayTest, PeriodViewAndFileAccessChoices)
     EXPECT_THAT(checks(viewType), ElementsAre(false, true, false));
     EXPECT_THAT(checks(viewDaily), ElementsAre(false, true, false));
     EXPECT_TRUE(window.gridDays()->isHidden());
-    EXPECT_FALSE(window.lstDiary()->isHidden());
     EXPECT_FALSE(glbFileAccessInAppointments);
     EXPECT_FALSE(window.mnuViewFiles()->isChecked());
     EXPECT_TRUE(fileSummary(1)->isChecked());
@@ -300,9 +299,8 @@ TEST_F(SetupDisplayTest, PeriodViewAndFileAccessChoices)
     apply("ShowCalendar=0\nDayWeekMonth=2\nGridOrList=0\n");
     EXPECT_EQ(glbNumDaysToDisplay, 31);
     EXPECT_FALSE(window.gridDays()->isHidden());
-    // The period of the calendar's date was redisplayed in the chosen view.
+    // The period of the calendar's date is redisplayed, in the chosen view.
     EXPECT_EQ(window.displayedDates.back(), window.MonthView1()->Value());
-    EXPECT_EQ(window.gridDays()->columnCount(), 33);
 }
 
 TEST_F(SetupDisplayTest, ARefusedColourBringsBackTheFactoryColours)

@@ -4,7 +4,7 @@
 
 #include "FilledViewsEnv.h"
 #include "almanor/views/EventList.h"
-#include "almanor/views/ViewsHostWindow.h"
+#include "common/ViewsHostWindow.h"
 #include "foundation/modControlHandling.h"
 
 namespace daybrook::test {

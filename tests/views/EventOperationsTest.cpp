@@ -2,6 +2,7 @@
 
 #include "EventOpsEnv.h"
 #include "almanor/views/modDiary.h"
+#include "common/ScriptedEventDialogs.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 

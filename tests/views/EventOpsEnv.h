@@ -9,6 +9,7 @@
 #include "ViewsEnv.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/modTasks.h"
+#include "common/ScriptedEventDialogs.h"
 #include "foundation/modSysInfo.h"
 
 namespace daybrook::test {

@@ -4,7 +4,7 @@
 #include "ViewsEnv.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridLayout.h"
-#include "almanor/views/ViewsHostWindow.h"
+#include "common/ViewsHostWindow.h"
 #include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
 

@@ -6,7 +6,7 @@
 #include "ViewsEnv.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
-#include "almanor/views/ViewsHostWindow.h"
+#include "common/ViewsHostWindow.h"
 
 namespace daybrook::test {
 namespace {

@@ -6,9 +6,10 @@
 
 #include "EventOpsEnv.h"
 #include "almanor/views/FlexGrid.h"
-#include "almanor/views/ViewsHostWindow.h"
 #include "almanor/views/frmEditTask.h"
 #include "almanor/views/modDiary.h"
+#include "common/ScriptedEventDialogs.h"
+#include "common/ViewsHostWindow.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"

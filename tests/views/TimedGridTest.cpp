@@ -6,7 +6,7 @@
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridLayout.h"
 #include "almanor/views/TimedGrid.h"
-#include "almanor/views/ViewsHostWindow.h"
+#include "common/ViewsHostWindow.h"
 #include "platform/GuiSeams.h"
 #include "platform/TextConv.h"
 

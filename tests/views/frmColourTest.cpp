@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "almanor/views/ViewsHostWindow.h"
 #include "almanor/views/frmColour.h"
 #include "almanor/views/modDiary.h"
 #include "common/TestEnv.h"
+#include "common/ViewsHostWindow.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Ini.h"

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "almanor/views/modDiaryLauncher.h"
+#include "common/RecordingDesktopOpen.h"
+#include "common/RecordingProgramStarter.h"
 #include "common/TestEnv.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/DesktopOpen.h"

@@ -4,20 +4,20 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
-#include "FilledViewsEnv.h"
+#include "almanor/frmClientDiaryMain.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridSelection.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimedGrid.h"
-#include "almanor/views/ViewsHostWindow.h"
+#include "views/FilledViewsEnv.h"
 
 namespace daybrook::test {
 namespace {
 
 using ::testing::HasSubstr;
 
-// The grid of the host window, filled by its own redisplay; cells are
+// The grid of Almanor's main window, filled by its redisplay; cells are
 // clicked with the mouse as a user would.
 class GridSelectionTest : public FilledViewsEnv {
 protected:
@@ -57,7 +57,7 @@ protected:
     }
     std::string panel() { return window.status()->panelText(1); }
 
-    ViewsHostWindow window;
+    frmClientDiaryMain window;
 };
 
 TEST_F(GridSelectionTest, AnEmptyCellIsABlankTimeslot)
@@ -91,7 +91,7 @@ TEST_F(GridSelectionTest, TheStatusDescribesTheEventCurrentOnEntry)
     // The press alone still describes the event selected before.
     QTableWidget* g = window.gridDays();
     g->setCurrentCell(7, 4);
-    window.gridDays_MouseDown(Qt::LeftButton);
+    window.gridDays_MouseDown(Qt::LeftButton, 0, 0);
     EXPECT_EQ(gintcur, 1);
     EXPECT_EQ(panel(), "At 0930 on 20011205 spent 60 minutes on 'Budget'");
     window.gridDays_Click();

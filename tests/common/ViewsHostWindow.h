@@ -3,19 +3,17 @@
 #include <QDate>
 #include <QMainWindow>
 #include <array>
-#include <functional>
 #include <vector>
 
 #include "almanor/views/DiaryMainWindow.h"
 
-namespace daybrook {
+namespace daybrook::test {
 
-// A small stand-in for Almanor's main window: the controls the diary views
-// use, laid out plainly, and a redisplay that lays the period out and shows
-// its status. For tests and for looking at the views; not installed. What
-// fills the grid or the list with events is plugged in through fillPeriod.
+// The least a diary view needs of a main window, for the tests of the views:
+// the controls, laid out plainly, and the window's own procedures recorded
+// instead of run. A redisplay is only noted: what one shows is the real main
+// window's business, tested there.
 class ViewsHostWindow : public QMainWindow, public DiaryMainWindow {
-    Q_OBJECT
 public:
     explicit ViewsHostWindow(QWidget* parent = nullptr);
 
@@ -42,29 +40,14 @@ public:
     int ScaleWidth() override;
     void SizeControls(int x) override;
     void SizeControlsVert(int y) override;
-    void DiaryTopLevelDisplay(const QDate& date) override;
+    void DiaryTopLevelDisplay(const QDate& date) override { displayedDates.push_back(date); }
 
-    // The first date of the period that holds the date: the date itself, the
-    // Monday on or before it, or the first of its month.
-    QDate GetBeginningDate(const QDate& date) const;
-
-    // Fills the grid (timed view) or the list (list mode) for the period from
-    // its first date: the timed grid or the event list display, unless a test
-    // plugs in something else.
-    std::function<void(const QDate& firstDate)> fillPeriod;
-
-    // A press on a grid cell, then its click: each makes the event of the
-    // grid's current cell the current event.
-    void gridDays_MouseDown(Qt::MouseButton button);
-    void gridDays_Click();
-
-    // What the window was asked to do, for tests.
+    // What the window was asked to do.
     std::vector<int> sizeControlsCalls;
     std::vector<int> sizeControlsVertCalls;
     std::vector<QDate> displayedDates;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     // The controls follow the window's size.
     void resizeEvent(QResizeEvent* event) override;
 
@@ -92,9 +75,8 @@ private:
     QAction* mnuViewFiles_;
     std::array<QAction*, 3> mnuPopupFileSummary_{};
 
-    Qt::MouseButton pressedButton_ = Qt::NoButton;
     int splitterX_ = 0;
     int splitterY_ = 1500;
 };
 
-}  // namespace daybrook
+}  // namespace daybrook::test

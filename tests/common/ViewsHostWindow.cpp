@@ -1,33 +1,20 @@
-#include "almanor/views/ViewsHostWindow.h"
+#include "common/ViewsHostWindow.h"
 
 #include <QAction>
 #include <QFont>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 
-#include "almanor/views/DisplaySettings.h"
-#include "almanor/views/EventList.h"
 #include "almanor/views/FlexGrid.h"
-#include "almanor/views/GetBeginningDate.h"
-#include "almanor/views/GridLayout.h"
-#include "almanor/views/GridSelection.h"
-#include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
-#include "almanor/views/PCUsageList.h"
 #include "almanor/views/StatusPanelBar.h"
-#include "almanor/views/TimeSlotTable.h"
-#include "almanor/views/TimedGrid.h"
-#include "almanor/views/frmColour.h"
-#include "diary_store/modPIM_Interface.h"
-#include "foundation/modConfig.h"
 #include "platform/ProgramInfo.h"
-#include "platform/TextConv.h"
 
-namespace daybrook {
+namespace daybrook::test {
 
 namespace {
 
@@ -63,9 +50,7 @@ ViewsHostWindow::ViewsHostWindow(QWidget* parent) : QMainWindow(parent)
     lstFiles_ = new QListWidget(area);
     lstFiles_->setSortingEnabled(true);
     Label1_ = new QLabel(area);
-    setCaption(Label1_, " PC Usage for this Date");
     Label2_ = new QLabel(area);
-    setCaption(Label2_, " List of Tasks");
     MonthView1_ = new MonthView(area);
     imgSplitter_ = new QWidget(area);
     frameToolbar_ = new QWidget(area);
@@ -77,10 +62,8 @@ ViewsHostWindow::ViewsHostWindow(QWidget* parent) : QMainWindow(parent)
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     mnuViewCalendar_ = checkable(view, "&Calendar");
     mnuViewFileList_ = checkable(view, "&File List");
-    view->addSeparator();
     const char* periods[3] = {"Daily View", "Weekly View", "Monthly View"};
     for (int i = 0; i < 3; ++i) mnuViewType_[std::size_t(i)] = checkable(view, periods[i]);
-    view->addSeparator();
     const char* kinds[3] = {"&Timed View", "&List View", "Hidden"};
     for (int i = 0; i < 3; ++i) mnuViewTypeDaily_[std::size_t(i)] = checkable(view, kinds[i]);
     mnuViewTypeDaily_[2]->setVisible(false);
@@ -90,48 +73,14 @@ ViewsHostWindow::ViewsHostWindow(QWidget* parent) : QMainWindow(parent)
     const char* usages[3] = {"All PC Usage", "PC Usage Summary", "Files Used"};
     for (int i = 0; i < 3; ++i) mnuPopupFileSummary_[std::size_t(i)] = checkable(usage, usages[i]);
 
-    fillPeriod = [this](const QDate& first) {
-        if (mnuViewTypeDaily_[0]->isChecked())
-            DisplayScheduleInGrid(glbTimeSlots, gridDays_, first, glbNumDaysToDisplay,
-                                  mnuViewFiles_->isChecked(), lstFiles_);
-        else
-            DisplayEventsInList(*this, lstDiary_, first, glbNumDaysToDisplay, glbListViewHeadings);
-    };
-    // The press's button is only known to the event; the view reports the
-    // press itself after it has made the cell current.
-    gridDays_->viewport()->installEventFilter(this);
-    connect(gridDays_, &QTableWidget::cellPressed, this,
-            [this](int, int) { gridDays_MouseDown(pressedButton_); });
-    connect(gridDays_, &QTableWidget::cellClicked, this, [this](int, int) { gridDays_Click(); });
-
     resize(1000, 700);
     layOut();
-}
-
-bool ViewsHostWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == gridDays_->viewport() && event->type() == QEvent::MouseButtonPress)
-        pressedButton_ = static_cast<QMouseEvent*>(event)->button();
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void ViewsHostWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     layOut();
-}
-
-void ViewsHostWindow::gridDays_MouseDown(Qt::MouseButton button)
-{
-    gintMouseButton = button == Qt::RightButton ? 2 : 1;
-    gintcur = GetEventFromGrid(gridDays_, MonthView1_, status_);
-}
-
-void ViewsHostWindow::gridDays_Click()
-{
-    gintcur = GetEventFromGrid(gridDays_, MonthView1_, status_);
-    // The main window's pop-up menu acts on a right click here.
-    if (gintMouseButton == 2) gintMouseButton = 0;
 }
 
 QAction* ViewsHostWindow::item(const std::array<QAction*, 3>& items, int index)
@@ -184,47 +133,4 @@ void ViewsHostWindow::layOut()
     lstDiary_->setGeometry(x, ToolbarHeight, right, std::max(h - ToolbarHeight, 0));
 }
 
-QDate ViewsHostWindow::GetBeginningDate(const QDate& date) const
-{
-    return daybrook::GetBeginningDate(date);
-}
-
-void ViewsHostWindow::DiaryTopLevelDisplay(const QDate& date)
-{
-    displayedDates.push_back(date);
-    glbDisplayFileEvents =
-        valInt16(ReadINI(glbIniFile, "FileAccess", "DisplayFileEvents")).value_or(0);
-
-    BuildTimeSlots(glbTimeSlots);
-    const bool timed = mnuViewTypeDaily_[0]->isChecked();
-    const QDate first = GetBeginningDate(date);
-    if (timed)
-        SetupGrid(glbTimeSlots, gridDays_, first, glbNumDaysToDisplay, *this);
-    else
-        glbTimeSlots.SlotCount = std::int16_t(
-            (glbTimeSlots.StopHour - glbTimeSlots.StartHour) * glbTimeSlots.SlotsPerHour + 1);
-
-    lstFiles_->clear();
-    glbShownEventCount = 0;
-    glbTotalEventMinutes = 0;
-    glbShownUsageCount = 0;
-    glbTotalUsageMinutes = 0;
-    setCaption(Label1_, " Please Wait ....");
-    if (timed) {
-        if (fillPeriod) fillPeriod(first);
-    } else {
-        lstDiary_->hide();
-        if (glbNumDaysToDisplay == 1)
-            setCaption(lblDate_, FormatDate(date, "DDDD, d-MMM-yyyy"));
-        else if (glbNumDaysToDisplay == 7)
-            setCaption(lblDate_,
-                       "Listing Weeks events beginning " + FormatDate(date, "DDD, d-MMM-yy"));
-        else
-            setCaption(lblDate_, "Listing events for " + FormatDate(date, "MMM-yy"));
-        if (fillPeriod) fillPeriod(first);
-        lstDiary_->show();
-    }
-    ShowPeriodStatus(*this, status_, date);
-}
-
-}  // namespace daybrook
+}  // namespace daybrook::test
