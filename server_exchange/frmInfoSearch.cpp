@@ -15,8 +15,8 @@
 #include "platform/Clock.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
+#include "server_exchange/NetworkEventSearch.h"
 #include "server_exchange/ToolbarServices.h"
-#include "server_exchange/modDaybrookToolbar.h"
 #include "server_exchange/modNetworkClient.h"
 
 namespace daybrook {

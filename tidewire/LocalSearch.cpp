@@ -13,8 +13,8 @@
 #include "platform/BusyCursor.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
+#include "server_exchange/NetworkEventSearch.h"
 #include "server_exchange/frmSearchResults.h"
-#include "server_exchange/modDaybrookToolbar.h"
 #include "tidewire/modDaybrookToolbar.h"
 
 namespace daybrook {

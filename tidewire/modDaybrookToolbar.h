@@ -11,7 +11,6 @@
 #include "foundation/cMessageLog.h"
 #include "platform/ForegroundWindow.h"
 #include "server_exchange/ToolbarServices.h"
-#include "server_exchange/modDaybrookToolbar.h"
 #include "server_exchange/modNetworkClient.h"
 #include "tidewire/cLauncher.h"
 

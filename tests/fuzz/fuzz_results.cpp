@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/TextConv.h"
-#include "server_exchange/modDaybrookToolbar.h"
+#include "server_exchange/NetworkEventSearch.h"
 #include "server_exchange/modNetworkClient.h"
 
 using namespace daybrook;

@@ -9,7 +9,7 @@
 #include <QTimer>
 
 #include "server_exchange/ExchangeWindowsEnv.h"
-#include "server_exchange/modDaybrookToolbar.h"
+#include "server_exchange/NetworkEventSearch.h"
 
 namespace daybrook::test {
 namespace {

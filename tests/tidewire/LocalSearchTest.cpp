@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "platform/TextConv.h"
+#include "server_exchange/NetworkEventSearch.h"
 #include "server_exchange/frmSearchResults.h"
-#include "server_exchange/modDaybrookToolbar.h"
 #include "tidewire/TidewireServices.h"
 #include "tidewire/ToolbarEnv.h"
 

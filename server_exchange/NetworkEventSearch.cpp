@@ -1,4 +1,4 @@
-#include "server_exchange/modDaybrookToolbar.h"
+#include "server_exchange/NetworkEventSearch.h"
 
 #include <QCoreApplication>
 #include <QPointer>
