@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -68,6 +69,9 @@ struct Fixture {
         setProgramName("bench");
         setPrompt(std::make_shared<ScriptedPrompt>());
         glbLogLevel = 0;
+        // Everything the toolbar writes stays in the temporary folder, its
+        // settings file included.
+        glbIniFile = folder + "/daybrook.ini";
         glbDiaryDatapath = folder + "/";
         gBoolServerAlive = false;
         deleteMonth = GetDiaryFileNameForDate(QDate(2001, 3, 1));

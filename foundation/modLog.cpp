@@ -5,12 +5,23 @@
 #include "foundation/modSysInfo.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/LogLine.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
 
 std::int16_t glbLogLevel = 0;
+
+namespace {
+
+// The platform layer's lines go into this program's log, at level 0.
+const bool platformLinesLogged = [] {
+    setLogLineWriter([](const std::string& text) { WriteLog(text, 0); });
+    return true;
+}();
+
+}  // namespace
 
 namespace {
 

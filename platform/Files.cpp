@@ -13,6 +13,7 @@
 #include <map>
 #include <thread>
 
+#include "platform/LogLine.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -455,6 +456,12 @@ std::string FileLock::lockFileFor(const std::string& path)
 
 FileLock::FileLock(const std::string& path, int timeoutMs)
 {
+    // Without a file name the lock would be a stray "..lock" in the working
+    // folder, shared by every caller that made the same mistake.
+    if (fileNameOf(path).empty()) {
+        writeLogLine("FileLock - no file named in '" + path + "' - nothing locked");
+        return;
+    }
     const std::string lockPath = lockFileFor(path);
     auto& held = heldLocks();
     if (auto it = held.find(lockPath); it != held.end()) {

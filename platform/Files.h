@@ -133,6 +133,8 @@ public:
     // Waits up to timeoutMs for the lock (processing nothing meanwhile: the
     // holders keep it for one read-modify-write only). Within one process the
     // lock is counted, so a procedure holding it may call one that takes it.
+    // A path that names no file (empty, or ending in '/') is refused with a
+    // log line.
     explicit FileLock(const std::string& path, int timeoutMs = 10000);
     ~FileLock();
     FileLock(const FileLock&) = delete;

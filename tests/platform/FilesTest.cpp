@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 
 #include "common/TestEnv.h"
@@ -146,6 +147,24 @@ TEST_F(FilesTest, LockIsHeldBesideTheFileAndCountedWithinOneProcess)
     }
     FileLock again(file, 100);
     EXPECT_TRUE(again.locked());
+}
+
+TEST_F(FilesTest, ALockOnAPathNamingNoFileIsRefusedWithOneLogLine)
+{
+    // Relative to the working folder, where a stray lock file would land.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder())));
+    for (const std::string& named : {std::string(), folder() + "/"}) {
+        FileLock lock(named, 100);
+        EXPECT_FALSE(lock.locked()) << named;
+    }
+    QDir::setCurrent(previous);
+    EXPECT_EQ(QDir(QString::fromStdString(folder()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"testprog.log"});
+    const std::string log = readFile(path("testprog.log"));
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find("FileLock - no file named in '' - nothing locked"), std::string::npos);
 }
 
 TEST_F(FilesTest, SeamFailsTheNthStepOfEachKind)

@@ -1,0 +1,31 @@
+#include "platform/LogLine.h"
+
+#include <cstdio>
+
+namespace daybrook {
+
+namespace {
+
+std::function<void(const std::string&)>& currentWriter()
+{
+    static std::function<void(const std::string&)> writer;
+    return writer;
+}
+
+}  // namespace
+
+void setLogLineWriter(std::function<void(const std::string& text)> writer)
+{
+    currentWriter() = std::move(writer);
+}
+
+void writeLogLine(const std::string& text)
+{
+    if (const auto& writer = currentWriter()) {
+        writer(text);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+}  // namespace daybrook
