@@ -98,6 +98,27 @@ protected:
 
     bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
 
+    // The main window's load ends by looking at the size of the log: over
+    // 10,000 bytes it says so in a line of level 0, which then shows that
+    // the whole load, the first redisplay included, is over.
+    static constexpr const char* LoadedLine = "Logfile getting big - turned on delete menu item";
+    void fillLog()
+    {
+        std::string lines;
+        while (lines.size() <= 10000)
+            lines += "20240101,00:00:00,almanor,jsmith,DESK1,an earlier run\r\n";
+        writeFile(at("almanor.log"), lines);
+    }
+    std::size_t loads() const
+    {
+        const std::string text = log();
+        std::size_t count = 0;
+        for (auto at = text.find(LoadedLine); at != std::string::npos;
+             at = text.find(LoadedLine, at + 1))
+            ++count;
+        return count;
+    }
+
     QTemporaryDir dir;
     std::string folder;
     std::vector<std::unique_ptr<QProcess>> processes;
@@ -119,18 +140,10 @@ TEST_F(AlmanorProgramTest, NoSettingsFileStartsDialcraftAndEnds)
 TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
 {
     writeSettings();
+    fillLog();
     QProcess& first = start({"3"});
-    ASSERT_TRUE(waitUntil(
-        [&] { return logHas("MonthView1_DateClick,  now displaying 13-Mar-2024"); }, 20000))
-        << log();
-    // The rest of the load: the redisplay after the date click.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            const std::string before = log();
-            QThread::msleep(300);
-            return log() == before;
-        },
-        10000));
+    ASSERT_TRUE(waitUntil([&] { return loads() == 1; }, 20000)) << log();
+    EXPECT_TRUE(logHas("MonthView1_DateClick,  now displaying 13-Mar-2024"));
     const std::string logBefore = log();
 
     QProcess& second = start({"3"});
@@ -147,19 +160,19 @@ TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "width"), "");
-    // The lock went with the program: it starts again.
+    // The lock went with the program: it starts again, and loads.
     QProcess& again = start({});
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitUntil([&] { return loads() == 2; }, 20000)) << log();
     EXPECT_EQ(again.state(), QProcess::Running);
 }
 
 TEST_F(AlmanorProgramTest, ANonNumericLevelWritesNoTraceLines)
 {
     writeSettings();
+    fillLog();
     QProcess& p = start({"abc"});
-    // Level-0 lines come at once; the load ends well within the wait.
-    ASSERT_TRUE(waitUntil([&] { return !log().empty(); }, 20000));
-    QThread::msleep(2000);
+    // Level-0 lines are still written: the load's last one shows it is over.
+    ASSERT_TRUE(waitUntil([&] { return loads() == 1; }, 20000)) << log();
     ASSERT_EQ(p.state(), QProcess::Running);
     ::kill(pid_t(p.processId()), SIGTERM);
     ASSERT_TRUE(p.waitForFinished(15000));

@@ -85,7 +85,8 @@ TEST_F(DiaryServerProgramTest, AnswerDelaySwitchHoldsBackTheAnswer)
     EXPECT_EQ(server.exitCode(), 2);
 
     start("1500");
-    QThread::msleep(200);  // the server has looked at the folder once
+    // The server has looked at the folder once.
+    ASSERT_TRUE(waitFor([&] { return fileExists(path("share/alice/USERS.TXT")); }, 5000));
     writeFile(path("share/alice/CHAT.TXT"),
               "Hi there server! please make a CHAT.TXT.OK if you are there\r\n");
     QElapsedTimer t;

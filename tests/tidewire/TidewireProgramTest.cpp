@@ -13,7 +13,6 @@
 #include "almanor/views/modDiary.h"
 #include "platform/Ini.h"
 #include "platform/TextConv.h"
-#include "platform/Wait.h"
 
 namespace daybrook::test {
 namespace {
@@ -85,7 +84,8 @@ protected:
     }
 
     // The diary program's way to save: the month loaded, an event with a
-    // preset text added and saved, its change marker left.
+    // preset text added and saved, its change marker left. The running
+    // toolbar may take the marker at once: only the month is checked here.
     void saveAppointment(const std::string& text)
     {
         InitDiaryPaths(glbIniFile);
@@ -95,7 +95,8 @@ protected:
         BuildTimeSlots(glbTimeSlots);
         LoadDiaryData(QDate(2000, 1, 1));
         AddEvent(QDate(2000, 1, 1), "1030", text);
-        ASSERT_TRUE(fileExists(marker()));
+        ASSERT_NE(readFile(GetDiaryFileNameForDate(QDate(2000, 1, 1))).find(text),
+                  std::string::npos);
     }
 
     std::string marker() const { return path("D200001.dat.dataChanged"); }
@@ -135,11 +136,17 @@ TEST_F(TidewireProgramTest, WithTheServerDownAtStartTheMarkerStays)
 {
     writeSettings();
     startToolbar(toolbar);
-    // The presence check waits its 3 seconds for an answer that never comes.
     ASSERT_TRUE(waitFor([&] { return fileExists(path("tidewire.log")); }, 10000));
-    processEventsFor(4000);
     saveAppointment("Garage");
-    processEventsFor(3000);
+    // The poll runs once the start with its presence check is over; it finds
+    // the marker with the server down, leaves it and says so once.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return readFile(path("tidewire.log"))
+                       .find("Server not alive - not SaveFileToMyNetworkDatapathForServer") !=
+                   std::string::npos;
+        },
+        20000));
     EXPECT_TRUE(fileExists(marker()));
     EXPECT_FALSE(fileExists(mine + "ALIVE.TXT"));
     EXPECT_EQ(toolbar.state(), QProcess::Running);
