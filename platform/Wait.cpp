@@ -19,4 +19,11 @@ void processEventsFor(int ms)
     }
 }
 
+void EventPump::maybeRun()
+{
+    if (timer_.elapsed() < EveryMs) return;
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    timer_.restart();
+}
+
 }  // namespace daybrook

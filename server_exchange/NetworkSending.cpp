@@ -18,6 +18,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 #include "server_exchange/NetworkClientState.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modMsgBox.h"
@@ -83,9 +84,10 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
     const std::string separator(1, RecordSeparator);
     std::string copy;
     EventRecord record;
+    EventPump pump;
     for (std::string_view line : splitLines(*bytes)) {
         ParseRecordLine(line, record);
-        letWindowEventsRun();
+        pump.maybeRun();
         const std::string sent = FormatRecordForServer(record, separator, "");
         if (!trim(sent).empty()) copy += sent + CRLF;
     }

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QElapsedTimer>
 #include <QPointer>
 #include <algorithm>
 
@@ -13,6 +12,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 #include "server_exchange/NetworkEventSearch.h"
 #include "server_exchange/frmSearchResults.h"
 #include "tidewire/modDaybrookToolbar.h"
@@ -20,10 +20,6 @@
 namespace daybrook {
 
 namespace {
-
-// Window events run while the months are read, but no more often than this:
-// looking for them on every line would cost more than the search itself.
-constexpr qint64 EventsEveryMs = 25;
 
 const char* readFailure(ReadStatus status)
 {
@@ -43,20 +39,6 @@ bool inRange(const std::string& date, const std::string& from, const std::string
 {
     return (from.empty() || date >= from) && (to.empty() || date <= to);
 }
-
-class EventPump {
-public:
-    EventPump() { timer_.start(); }
-    void maybeRun()
-    {
-        if (timer_.elapsed() < EventsEveryMs) return;
-        QCoreApplication::processEvents();
-        timer_.restart();
-    }
-
-private:
-    QElapsedTimer timer_;
-};
 
 // Keeps a line found in a month when it is an event of the dates.
 void keepLine(std::string_view line, const std::string& dateFrom, const std::string& dateTo,
