@@ -236,7 +236,7 @@ void frmClientDiaryMain::gridDays_Click()
     // it is, whatever it looks like.
     const QTableWidgetItem* item = gridDays_->currentItem();
     const QString text = item ? item->text() : QString();
-    gridDays_->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
+    setPlainToolTip(gridDays_, text);
 }
 
 void frmClientDiaryMain::gridDays_DblClick()

@@ -246,7 +246,7 @@ void frmClientDiaryMain::lstDiary_Click()
     }
     QTreeWidgetItem* row = selectedOf(lstDiary_);
     if (row) {
-        lstDiary_->setToolTip(toDisplay(tagOf(row)));
+        setPlainToolTip(lstDiary_, toDisplay(tagOf(row)));
         status_->setPanelText(1, textOf(row, 1));
         gintcur = FindRecordIndexByID(tagOf(row));
     }
@@ -340,7 +340,7 @@ void frmClientDiaryMain::lstFiles_Click()
 {
     const int index = lstFiles_->currentRow();
     const std::string line = index >= 0 ? fileListLine(lstFiles_, index) : std::string();
-    lstFiles_->setToolTip(toDisplay(line));
+    setPlainToolTip(lstFiles_, toDisplay(line));
     static const char* const texts[3][2] = {
         {"PC Usage : ", " (double click to edit this event)"},
         {"Usage Summary : ", " (double click view all events of this type)"},

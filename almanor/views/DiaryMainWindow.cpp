@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QTextDocument>
 #include <QWidget>
 
 #include "platform/ProgramInfo.h"
@@ -58,6 +59,11 @@ void setCaption(QLabel* label, const std::string& text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(toDisplay(text));
+}
+
+void setPlainToolTip(QWidget* control, const QString& text)
+{
+    control->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text);
 }
 
 std::string captionOf(const QLabel* label)

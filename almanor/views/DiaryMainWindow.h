@@ -98,6 +98,9 @@ int controlHeight(const QWidget* control);
 // A caption or list text from outside is shown as plain text only.
 void setCaption(QLabel* label, const std::string& text);
 std::string captionOf(const QLabel* label);
+// The same for a tooltip, which Qt would render as rich text when it looks
+// like some.
+void setPlainToolTip(QWidget* control, const QString& text);
 
 // Checks the item of a menu array and clears the other check marks.
 void checkOnly(DiaryMainWindow& window, QAction* (DiaryMainWindow::*item)(int), int index,

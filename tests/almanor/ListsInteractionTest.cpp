@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QTreeWidget>
 
 #include "AlmanorEnv.h"
@@ -312,6 +313,18 @@ TEST_F(ListsTest, PCUsageLinesClickAndDoubleClickByMode)
     if (search.lastResults()) search.lastResults()->close();
     search.close();
     EXPECT_EQ(frmClientDiaryMain::usageSearchText("  Mail   - 42 min"), "Mail");
+}
+
+TEST_F(ListsTest, AUsageLineThatLooksLikeMarkupIsShownAsItsTextInTheTooltip)
+{
+    frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+    QListWidget* files = w.lstFiles();
+    files->clear();
+    const std::string caption = "20240313 0915 <img src=\"x\"><b>Inbox</b> - Mail";
+    addFileListLine(files, caption);
+    files->setCurrentRow(0);
+    w.lstFiles_Click();
+    EXPECT_EQ(files->toolTip(), Qt::convertFromPlainText(QString::fromStdString(caption)));
 }
 
 TEST_F(ListsTest, AUsageLineOfTheDayOpensFromCharacterSixAndLabel1PopsUpItsMenu)
