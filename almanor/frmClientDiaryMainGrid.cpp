@@ -252,7 +252,6 @@ void frmClientDiaryMain::gridDays_DblClick()
         mnuAppEdit_Click();
         return;
     }
-    const std::string CRLF = "\r\n";
     const PromptAnswer answer = thePrompt().messageBox(
         "There are multiple events displayed in this timeslot." + CRLF +
             "To edit them you need to view them as a list." + CRLF +

@@ -41,7 +41,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
 const char* const FileEventInvalid = "Invalid file event - contact the author for the bug fix";
 const char* const EmptyItemClicked = "errorClickedOnEmptyItem - adding new event ?";
 

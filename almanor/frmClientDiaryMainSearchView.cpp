@@ -36,8 +36,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
-
 void information(const std::string& text, const std::string& title)
 {
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Information, title);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TextConv.h"
+
 namespace daybrook::server {
 
 // The texts that pass through the users' folders, as the diary server reads
@@ -14,7 +16,6 @@ namespace daybrook::server {
 
 constexpr char FieldSep = '\x1f';
 constexpr std::size_t RecordFieldCount = 15;
-constexpr const char* CRLF = "\r\n";
 
 // Positions of the fields in a record line.
 enum RecordField : std::size_t {

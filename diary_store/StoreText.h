@@ -10,12 +10,11 @@
 #endif
 
 #include "diary_store/modPIM_Interface.h"
+#include "platform/TextConv.h"
 
 namespace daybrook {
 
 // Helpers shared by the internal files of the diary store.
-
-inline const std::string CRLF = "\r\n";
 
 // A month file read whole. The user's own month files are read like a
 // file from outside all the same: never through a link, only a regular

@@ -29,7 +29,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
 // openFile's mark for an "OUTPUT" rewrite, which holds no open file.
 constexpr int NoDescriptor = -2;
 constexpr std::size_t ReadChunk = 65536;

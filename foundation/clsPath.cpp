@@ -15,8 +15,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
-
 bool isSeparator(char c)
 {
     return c == '/' || c == '\\';

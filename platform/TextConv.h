@@ -13,6 +13,9 @@ namespace daybrook {
 
 // The text and number conversions of the original language, in one place.
 
+// The end of a line in every text file the suite writes.
+inline const std::string CRLF = "\r\n";
+
 // The leading number of a text (blanks skipped, an optional sign, digits, a
 // decimal point, an exponent); 0 when there is none.
 double Val(const std::string& text);

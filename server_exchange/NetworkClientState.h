@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/TextConv.h"
+
 namespace daybrook {
 
 // Inside the network client: the hidden state its files share, and the small
@@ -48,7 +50,6 @@ NetworkClientState& networkClientState();
 
 namespace netclient {
 
-inline const std::string CRLF = "\r\n";
 // The line of the ".OK" beside a message or a request.
 inline constexpr const char* MessageOkLine = "Finished writing request to server";
 

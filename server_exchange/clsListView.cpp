@@ -18,8 +18,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
-
 bool writeLines(const std::string& file, const std::string& text, const char* member)
 {
     if (writeFileAtomic(file, text)) return true;

@@ -21,8 +21,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
-
 struct SaveFormat {
     const char* fileName;
     const char* delimiter;

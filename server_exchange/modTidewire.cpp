@@ -26,8 +26,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
-
 struct Column {
     const char* title;
     int twips;

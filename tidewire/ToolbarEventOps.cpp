@@ -6,6 +6,7 @@
 #include "foundation/modLog.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/frmChat.h"
 #include "server_exchange/modNetworkClient.h"
@@ -14,8 +15,6 @@
 namespace daybrook {
 
 namespace {
-
-const std::string CRLF = "\r\n";
 
 std::string dateText(const QDate& date)
 {

@@ -38,7 +38,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
 constexpr std::uint32_t White = 0x00FFFFFF;
 
 void place(QWidget* w, int left, int top, int width, int height)

@@ -31,7 +31,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
 constexpr int DeleteKey = 46;
 constexpr int ShiftHeld = 1;
 constexpr int RightButton = 2;

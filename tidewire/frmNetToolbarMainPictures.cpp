@@ -36,7 +36,6 @@ namespace daybrook {
 
 namespace {
 
-const std::string CRLF = "\r\n";
 constexpr std::uint32_t NoteYellow = 0x00C0FFFF;
 constexpr std::uint32_t SearchWhite = 0x00FFFFFF;
 constexpr std::uint32_t MessageYellow = 0x0000FFFF;

@@ -43,8 +43,6 @@ std::string glbLastTickTime;
 
 namespace {
 
-const std::string CRLF = "\r\n";
-
 struct ToolbarProgram {
     std::unique_ptr<SingleInstance> instance;
     frmNetToolbarMain* window = nullptr;

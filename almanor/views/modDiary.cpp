@@ -83,7 +83,6 @@ void WriteDefaultColours()
 
 namespace {
 
-const std::string CRLF = "\r\n";
 const std::string Separator(1, RecordSeparator);
 const std::string NotifyTitle = "Mult-User Event - Notify Others?";
 // What a failed load leaves in glbDiaryFileTime.

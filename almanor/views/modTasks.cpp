@@ -31,7 +31,6 @@ EventRecord glbTaskRecord;
 
 namespace {
 
-const std::string CRLF = "\r\n";
 const std::string Separator(1, RecordSeparator);
 const std::string MarkerLine =
     "this was changed by the Almanor- save it to the server Mr. Tidewire";
