@@ -420,8 +420,11 @@ std::vector<std::string_view> splitLines(std::string_view text)
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        // A plain scan: find_first_of would search the two line ends anew
+        // for every byte.
+        std::size_t end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+        if (end == text.size()) {
             lines.push_back(text.substr(start));
             break;
         }
