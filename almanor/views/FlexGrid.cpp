@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -128,19 +129,39 @@ bool setGridColour(QTableWidget* grid, GridColour which, std::int32_t colour)
     return true;
 }
 
+namespace {
+
+// Fixed cells are headings: never shown as selected, in the grid's fixed
+// colours once it has them.
+struct FixedLook {
+    explicit FixedLook(const QTableWidget* grid)
+        : back(grid->property(BackFixedProperty)), fore(grid->property(ForeFixedProperty))
+    {
+    }
+    void apply(QTableWidgetItem* item) const
+    {
+        item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
+        if (back.isValid()) item->setBackground(back.value<QColor>());
+        if (fore.isValid()) item->setForeground(fore.value<QColor>());
+    }
+    const QVariant back;
+    const QVariant fore;
+};
+
+}  // namespace
+
+QTableWidgetItem* newGridCell(const QTableWidget* grid, int row, int column)
+{
+    auto* item = new QTableWidgetItem;
+    if (row == 0 || column == 0) FixedLook(grid).apply(item);
+    return item;
+}
+
 QTableWidgetItem* gridCell(QTableWidget* grid, int row, int column)
 {
     QTableWidgetItem* item = grid->item(row, column);
     if (item) return item;
-    item = new QTableWidgetItem;
-    if (row == 0 || column == 0) {
-        // Fixed cells are headings: never shown as selected.
-        item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
-        const QVariant back = grid->property(BackFixedProperty);
-        const QVariant fore = grid->property(ForeFixedProperty);
-        if (back.isValid()) item->setBackground(back.value<QColor>());
-        if (fore.isValid()) item->setForeground(fore.value<QColor>());
-    }
+    item = newGridCell(grid, row, column);
     grid->setItem(row, column, item);
     return item;
 }
@@ -233,6 +254,16 @@ void mergeColumn(QTableWidget* grid, int column)
         if (end - start > 1) grid->setSpan(start, column, end - start, 1);
         start = end;
     }
+}
+
+void setFixedCols(QTableWidget* grid, int count)
+{
+    // Column 0 is fixed from the start.
+    const FixedLook look(grid);
+    const int columns = std::min(count, grid->columnCount());
+    for (int r = 1; r < grid->rowCount(); ++r)
+        for (int c = 1; c < columns; ++c)
+            if (QTableWidgetItem* item = grid->item(r, c)) look.apply(item);
 }
 
 }  // namespace daybrook

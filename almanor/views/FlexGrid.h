@@ -43,6 +43,10 @@ bool setGridColour(QTableWidget* grid, GridColour which, std::int32_t colour);
 // The cell's item, made on first use; a new cell of the fixed row or column
 // takes the grid's fixed colours.
 QTableWidgetItem* gridCell(QTableWidget* grid, int row, int column);
+// A new item for the cell as gridCell makes it, not yet in the grid: a caller
+// that fills many cells sets its properties first and then places it with
+// setItem, so the grid hears of the cell once rather than once a property.
+QTableWidgetItem* newGridCell(const QTableWidget* grid, int row, int column);
 void setCellText(QTableWidget* grid, int row, int column, const std::string& text);
 std::string cellText(const QTableWidget* grid, int row, int column);
 // 0 left top, 6 right top; other codes of the control are not in use.
@@ -64,5 +68,10 @@ std::int32_t rowData(const QTableWidget* grid, int row);
 // Shows each run of equal, non-empty texts below the heading row of the
 // column as one merged cell.
 void mergeColumn(QTableWidget* grid, int column);
+
+// FixedCols: the cells already made in the first count columns become
+// headings, as gridCell makes those of row 0 and column 0 (never selected,
+// the fixed colours). Row 0 stays the one fixed row (FixedRows 1).
+void setFixedCols(QTableWidget* grid, int count);
 
 }  // namespace daybrook
