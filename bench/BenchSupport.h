@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
@@ -64,6 +65,22 @@ inline MonthFolder writeMonthFolder(int months, int lines,
     }
     glbDiaryDatapath = made.data;
     return made;
+}
+
+// The floor of a grid fill: texts added to the grid's cells one after the
+// other, down each column and then across, with nothing worked out. A grid
+// with as many cells as texts gets one text in each.
+inline void fillPlainCells(QTableWidget& grid, std::int64_t texts)
+{
+    const QString text = QStringLiteral("0930 budget review\n");
+    const int rows = grid.rowCount(), columns = grid.columnCount();
+    grid.clearContents();
+    for (std::int64_t i = 0; i < texts; ++i) {
+        const int row = int(i % rows), column = int((i / rows) % columns);
+        QTableWidgetItem* cell = grid.item(row, column);
+        if (!cell) grid.setItem(row, column, cell = new QTableWidgetItem);
+        cell->setText(cell->text() + text);
+    }
 }
 
 }  // namespace daybrook::bench

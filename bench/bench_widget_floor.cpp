@@ -5,6 +5,8 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "BenchSupport.h"
+
 namespace {
 
 // Widgets need an application object: made on first use, kept to the end.
@@ -43,16 +45,7 @@ void BM_BaselinePlainCells(benchmark::State& state)
 {
     needApplication();
     QTableWidget grid(20, 31);
-    const QString text = QStringLiteral("0930 budget review\n");
-    for (auto _ : state) {
-        grid.clearContents();
-        for (int i = 0; i < state.range(0); ++i) {
-            const int row = i % 20, column = (i / 20) % 31;
-            QTableWidgetItem* cell = grid.item(row, column);
-            if (!cell) grid.setItem(row, column, cell = new QTableWidgetItem);
-            cell->setText(cell->text() + text);
-        }
-    }
+    for (auto _ : state) daybrook::bench::fillPlainCells(grid, state.range(0));
 }
 BENCHMARK(BM_BaselinePlainCells)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
