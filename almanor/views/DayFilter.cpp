@@ -1,7 +1,5 @@
 #include "almanor/views/DayFilter.h"
 
-#include <ranges>
-
 #include "foundation/modLog.h"
 #include "platform/TextConv.h"
 
@@ -36,6 +34,24 @@ std::int64_t copyMatching(const Indexes& indexes, const std::string& wanted,
     return count;
 }
 
+// Every index of the loaded month (clang's ranges cannot read the standard
+// library's iota_view yet, and the fuzz targets build with clang).
+struct AllIndexes {
+    struct Iterator {
+        std::size_t i;
+        std::size_t operator*() const { return i; }
+        Iterator& operator++()
+        {
+            ++i;
+            return *this;
+        }
+        bool operator!=(const Iterator& other) const { return i != other.i; }
+    };
+    std::size_t count;
+    Iterator begin() const { return {0}; }
+    Iterator end() const { return {count}; }
+};
+
 std::int64_t noEventsLoaded(std::vector<EventRecord>& result)
 {
     WriteLog("errorFilterEvents: no events loaded", 0);
@@ -56,8 +72,8 @@ std::int64_t FilterEvents(const QDate& date, std::vector<EventRecord>& result, b
     // A loaded month always ends with an empty slot; no slots means nothing
     // was loaded.
     if (glbDiaryEvents.empty()) return noEventsLoaded(result);
-    return copyMatching(std::views::iota(std::size_t{0}, glbDiaryEvents.size()), dateKey(date),
-                        result, withoutUsage, searchText);
+    return copyMatching(AllIndexes{glbDiaryEvents.size()}, dateKey(date), result, withoutUsage,
+                        searchText);
 }
 
 DayIndex::DayIndex() : loaded_(!glbDiaryEvents.empty())
