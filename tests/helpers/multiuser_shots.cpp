@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptionFit.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/modDiary.h"
@@ -124,7 +125,7 @@ bool shoot(QTableWidget* grid, int width, const QString& file)
     shareWidths(grid);
     grid->show();
     QApplication::processEvents();
-    return grid->grab().save(file);
+    return grid->grab().save(file) && shots::captionsWhole(grid, file);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <gmock/gmock.h>
+#include <QFontMetrics>
+#include <QStyle>
 
 #include "GatherlyGridEnv.h"
 #include "platform/GuiSeams.h"
@@ -133,6 +135,20 @@ TEST_F(GatherlyGridLayout, HourMergesOverItsSlotsAndMinutesAreGrey)
     // One-hour slots merge nothing.
     layOut(1, 0, 8, 12);
     for (int r = 1; r <= 5; ++r) EXPECT_EQ(grid->rowSpan(r, 0), 1) << r;
+}
+
+TEST_F(GatherlyGridLayout, DayRowShowsItsDateWhole)
+{
+    // The widest dates of the year in the 600-twip minutes column.
+    for (const QDate& day : {QDate(2024, 5, 31), QDate(2024, 9, 30), QDate(2024, 11, 28)}) {
+        SetupGridOneDay(grid.get(), day, 1, users.get(), 1, 8, 17);
+        const QTableWidgetItem* date = grid->item(21, 1);
+        const int margins =
+            2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.get()) + 1);
+        EXPECT_LE(QFontMetrics(date->font()).horizontalAdvance(date->text()) + margins,
+                  grid->columnWidth(1))
+            << date->text().toStdString();
+    }
 }
 
 TEST_F(GatherlyGridLayout, OneColumnPerTickedUserAfterTotal)
