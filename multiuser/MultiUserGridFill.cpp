@@ -185,7 +185,7 @@ Placement GridFill::place(EventRecord& record, int column, bool showLocation, bo
         // The cell holds an event already.
         setColour(own.fore, glbMultiForeColor);
         if (showDetails)
-            own.text += "\r\n   (" + record.TimeEvent + ")" + record.details;
+            own.text += CRLF + "   (" + record.TimeEvent + ")" + record.details;
         else if (showLocation)
             own.text = "Multiple Events";
         else
