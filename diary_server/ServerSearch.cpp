@@ -117,6 +117,10 @@ bool RecordSearch::lineMatches(std::string_view line) const
            holdsText(field(FieldAction)) || holdsText(field(FieldActionToPerform));
 }
 
+// Lines end at LF and a CR before it is not part of the line: the line rule
+// of the clients' month search (MonthTextSearch in the diary store). The
+// server keeps a matcher of its own for speed: it looks in four fields of a
+// line only, and never copies a month whole.
 std::size_t RecordSearch::appendMatches(std::string_view bytes, std::string& out) const
 {
     std::size_t found = 0;

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <algorithm>
 
+#include "diary_store/MonthTextSearch.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -20,20 +21,6 @@
 namespace daybrook {
 
 namespace {
-
-const char* readFailure(ReadStatus status)
-{
-    switch (status) {
-        case ReadStatus::Missing:
-            return "the file is gone";
-        case ReadStatus::NotRegular:
-            return "not a plain file";
-        case ReadStatus::TooBig:
-            return "the file is too big";
-        default:
-            return "the file cannot be read";
-    }
-}
 
 bool inRange(const std::string& date, const std::string& from, const std::string& to)
 {
@@ -53,44 +40,6 @@ void keepLine(std::string_view line, const std::string& dateFrom, const std::str
     lines[static_cast<std::size_t>(count)] = std::string(line);
 }
 
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// The matching lines of one month's bytes, appended to lines from count + 1.
-void grepMonth(const std::string& bytes, const std::string& text, const std::string& dateFrom,
-               const std::string& dateTo, std::vector<std::string>& lines, std::int64_t& count,
-               EventPump& pump)
-{
-    // Upper case keeps every byte where it was, so a line of the copy
-    // stands at the same place as the line itself.
-    const std::string upper = toUpper(bytes);
-    const std::string_view all(bytes);
-    if (text.empty() || std::any_of(text.begin(), text.end(), isLineEnd)) {
-        for (std::string_view line : splitLines(bytes)) {
-            pump.maybeRun();
-            const auto offset = static_cast<std::size_t>(line.data() - bytes.data());
-            if (std::string_view(upper).substr(offset, line.size()).find(text) !=
-                std::string_view::npos)
-                keepLine(line, dateFrom, dateTo, lines, count);
-        }
-        return;
-    }
-    // A word is looked for in the whole month at once; only the lines that
-    // hold it are cut out.
-    std::size_t at = upper.find(text);
-    while (at != std::string::npos) {
-        pump.maybeRun();
-        std::size_t begin = at;
-        while (begin > 0 && !isLineEnd(bytes[begin - 1])) --begin;
-        std::size_t end = at;
-        while (end < bytes.size() && !isLineEnd(bytes[end])) ++end;
-        keepLine(all.substr(begin, end - begin), dateFrom, dateTo, lines, count);
-        at = upper.find(text, end);
-    }
-}
-
 }  // namespace
 
 std::int64_t grepDiaryFilesForString(std::string& text, std::vector<std::string>& lines,
@@ -108,19 +57,22 @@ std::int64_t grepDiaryFilesForString(std::string& text, std::vector<std::string>
     std::int64_t count = 0;
     std::int64_t skipped = 0;
     EventPump pump;
+    MonthTextSearch search(text);
+    const auto keep = [&](std::string_view line) {
+        pump.maybeRun();
+        keepLine(line, dateFrom, dateTo, lines, count);
+    };
     for (std::int32_t i = 1; i <= fileCount; ++i) {
         const std::string& file = files[static_cast<std::size_t>(i)];
         pump.maybeRun();
-        const CappedRead month = readFileCapped(file, MonthFileCap);
-        if (!month.ok()) {
+        const ReadStatus status = search.searchFile(file, keep);
+        if (status != ReadStatus::Ok) {
             WriteLog(std::string("Error in grepDiaryFilesForString - ") +
-                         readFailure(month.status) + " curFile=" + file +
+                         skippedMonthReason(status) + " curFile=" + file +
                          " diary.dataPath=" + glbDiaryDatapath,
                      0);
             ++skipped;
-            continue;
         }
-        grepMonth(month.bytes, text, dateFrom, dateTo, lines, count, pump);
     }
     if (skipped > 0)
         WriteLog(

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "diary_store/MonthTextSearch.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/cFileIO.h"
 #include "foundation/modConfig.h"
@@ -108,26 +109,28 @@ std::int16_t grepReminders(const std::string& find, std::vector<std::string>& li
     lines.assign(1, std::string());
     if (glbDiaryDatapath.empty()) InitDiaryPaths(glbIniFile);
     const std::string fname = GetDiaryFileNameForDate(clockNow().date());
-    cFileIO file;
-    file.init(fname);
-    file.openFile("INPUT");
     EventPump pump;
     std::int16_t count = 0;
-    while (file.moreData()) {
-        const std::string line = file.getLine();
+    bool full = false;
+    // The month comes from the server too: read as any file another program
+    // can write, never through a link and never over its cap.
+    const ReadStatus status = MonthTextSearch(find).searchFile(fname, [&](std::string_view line) {
         pump.run();
-        if (toUpper(line).find(find) == std::string::npos) continue;
-        if (isFileUsageRecord(line)) continue;
+        if (full || isFileUsageRecord(line)) return;
         if (count == INT16_MAX) {
             WriteLog("Error in grepReminders - too many lines fname=" + fname +
                          " diary.dataPath=" + glbDiaryDatapath,
                      0);
-            break;
+            full = true;
+            return;
         }
         ++count;
-        lines.push_back(line);
-    }
-    file.closeFile();
+        lines.emplace_back(line);
+    });
+    if (status != ReadStatus::Ok)
+        WriteLog(std::string("Error in grepReminders - ") + skippedMonthReason(status) +
+                     " fname=" + fname + " diary.dataPath=" + glbDiaryDatapath,
+                 0);
     return count;
 }
 

@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "platform/Sound.h"
@@ -142,6 +144,45 @@ TEST_F(RemindersTest, NextMonthsFileNeverReminds)
     at(9, 5);
     CheckReminders(nullptr);
     EXPECT_EQ(reminded(), "");
+}
+
+// The month can come from the server: a link in its place is not followed
+// and a runaway file is not read, each said once in the log.
+TEST_F(RemindersTest, ALinkedOrOversizedMonthIsSkippedWithALogLine)
+{
+    const std::string due = recordLine("20000101", "0930", "Budget", "20000101", "0900");
+    writeFile(path("elsewhere.dat"), due);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"link",
+         [&] { std::filesystem::create_symlink(path("elsewhere.dat"), data + "D200001.dat"); },
+         "not a plain file"},
+        {"too big",
+         [&] {
+             writeFile(data + "D200001.dat", due);
+             std::filesystem::resize_file(data + "D200001.dat", MonthFileCap + 1);
+         },
+         "the file is too big"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(data + "D200001.dat");
+        std::filesystem::remove(path("testprog.log"));
+        c.make();
+        settings("20000101", "", "scrollmessage=0\r\nsound=0\r\npopupwindow=0\r\n");
+        at(9, 5);
+        CheckReminders(nullptr);
+        EXPECT_EQ(reminded(), "");
+        const std::string log = readFile(path("testprog.log"));
+        const std::string line = "Error in grepReminders - " + c.why + " fname=" + data +
+                                 "D200001.dat diary.dataPath=" + data;
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_EQ(log.find("Error in grepReminders"), log.rfind("Error in grepReminders"));
+    }
 }
 
 TEST_F(RemindersTest, TheThreeWays)
