@@ -219,11 +219,6 @@ public:
     // months hold the date, else filed in its month and then deleted here.
     // False when nothing changed.
     bool moveEventToDate(const QDate& date);
-    // The event at the index, changed to the copy, moved to the copy's month,
-    // which is not a loaded one: filed there first, then deleted here. When
-    // the loaded month cannot let it go, the copy is taken out again and the
-    // event stays where it was, so that it stands once. False then.
-    bool moveToOtherMonth(std::size_t index, EventRecord& copy);
     // The first status panel of an event row and of the selected tasks.
     static std::string eventRowStatus(const EventRecord& record);
     static std::string selectedTasksStatus(std::int64_t minutes, int count);

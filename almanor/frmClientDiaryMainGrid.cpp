@@ -304,7 +304,8 @@ void frmClientDiaryMain::gridDays_DragDrop(const std::string& source, int x, int
 
     std::optional<std::pair<std::int32_t, EventRecord>> before;
     if (source == "lstTasks") {
-        MoveTaskToAppointment(lstTasks_, gridDays_);
+        // A task that stays a task leaves the loaded month as it was.
+        if (!MoveTaskToAppointment(lstTasks_, gridDays_)) return;
     } else if (source == "gridDays") {
         if (gintcur >= 0 && std::size_t(gintcur) < glbDiaryEvents.size())
             before.emplace(gintcur, glbDiaryEvents[std::size_t(gintcur)]);
@@ -352,7 +353,9 @@ bool frmClientDiaryMain::moveDraggedEvent(int row, int column)
     // Saved with the loaded month it would land in the wrong file: its own
     // month's file takes it first, under a new identifier there, and only
     // then does the loaded month let it go.
-    return moveToOtherMonth(std::size_t(gintcur), moved);
+    if (!moveLoadedEvent(gintcur, moved)) return false;
+    gintcur = -1;
+    return true;
 }
 
 }  // namespace daybrook

@@ -521,28 +521,9 @@ bool frmClientDiaryMain::moveEventToDate(const QDate& date)
     EventRecord copy = before;
     copy.DateEvent = target;
     copy.DateRemind = target;
-    if (!moveToOtherMonth(index, copy)) return false;
-    WriteLog("moving an event to a different month in this version", 3);
-    return true;
-}
-
-bool frmClientDiaryMain::moveToOtherMonth(std::size_t index, EventRecord& copy)
-{
-    const EventRecord before = glbDiaryEvents[index];
-    if (!fileInItsMonth(copy)) return false;
-    if (!DeleteDiaryRecord(std::int32_t(index)) && monthFileHoldsId(before)) {
-        // The loaded month keeps it: the copy goes again, so that the event
-        // stands once.
-        takeOutOfItsMonth(copy);
-        if (FindRecordIndexByID(before.id) < 0) {
-            glbDiaryEvents.insert(
-                glbDiaryEvents.begin() + std::ptrdiff_t(std::min(index, glbDiaryEvents.size())),
-                before);
-            ++glbDiaryEventCount;
-        }
-        return false;
-    }
+    if (!moveLoadedEvent(std::int32_t(index), copy)) return false;
     gintcur = -1;
+    WriteLog("moving an event to a different month in this version", 3);
     return true;
 }
 

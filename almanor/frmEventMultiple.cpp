@@ -19,6 +19,7 @@
 #include "almanor/modDateGenerator.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/GridLayout.h"
+#include "diary_store/DiaryChanges.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
@@ -141,7 +142,7 @@ MultipleDayOutcome addMultipleDayEvents(std::vector<EventRecord>& records)
     }
     // Appends are no save of a loaded month, which is what marks a file
     // otherwise; each month that gained events is marked once they stand.
-    for (const std::string& file : changed) WriteChangeMarker(file);
+    for (const std::string& file : changed) ChangeMarker(file).write();
     if (!glbMainDiaryFile.empty()) glbCurrentDiaryFile = glbMainDiaryFile;
     return outcome;
 }

@@ -22,6 +22,7 @@
 #include "almanor/frmDateGenerator.h"
 #include "almanor/frmEventMultiple.h"
 #include "almanor/modDateGenerator.h"
+#include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
@@ -88,9 +89,7 @@ struct Fixture {
     void restore()
     {
         for (const auto& [file, bytes] : months) writeFileAtomic(file, bytes);
-        for (const auto& [file, bytes] : months)
-            std::remove(
-                (joinPath(dir.path().toStdString(), fileNameOf(file)) + ".dataChanged").c_str());
+        for (const auto& [file, bytes] : months) std::remove(ChangeMarker(file).path().c_str());
     }
 };
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <random>
 
+#include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
@@ -163,7 +164,7 @@ void BM_Save30000LineMonth(benchmark::State& state)
 {
     Fixture& f = fixture();
     LoadDiaryData(QDate(2001, 3, 1));
-    const std::string marker = joinPath(f.folder, "D200103.dat.dataChanged");
+    const std::string marker = ChangeMarker("D200103.dat").path();
     std::size_t record = 1;
     for (auto _ : state) {
         // One edited record per save, as the event dialog makes it.

@@ -5,6 +5,7 @@ namespace daybrook {
 void DiaryStoreState::reset()
 {
     knownLines.clear();
+    knownOtherLines.clear();
 }
 
 DiaryStoreState& diaryStore()

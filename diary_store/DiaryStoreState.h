@@ -15,6 +15,9 @@ struct DiaryStoreState {
     // and applies only those to the file as it is by then, so what other
     // programs wrote since survives.
     std::map<std::string, std::string> knownLines;
+    // The same for the files of lines that are not months (tasks.dat), which
+    // a load of a month leaves alone.
+    std::map<std::string, std::string> knownOtherLines;
 
     void reset();
 };

@@ -35,7 +35,8 @@ std::string_view idOfLine(std::string_view line)
 }  // namespace
 
 std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
-                                       const std::string& current, const std::string& file)
+                                       const std::string& current, const std::string& file,
+                                       bool newIds)
 {
     struct Counts {
         int known = 0, now = 0, ours = 0, keep = 0;
@@ -70,7 +71,7 @@ std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const st
         out.emplace_back(line);
         othersIds.emplace(idOfLine(line));
     });
-    if (othersIds.empty() || newOfOurs.empty()) return out;
+    if (!newIds || othersIds.empty() || newOfOurs.empty()) return out;
 
     std::unordered_set<std::string> knownIds;
     if (known) eachLine(*known, [&](std::string_view line) { knownIds.emplace(idOfLine(line)); });

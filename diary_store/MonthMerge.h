@@ -13,16 +13,36 @@ struct WantedLine {
 
 // The lines a save writes to a file: this program's own lines (in the order
 // given) with its own additions and deletions applied to the file as it is
-// now, then the lines other programs added since (in file order). A new
-// event of this program whose identifier another program has taken
-// meanwhile gets the next free one, in the line and in the array.
+// now, then the lines other programs added since (in file order). With
+// newIds, a new event of this program whose identifier another program has
+// taken meanwhile gets the next free one, in the line and in the array
+// (glbDiaryEvents, which the wanted lines then come from).
 std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
-                                       const std::string& current, const std::string& file);
+                                       const std::string& current, const std::string& file,
+                                       bool newIds);
 // The lines, each with CR LF, after the lead.
 std::string joinLines(const std::vector<std::string>& lines, const std::string& lead);
 // The lines a save wrote, as the next save compares them.
 std::string knownText(const std::vector<WantedLine>& wanted);
 // The lines of the file as this program last knew them, or none.
 const std::string* knownLinesOf(const std::string& file);
+
+// How a whole-file save merges: what the file held as this program last knew
+// it (or nothing), whether the lines are sorted, whether a taken identifier
+// is renewed (see mergeWithFile), and the name its log lines carry. A file
+// this program never read is written as its lines alone with wholeWhenUnknown,
+// else merged with every line the file holds now.
+struct MergeRules {
+    const std::string* known;
+    bool sorted;
+    bool newIds;
+    bool wholeWhenUnknown;
+    std::string caller;
+};
+// Merges the wanted lines into the target and writes it, marker first, under
+// the target's lock; count is the number of lines written. False, with the
+// system's error number, when neither the file nor its marker changed.
+bool saveMergedFile(const std::string& target, std::vector<WantedLine>& wanted,
+                    const MergeRules& rules, std::size_t& count, int& error);
 
 }  // namespace daybrook

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "diary_store/DiaryChanges.h"
 #include "diary_store/DiaryStoreState.h"
 #include "diary_store/MonthMerge.h"
 #include "diary_store/StoreText.h"
@@ -22,75 +23,11 @@ namespace daybrook {
 namespace {
 
 const std::string SaveLogHyphens(41, '-');
-const std::string MarkerLine =
-    "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
-
-// A save's change marker is written before the month it announces, while
-// the save holds the month's lock: the sender takes the same lock before it
-// reads the month, so it can never send the old month and drop the marker of
-// the new one. A save that fails after its marker line takes it back.
-class ChangeMark {
-public:
-    explicit ChangeMark(const std::string& dataFile)
-        : path_(joinPath(programFolder(), fileNameOf(dataFile) + ".dataChanged"))
-    {
-    }
-    const std::string& path() const { return path_; }
-
-    // False (with the system's error number) when the line could not be
-    // written; the marker is then as it was.
-    bool write(int& error)
-    {
-        struct stat st {};
-        existed_ = ::lstat(path_.c_str(), &st) == 0;
-        length_ = existed_ ? st.st_size : 0;
-        errno = 0;
-        written_ = appendToFile(path_, MarkerLine);
-        if (written_) return true;
-        error = errno ? errno : EIO;
-        return false;
-    }
-
-    // A marker this save made goes again; one that stood before keeps its
-    // old length. One the sender took away meanwhile, or that another line
-    // was added to, is left to it.
-    void takeBack()
-    {
-        if (!written_) return;
-        written_ = false;
-        struct stat st {};
-        if (::lstat(path_.c_str(), &st) != 0 ||
-            st.st_size != length_ + static_cast<off_t>(MarkerLine.size()))
-            return;
-        if (!existed_)
-            ::unlink(path_.c_str());
-        else if (::truncate(path_.c_str(), length_) != 0)
-            WriteLog("SaveDiaryArray - could not take back the line of " + path_, 0);
-    }
-
-private:
-    std::string path_;
-    bool existed_ = false;
-    off_t length_ = 0;
-    bool written_ = false;
-};
-
-}  // namespace
-
-bool WriteChangeMarker(const std::string& dataFile)
-{
-    ChangeMark mark(dataFile);
-    int error = 0;
-    if (mark.write(error)) return true;
-    WriteLog("Could not write the change marker " + mark.path() + " - " + std::strerror(error), 0);
-    return false;
-}
-
-namespace {
 
 // A month file as a save finds it under its lock; one that has gone counts
 // as empty. A link or an oversized file is never read nor written.
-bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int& error)
+bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int& error,
+                 const std::string& caller = "SaveDiaryArray")
 {
     MonthRead read = readMonthFile(path);
     existed = read.result != ReadResult::CantOpen || read.error != ENOENT;
@@ -101,7 +38,7 @@ bool readCurrent(const std::string& path, std::string& bytes, bool& existed, int
     error = read.error;
     // The save's own box follows; the log says why the file was not touched.
     if (read.result == ReadResult::Refused)
-        WriteLog("SaveDiaryArray - " + path +
+        WriteLog(caller + " - " + path +
                      " is a link, not a plain file or larger than 64 MB - it was not written",
                  0);
     return false;
@@ -198,30 +135,30 @@ std::string singleSaveTarget()
     return target;
 }
 
-// Merges the wanted lines into the target and writes it, marker first, under
-// the target's lock. False (with the error) when nothing changed.
-bool saveOneMonth(const std::string& target, std::vector<WantedLine>& wanted, std::size_t& count,
-                  int& error)
+}  // namespace
+
+bool saveMergedFile(const std::string& target, std::vector<WantedLine>& wanted,
+                    const MergeRules& rules, std::size_t& count, int& error)
 {
+    errno = 0;
     FileLock lock(target);
     if (!lock.locked()) {
-        error = EWOULDBLOCK;
+        error = errno ? errno : EWOULDBLOCK;
         return false;
     }
     std::string current;
     bool existed = false;
-    if (!readCurrent(target, current, existed, error)) return false;
-    std::vector<std::string> merged = mergeWithFile(wanted, knownLinesOf(target), current, target);
-    std::sort(merged.begin(), merged.end());
+    if (!readCurrent(target, current, existed, error, rules.caller)) return false;
+    const std::string* known = rules.known || !rules.wholeWhenUnknown ? rules.known : &current;
+    std::vector<std::string> merged = mergeWithFile(wanted, known, current, target, rules.newIds);
+    if (rules.sorted) std::sort(merged.begin(), merged.end());
     count = merged.size();
-    ChangeMark mark(target);
-    if (!mark.write(error)) return false;
+    ChangeMarker mark(target);
+    if (!mark.append(error)) return false;
     if (writeMonth(target, joinLines(merged, ""), error)) return true;
     mark.takeBack();
     return false;
 }
-
-}  // namespace
 
 bool DeleteDiaryRecord(std::int32_t index)
 {
@@ -258,7 +195,8 @@ bool SaveDiaryArray()
 
     int error = 0;
     std::size_t count = 0;
-    if (!saveOneMonth(target, wanted, count, error)) {
+    if (!saveMergedFile(target, wanted, {knownLinesOf(target), true, true, false, "SaveDiaryArray"},
+                        count, error)) {
         // The old file stands as it was, and so does its marker.
         reportSaveError(error, target);
         return false;
@@ -267,7 +205,7 @@ bool SaveDiaryArray()
     WriteLog(
         "SaveDiaryData saved " + Str(static_cast<std::int64_t>(count)) + " records to " + target,
         3);
-    WriteLog("Made warning file " + ChangeMark(target).path() +
+    WriteLog("Made warning file " + ChangeMarker(target).path() +
                  " for Tidewire to save the diary file " + target,
              0);
     return true;
@@ -284,7 +222,7 @@ struct SaveSide {
     std::string current;
     bool existed = false;
     std::vector<std::string> merged;
-    ChangeMark mark;
+    ChangeMarker mark;
 };
 
 // Writes both months under both locks, both markers first. When the second
@@ -303,10 +241,10 @@ bool saveTwoMonths(SaveSide& main, SaveSide& extra, int& error)
     for (SaveSide* side : {&main, &extra}) {
         if (!readCurrent(side->file, side->current, side->existed, error)) return false;
         side->merged =
-            mergeWithFile(side->wanted, knownLinesOf(side->file), side->current, side->file);
+            mergeWithFile(side->wanted, knownLinesOf(side->file), side->current, side->file, true);
     }
-    if (!main.mark.write(error)) return false;
-    if (!extra.mark.write(error)) {
+    if (!main.mark.append(error)) return false;
+    if (!extra.mark.append(error)) {
         main.mark.takeBack();
         return false;
     }

@@ -141,12 +141,6 @@ bool DeleteDiaryRecord(std::int32_t index);
 // own additions and deletions are applied to the file as it is now, under its
 // lock, and the change marker gains a line. False when nothing was written.
 bool SaveDiaryArray();
-// Adds one line to the change marker of a data file (in the program folder,
-// named after the file with ".dataChanged" appended), so that the toolbar
-// sends that file to the server. Callers write it only once their change
-// stands in the file. False, with a log line, when the line was not written;
-// the marker is then as it was.
-bool WriteChangeMarker(const std::string& dataFile);
 bool SaveMultipleMonthsDiaryDataToDisk();
 // The whole array to glbDiaryDatapath + "D000101.DAT" for re-indexing.
 void DumpDiaryArray();

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -123,10 +124,10 @@ GroupOutcome readChangeGroup(const std::vector<std::string>& g, ChangeGroup& cha
 }
 
 // The meeting moves: the new month gains it first and must be seen to hold
-// it before the old one loses it, so a month that cannot be written leaves
-// the meeting where it was, for the next poll. A meeting found in its new
-// place already (an earlier poll added it but could not delete the old one)
-// is not added twice.
+// it before the old one loses it, and loses it again when the old one keeps
+// it, so a month that cannot be written leaves the meeting where it was, for
+// the next poll. A meeting found in its new place already (a run that ended
+// between the two) is not added twice.
 GroupOutcome applyMove(const ChangeGroup& c)
 {
     diaryFolder();
@@ -136,14 +137,18 @@ GroupOutcome applyMove(const ChangeGroup& c)
                            c.newRecord.TimeEvent == c.meeting.TimeEvent &&
                            c.newRecord.details == c.meeting.details;
     if (!samePlace) {
-        if (!monthHoldsMoved(newFile, c.newRecord, c.meeting)) {
-            EventRecord added = c.newRecord;
-            AddDiaryRecord(added);
-            if (!monthHoldsMoved(newFile, c.newRecord, c.meeting))
-                return GroupOutcome::notNow("the meeting could not be added to " + newFile);
-        }
-        if (!theToolbar().DeleteEventFromDiary(c.meeting, false))
-            return GroupOutcome::notNow("the meeting could not be taken out of " + oldFile);
+        const auto deleteOld = [&c] { return theToolbar().DeleteEventFromDiary(c.meeting, false); };
+        EventRecord added = c.newRecord;
+        // Both months are handed over below, so neither is marked.
+        MonthDestination to(added, Mark::No);
+        MoveStep failedAt = MoveStep::SourceDelete;
+        const bool moved = monthHoldsMoved(newFile, c.newRecord, c.meeting)
+                               ? deleteOld()
+                               : moveEvent(to, deleteOld, &failedAt);
+        if (!moved)
+            return GroupOutcome::notNow(failedAt == MoveStep::SourceDelete
+                                            ? "the meeting could not be taken out of " + oldFile
+                                            : "the meeting could not be added to " + newFile);
     }
     ShowMessageBox(c.requester + " has requested a change of the meeting :" + CRLF + CRLF +
                        c.oldRecord.details + CRLF + CRLF + "from " + CRLF + c.oldRecord.DateEvent +

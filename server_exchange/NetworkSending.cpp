@@ -1,13 +1,11 @@
-#include <signal.h>
-#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <set>
 #include <vector>
 
+#include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/cFileIO.h"
 #include "foundation/modConfig.h"
@@ -34,29 +32,22 @@ namespace {
 
 const char* const ServerNotAliveLine =
     "Server not alive - not SaveFileToMyNetworkDatapathForServer";
-const char* const MarkerSuffix = ".dataChanged";
 const char* const ResendMarkerLine = "not yet confirmed by the server - send it again";
-const char* const TakenMarkerSuffix = ".sending";
 // How long a send waits for a month another program is saving: the save
 // holds the lock for one read-modify-write.
 constexpr int MonthLockMs = 1000;
-
-std::string markerFor(const std::string& dataFile)
-{
-    return joinPath(programFolder(), fileNameOf(dataFile) + MarkerSuffix);
-}
 
 // A data file that could not reach the server now keeps a change marker, so
 // the once-a-second send takes it as soon as it can.
 void keepMarkerFor(const std::string& dataFile)
 {
-    const std::string name = fileNameOf(dataFile);
-    if (!isDiaryDataFileName(name)) return;
-    if (findFileNoCase(programFolder(), name + MarkerSuffix)) return;
-    if (appendToFile(markerFor(dataFile), std::string(ResendMarkerLine) + CRLF))
-        WriteLog(name + " waits for the server: left " + markerFor(dataFile), 0);
+    ChangeMarker marker(dataFile);
+    if (!isDiaryDataFileName(marker.dataName()) || marker.exists()) return;
+    int error = 0;
+    if (marker.append(error, ResendMarkerLine))
+        WriteLog(marker.dataName() + " waits for the server: left " + marker.path(), 0);
     else
-        WriteLog("Cant write the change marker " + markerFor(dataFile), 0);
+        WriteLog("Cant write the change marker " + marker.path(), 0);
 }
 
 enum class SendResult { Done, Unreadable, NotDone };
@@ -100,60 +91,15 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
                                                                     : SendResult::NotDone;
 }
 
-std::vector<std::string> changeMarkers()
+std::vector<ChangeMarker> changeMarkers()
 {
-    std::vector<std::string> names;
+    std::vector<ChangeMarker> markers;
     forEachNameIn(programFolder(), [&](const std::string& name) {
-        if (!name.empty() && name.front() != '.' && endsWithNoCase(name, MarkerSuffix))
-            names.push_back(name);
+        if (auto marker = ChangeMarker::fromName(name)) markers.push_back(std::move(*marker));
     });
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A marker taken for a send waits under a hidden name of its own, holding
-// the taker's process number, while the send runs.
-std::string takenMarkerPath(const std::string& marker)
-{
-    return joinPath(programFolder(),
-                    "." + marker + "." + std::to_string(::getpid()) + TakenMarkerSuffix);
-}
-
-// Puts a taken marker back under its name. Its lines are appended to the
-// marker of that name, made when there is none, so a marker a save wrote
-// meanwhile keeps its lines too. False, with a log line, when it stays taken.
-bool putMarkerBack(const std::string& takenPath, const std::string& marker)
-{
-    const auto bytes = readFileBytes(takenPath);
-    const std::string markerPath = joinPath(programFolder(), marker);
-    if (!bytes || !appendToFile(markerPath, *bytes)) {
-        WriteLog("Cant put the change marker " + takenPath + " back as " + markerPath, 0);
-        return false;
-    }
-    return removeFile(takenPath);
-}
-
-// The marker a taken name stands for and whether its taker still runs.
-struct TakenMarker {
-    std::string marker;
-    bool takerRuns = false;
-};
-
-std::optional<TakenMarker> parseTakenName(const std::string& name)
-{
-    if (name.size() < 2 || name.front() != '.' || !name.ends_with(TakenMarkerSuffix))
-        return std::nullopt;
-    const std::string inner = name.substr(1, name.size() - 1 - std::strlen(TakenMarkerSuffix));
-    const auto dot = inner.rfind('.');
-    if (dot == std::string::npos || dot + 1 == inner.size()) return std::nullopt;
-    const std::string pid = inner.substr(dot + 1);
-    const std::string marker = inner.substr(0, dot);
-    if (!allDigits(pid) || pid.size() > 9 || !endsWithNoCase(marker, MarkerSuffix))
-        return std::nullopt;
-    const pid_t taker = static_cast<pid_t>(std::stol(pid));
-    // A number of this program is its own, left before it started again.
-    const bool runs = taker > 0 && taker != ::getpid() && (::kill(taker, 0) == 0 || errno == EPERM);
-    return TakenMarker{marker, runs};
+    std::sort(markers.begin(), markers.end(),
+              [](const ChangeMarker& a, const ChangeMarker& b) { return a.name() < b.name(); });
+    return markers;
 }
 
 bool changeRequestWaiting()
@@ -164,62 +110,61 @@ bool changeRequestWaiting()
 
 // The marker to send now. Markers whose data file could not be read wait
 // behind the others and are tried in turn.
-std::string nextMarker()
+std::optional<ChangeMarker> nextMarker()
 {
     std::set<std::string>& unreadable = networkClientState().unreadableMarkers;
     std::size_t& retry = networkClientState().markerRetry;
-    std::vector<std::string> fresh, stuck;
-    for (const std::string& marker : changeMarkers()) {
-        const std::string dataName = marker.substr(0, marker.size() - 12);
-        if (!isDiaryDataFileName(dataName)) {
-            logOnce("marker:" + marker,
-                    "The change marker " + marker + " names no diary file - left alone", 0);
+    std::vector<ChangeMarker> fresh, stuck;
+    for (ChangeMarker& marker : changeMarkers()) {
+        if (!isDiaryDataFileName(marker.dataName())) {
+            logOnce("marker:" + marker.name(),
+                    "The change marker " + marker.name() + " names no diary file - left alone", 0);
             continue;
         }
-        (unreadable.count(marker) ? stuck : fresh).push_back(marker);
+        (unreadable.count(marker.name()) ? stuck : fresh).push_back(std::move(marker));
     }
     std::erase_if(unreadable, [&](const std::string& m) {
-        return std::find(stuck.begin(), stuck.end(), m) == stuck.end();
+        return std::none_of(stuck.begin(), stuck.end(),
+                            [&](const ChangeMarker& s) { return s.name() == m; });
     });
     if (!fresh.empty()) return fresh.front();
     if (!stuck.empty()) return stuck[retry++ % stuck.size()];
-    return {};
+    return std::nullopt;
 }
 
 // Sends the data file of one marker. The marker is taken away under a name
 // of its own before the file is read, so a save during the send leaves a new
 // marker that the send cannot delete; a send that fails puts the taken one
 // back, merged with any new one.
-void sendMarked(const std::string& marker, const std::string& dataFolder)
+void sendMarked(ChangeMarker& marker, const std::string& dataFolder)
 {
     std::set<std::string>& unreadable = networkClientState().unreadableMarkers;
-    const std::string markerPath = joinPath(programFolder(), marker);
-    const std::string taken = takenMarkerPath(marker);
-    if (!renameFile(markerPath, taken)) {
-        logOnce("take:" + marker,
-                "Cant take the change marker " + markerPath + " - " + std::strerror(errno), 0);
+    const std::string name = marker.name();
+    if (!marker.take()) {
+        logOnce("take:" + name,
+                "Cant take the change marker " + marker.path() + " - " + std::strerror(errno), 0);
         return;
     }
-    forgetReported("take:" + marker);
+    forgetReported("take:" + name);
     const std::string dataFile =
-        resolveFileNoCase(joinPath(nativePath(dataFolder), marker.substr(0, marker.size() - 12)));
+        resolveFileNoCase(joinPath(nativePath(dataFolder), marker.dataName()));
     switch (sendDataFile(dataFile, false)) {
         case SendResult::Done:
-            unreadable.erase(marker);
-            forgetReported("unreadable:" + marker);
-            removeFile(taken);
+            unreadable.erase(name);
+            forgetReported("unreadable:" + name);
+            marker.dropTaken();
             LogMessage(GetMyUserName(), "SV", "saved file modified by diary to server");
             break;
         case SendResult::Unreadable:
-            unreadable.insert(marker);
-            logOnce("unreadable:" + marker,
+            unreadable.insert(name);
+            logOnce("unreadable:" + name,
                     programName() + "ERROR saving to server.  file: " + dataFile +
                         " (UpdateServerWithChangedFiles)",
                     0);
-            putMarkerBack(taken, marker);
+            marker.putBack();
             break;
         case SendResult::NotDone:
-            putMarkerBack(taken, marker);  // the send has said why
+            marker.putBack();  // the send has said why
             break;
     }
 }
@@ -231,14 +176,17 @@ namespace netclient {
 void recoverTakenMarkers()
 {
     networkClientState().takenMarkersRecovered = true;
-    std::vector<std::pair<std::string, std::string>> left;
+    std::vector<ChangeMarker> left;
     forEachNameIn(programFolder(), [&](const std::string& name) {
-        const auto taken = parseTakenName(name);
-        if (taken && !taken->takerRuns) left.emplace_back(name, taken->marker);
+        bool takerRuns = false;
+        auto taken = ChangeMarker::fromTakenName(name, takerRuns);
+        if (taken && !takerRuns) left.push_back(std::move(*taken));
     });
-    for (const auto& [name, marker] : left) {
-        if (putMarkerBack(joinPath(programFolder(), name), marker))
-            WriteLog("The change marker " + marker + " left by a send that did not end is back", 0);
+    for (ChangeMarker& marker : left) {
+        if (marker.putBack())
+            WriteLog(
+                "The change marker " + marker.name() + " left by a send that did not end is back",
+                0);
     }
 }
 
@@ -393,8 +341,7 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
         }
     }
 
-    const std::string marker = nextMarker();
-    if (!marker.empty()) sendMarked(marker, dataFolder);
+    if (auto marker = nextMarker()) sendMarked(*marker, dataFolder);
 }
 
 }  // namespace daybrook

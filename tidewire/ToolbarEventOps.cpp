@@ -1,6 +1,7 @@
 #include <string_view>
 #include <vector>
 
+#include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -33,58 +34,29 @@ bool isOneUserName(const std::string& name)
     return isPlainFileName(name) && name.find_first_of(",; \t") == std::string::npos;
 }
 
-// The month's lines without the event's meetings, and the lines dropped. A
-// private note that happens to share the meeting's date, time and details
-// is the user's own and stays: the server's notices act on meetings only.
-std::string keptLines(std::string_view bytes, const EventRecord& record,
-                      std::vector<std::string>& dropped)
+// Whether a line of the month is one of the event's meetings. A private
+// note that happens to share the meeting's date, time and details is the
+// user's own and stays: the server's notices act on meetings only.
+LineMatch meetingLines(const EventRecord& record)
 {
-    std::string kept;
-    kept.reserve(bytes.size() + 2);
-    EventRecord r;
-    forEachLine(bytes, [&](std::string_view line) {
+    return [&record, r = EventRecord{}](std::string_view line) mutable {
         // Only a line holding the details can be the event: the others are
         // kept without being taken apart, which a large month pays for.
-        const bool candidate = line.find(record.details) != std::string_view::npos;
-        if (candidate) ParseRecordLine(line, r);
-        if (candidate && sameEvent(r, record) && IsMeeting(r)) {
-            dropped.emplace_back(line);
-            return;
-        }
-        kept += line;
-        kept += CRLF;
-    });
-    return kept;
+        if (line.find(record.details) == std::string_view::npos) return false;
+        ParseRecordLine(line, r);
+        return sameEvent(r, record) && IsMeeting(r);
+    };
 }
 
-// Rewrites the month without the event's meetings while holding its lock,
-// so an add or a save of another program cannot come between the read and
-// the write. Nothing replaces the month unless the whole of it was read and
-// the work copy written.
-bool rewriteMonth(const std::string& month, const EventRecord& record,
-                  std::vector<std::string>& dropped)
+// The month as it was before the deletion and as it is after, beside it
+// (".BAK" and "._TEMP"). Without the work copy nothing is deleted.
+bool keepMonthCopies(const std::string& month, const std::string& before, const std::string& after)
 {
-    const std::string failed = "DeleteEventFromDiary - " + month + " ";
-    FileLock lock(month);
-    if (!lock.locked()) {
-        WriteLog(failed + "is in use - nothing deleted: " + record.details, 0);
-        return false;
-    }
-    const CappedRead read = readFileCapped(month, MonthFileCap);
-    if (!read.ok()) {
-        WriteLog(failed + "could not be read whole - nothing deleted: " + record.details, 0);
-        return false;
-    }
-    if (!writeFileAtomic(month + ".BAK", read.bytes, Durability::Disposable))
-        WriteLog(failed + "could not be copied to its .BAK - the older copy stays", 0);
-    const std::string kept = keptLines(read.bytes, record, dropped);
-    if (!writeFileAtomic(month + "._TEMP", kept, Durability::Disposable) ||
-        !writeFileAtomic(month, kept)) {
-        WriteLog(failed + "could not be rewritten - nothing deleted: " + record.details, 0);
-        dropped.clear();
-        return false;
-    }
-    return true;
+    if (!writeFileAtomic(month + ".BAK", before, Durability::Disposable))
+        WriteLog("DeleteEventFromDiary - " + month +
+                     " could not be copied to its .BAK - the older copy stays",
+                 0);
+    return writeFileAtomic(month + "._TEMP", after, Durability::Disposable);
 }
 
 }  // namespace
@@ -97,7 +69,7 @@ void AddQuickNote(const QDate& date, const std::string& details, bool remind,
         WriteLog("AddQuickNote - no date for the note - not added: " + details, 0);
         return;
     }
-    GetDiaryFileNameForDate(date);
+    const std::string month = GetDiaryFileNameForDate(date);
     EventRecord record;
     record.DateEvent = dateText(date);
     record.TimeEvent = time;
@@ -111,8 +83,9 @@ void AddQuickNote(const QDate& date, const std::string& details, bool remind,
         record.DateRemind = record.DateEvent;
         record.TimeRemind = time;
     }
-    AddDiaryRecord(record);
-    SendDataFileToServer(glbCurrentDiaryFile, false);
+    // Handed over at once, so the month is not marked for the poll's send.
+    addEvent(record, Mark::No);
+    SendDataFileToServer(month, false);
 }
 
 bool DeleteEventFromDiary(const EventRecord& record, bool resend)
@@ -127,7 +100,13 @@ bool DeleteEventFromDiary(const EventRecord& record, bool resend)
     }
     const std::string month = GetDiaryFileNameForDate(date);
     std::vector<std::string> dropped;
-    if (!rewriteMonth(month, record, dropped)) return false;
+    // Under the month's lock, so an add or a save of another program cannot
+    // come between the read and the write.
+    if (!deleteEventLines(month, meetingLines(record), Mark::No, &dropped,
+                          [&month](const std::string& before, const std::string& after) {
+                              return keepMonthCopies(month, before, after);
+                          }))
+        return false;
     const std::string deletedLog = joinPath(programFolder(), "deleted_events.txt");
     for (const std::string& line : dropped) {
         WriteLog("Deleting this record :" + line, 0);
@@ -149,7 +128,7 @@ bool AddReceivedEvent(const std::string& line)
         return false;
     }
     const std::string month = GetDiaryFileNameForDate(date);
-    AddDiaryRecord(record);
+    addEvent(record, Mark::No);
     glbCurrentDiaryFile = month;
     // Told, marked and handed on only once the month holds it: a booking
     // that could not be written stays with the exchange for the next poll,

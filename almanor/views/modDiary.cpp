@@ -9,6 +9,7 @@
 
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/TimeSlotTable.h"
+#include "diary_store/DiaryChanges.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
@@ -158,24 +159,6 @@ std::int32_t findLoadedRecord(const EventRecord& record)
     return record.id.empty() ? -1 : FindRecordIndexByID(record.id);
 }
 
-bool fileHoldsId(const std::string& file, const std::string& id)
-{
-    if (id.empty()) return false;
-    const auto bytes = readFileBytes(file);
-    if (!bytes) return false;
-    const std::string key = id + Separator;
-    bool found = false;
-    forEachLine(*bytes, [&](std::string_view line) {
-        if (line.substr(0, key.size()) == key) found = true;
-    });
-    return found;
-}
-
-void restoreCurrentFile()
-{
-    if (!glbMainDiaryFile.empty()) glbCurrentDiaryFile = glbMainDiaryFile;
-}
-
 void showEditError(std::int32_t index, const std::string& description)
 {
     const std::string text =
@@ -210,81 +193,45 @@ bool loadedMonthHolds(const std::string& dateText)
     return gBoolExtraDiaryDataLoaded && monthOfFile(glbExtraDiaryFile) == month;
 }
 
-bool fileInItsMonth(EventRecord& record)
-{
-    EventRecord copy = record;
-    // The duplicate test of the append can skip the event for a different
-    // line that merely shares its date, time and text: only the line under
-    // the new identifier shows that the event stands in its file.
-    const bool appended = AddDiaryRecord(copy);
-    const std::string file = glbCurrentDiaryFile;
-    const bool standing = appended && fileHoldsId(file, copy.id);
-    restoreCurrentFile();
-    if (!standing) {
-        const std::string text = "The event '" + record.details + "' of " + record.DateEvent +
-                                 " could not be written to the diary file " + file;
-        WriteLog(text + " - the diary was not changed", 0);
-        thePrompt().messageBox(text + CRLF + "The diary was not changed.", PromptButtons::OK,
-                               PromptIcon::Critical, "Problem saving the event");
-        return false;
-    }
-    record.id = copy.id;
-    // An append is not a save of the loaded month, which is what marks a
-    // file otherwise: without its own mark this month would reach the
-    // server only at its next save. The event stands either way; a missing
-    // mark is logged by the writer.
-    WriteChangeMarker(file);
-    return true;
-}
-
 namespace {
 
-std::string monthFileOf(const EventRecord& record)
+// The box of an event that its month file did not take.
+void reportNotFiled(const EventRecord& record)
 {
-    const QDate date = ParseDateText(record.DateEvent);
-    return date.isValid() ? GetDiaryFileNameForDate(date) : std::string();
+    const std::string text = "The event '" + record.details + "' of " + record.DateEvent +
+                             " could not be written to the diary file " +
+                             GetDiaryFileNameForDate(ParseDateText(record.DateEvent));
+    thePrompt().messageBox(text + CRLF + "The diary was not changed.", PromptButtons::OK,
+                           PromptIcon::Critical, "Problem saving the event");
+}
+
+// The question of a meeting that left the diary, as a delete asks it.
+void offerCancellation(const EventRecord& record)
+{
+    if (!referenceIsMeeting(record) ||
+        !askYesNo("This is a meeting - do you cancel this event on the other users diaries?",
+                  NotifyTitle))
+        return;
+    EventRecord cancelled = record;
+    cancelled.DateEvent.clear();
+    cancelled.TimeEvent.clear();
+    WriteChangeRequest(record, cancelled);
 }
 
 }  // namespace
 
-bool monthFileHoldsId(const EventRecord& record)
+bool moveToItsMonth(EventRecord& record, const std::function<bool()>& deleteSource)
 {
-    const std::string file = monthFileOf(record);
-    return !file.empty() && fileHoldsId(file, record.id);
+    MoveStep failedAt{};
+    if (moveEvent(record, deleteSource, &failedAt)) return true;
+    // A source that kept the event has said why (the save's own box).
+    if (failedAt != MoveStep::SourceDelete) reportNotFiled(record);
+    return false;
 }
 
-bool takeOutOfItsMonth(const EventRecord& record)
+bool moveLoadedEvent(std::int32_t index, EventRecord& record)
 {
-    const std::string file = monthFileOf(record);
-    bool done = false;
-    if (!file.empty() && !record.id.empty()) {
-        // Under the lock the appends and saves take, so no other line is
-        // lost between the read and the write.
-        FileLock lock(file);
-        const CappedRead read = lock.locked() ? readFileCapped(file, MonthFileCap) : CappedRead{};
-        if (read.ok()) {
-            const std::string key = record.id + Separator;
-            std::string kept;
-            kept.reserve(read.bytes.size());
-            bool found = false;
-            for (std::size_t pos = 0; pos < read.bytes.size();) {
-                const std::size_t lf = read.bytes.find('\n', pos);
-                const std::size_t next = lf == std::string::npos ? read.bytes.size() : lf + 1;
-                const std::string_view line(read.bytes.data() + pos, next - pos);
-                if (line.substr(0, key.size()) == key)
-                    found = true;
-                else
-                    kept.append(line);
-                pos = next;
-            }
-            done = !found || writeFileAtomic(file, kept);
-        }
-    }
-    if (!done)
-        WriteLog("The event " + record.id + " '" + record.details +
-                     "' could not be taken back out of " + file,
-                 0);
-    return done;
+    return moveToItsMonth(record, [index] { return deleteLoadedEvent(index); });
 }
 
 void AddEvent(const QDate& date, const std::string& slotKey, const std::string& presetText)
@@ -315,15 +262,20 @@ void AddEvent(const QDate& date, const std::string& slotKey, const std::string& 
     BusyCursor busy;
     EventRecord added = glbDiaryEvents[std::size_t(gintcur)];
     if (loadedMonthHolds(added.DateEvent)) {
-        SaveDiaryArray();
+        // A new event the file did not take leaves memory too: the next
+        // save must not write what the user was told was not saved.
+        if (!SaveDiaryArray()) dropEventSlot();
         return;
     }
     // An event of a month that is not loaded goes to its own month's file:
     // saved with the loaded month it would land in the wrong file.
     dropEventSlot();
     gintcur = -1;
-    if (fileInItsMonth(added))
-        WriteLog("added an event to a different month in this version - " + added.id, 0);
+    if (!addEvent(added)) {
+        reportNotFiled(added);
+        return;
+    }
+    WriteLog("added an event to a different month in this version - " + added.id, 0);
 }
 
 void EditEvent()
@@ -353,11 +305,12 @@ void EditEvent()
         } else {
             // Destination first: the old month keeps the event until its
             // new month holds it.
-            if (!fileInItsMonth(edited)) {
-                glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
+            const EventRecord leaving = glbDiaryEvents[std::size_t(gintcur)];
+            if (!moveLoadedEvent(gintcur, edited)) {
+                if (currentIsValid()) glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
                 return;
             }
-            DeleteEvent(true);
+            offerCancellation(leaving);
             gBoolEditChanged = false;
             WriteLog("moving an event to a different month in this version", 0);
         }
@@ -439,9 +392,8 @@ bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord)
             return false;
         }
         newRecord.id = glbDiaryEvents[std::size_t(index)].id;
-    } else {
-        if (!fileInItsMonth(newRecord)) return false;
-        DeleteDiaryRecord(index);
+    } else if (!moveLoadedEvent(index, newRecord)) {
+        return false;
     }
     gBoolEditChanged = false;
     LoadDiaryData(newDate);
@@ -457,21 +409,14 @@ bool DeleteEvent(bool quiet)
         return false;
     }
     const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
-    EventRecord newRecord = oldRecord;
     bool deleted = false;
     if (quiet || askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
                               "Do you want to delete this event",
                           "Deleting Event from Diary")) {
-        if (loadedMonthComplete()) deleted = DeleteDiaryRecord(gintcur);
+        if (loadedMonthComplete()) deleted = deleteLoadedEvent(gintcur);
     }
     if (quiet && !deleted) return false;
-    if (referenceIsMeeting(oldRecord) &&
-        askYesNo("This is a meeting - do you cancel this event on the other users diaries?",
-                 NotifyTitle)) {
-        newRecord.DateEvent.clear();
-        newRecord.TimeEvent.clear();
-        WriteChangeRequest(oldRecord, newRecord);
-    }
+    offerCancellation(oldRecord);
     return deleted;
 }
 

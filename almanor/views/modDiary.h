@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -76,19 +77,14 @@ void dropEventSlot();
 // Whether the loaded records hold the month of a "yyyymmdd" date, so that a
 // save of the loaded month writes an event of that date to its own file.
 bool loadedMonthHolds(const std::string& dateText);
-// Appends the record to the month file of its date and checks that the file
-// then holds a line under the identifier it was given, which the record then
-// carries, and marks the file changed for the server. False, with a
-// message, when it does not (and nothing is marked); the loaded month's file
-// is the current file again either way.
-bool fileInItsMonth(EventRecord& record);
-// Takes the lines under the record's identifier out of the month file of its
-// date again, every other byte kept: the undo of fileInItsMonth when the
-// rest of a move could not be made. False, logged, when the file still
-// holds them.
-bool takeOutOfItsMonth(const EventRecord& record);
-// Whether the month file of the record's date holds a line under its
-// identifier.
-bool monthFileHoldsId(const EventRecord& record);
+// Moves an event into the month file of the record's date (moveEvent of the
+// diary store): the record is filed there under a new identifier, which it
+// then carries, and deleteSource lets the source go of it; the copy is
+// taken back when it does not. False when nothing moved; an event its month
+// did not take is shown in a box, a source that kept it has said why.
+bool moveToItsMonth(EventRecord& record, const std::function<bool()>& deleteSource);
+// The same for the event at the index of the loaded month, which leaves the
+// loaded records and their file (deleteLoadedEvent).
+bool moveLoadedEvent(std::int32_t index, EventRecord& record);
 
 }  // namespace daybrook

@@ -1,13 +1,11 @@
 #include "almanor/views/modTasks.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <QByteArray>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/EventDialogs.h"
@@ -17,11 +15,11 @@
 #include "almanor/views/PCUsageList.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/modDiary.h"
+#include "diary_store/DiaryChanges.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
-#include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 
@@ -32,8 +30,6 @@ EventRecord glbTaskRecord;
 namespace {
 
 const std::string Separator(1, RecordSeparator);
-const std::string MarkerLine =
-    "this was changed by the Almanor- save it to the server Mr. Tidewire";
 
 void reportSaveStep(int error)
 {
@@ -84,6 +80,7 @@ void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
     SetupTaskColumns(lstTasks, window);
     if (glbTaskFile.empty() || !fileExists(glbTaskFile)) {
         WriteLog("No task file found", 3);
+        if (!glbTaskFile.empty()) rememberLoadedLines(glbTaskFile, "");
         return;
     }
     gintTaskMinutes = 0;
@@ -98,6 +95,7 @@ void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
         WriteLog("Error loading tasks :" + std::string(why), 0);
         return;
     }
+    rememberLoadedLines(glbTaskFile, read.bytes);
     EventRecord record;
     forEachLine(read.bytes, [&](std::string_view line) {
         if (trim(std::string(line)).empty()) return;
@@ -108,28 +106,6 @@ void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
 }
 
 namespace {
-
-// The change marker that tells Tidewire to send the task file.
-std::string taskMarkerPath(const std::string& file)
-{
-    return joinPath(programFolder(), fileNameOf(file) + ".dataChanged");
-}
-
-// Takes back what a failed save added to the marker: a marker the save made
-// goes, one that stood before is cut back to its old length. Only while the
-// marker holds exactly what it held plus the save's own bytes: a marker that
-// another program changed meanwhile is left (one line too many only makes
-// Tidewire send the file again), and a folder at its name is never touched.
-void undoMarker(const std::string& marker, bool existed, off_t oldSize, off_t added)
-{
-    struct stat now {};
-    if (::lstat(marker.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return;
-    bool undone = false;
-    if (now.st_size == oldSize + added)
-        undone = existed ? ::truncate(marker.c_str(), oldSize) == 0 : ::unlink(marker.c_str()) == 0;
-    if (!undone)
-        WriteLog("SaveTasks - the change marker " + marker + " could not be taken back", 0);
-}
 
 bool failTaskSave(const std::string& file, int error)
 {
@@ -143,39 +119,16 @@ bool failTaskSave(const std::string& file, int error)
 bool SaveTasks(QTreeWidget* lstTasks)
 {
     const std::string file = glbTaskFile;
-    std::string bytes;
+    std::vector<std::string> lines;
     const int rows = lstTasks ? lstTasks->topLevelItemCount() : 0;
-    for (int i = 0; i < rows; ++i) bytes += taskRowLine(lstTasks->topLevelItem(i)) + CRLF;
-
-    // The marker is written first, under the task file's lock: Tidewire
-    // takes the same lock before it reads the file, so it can never send
-    // the old file and drop the marker of the new one. A save that cannot
-    // leave its marker saves nothing, since the server would never hear of
-    // it; a save that fails after it takes the marker back.
-    errno = 0;
-    FileLock lock(file);
-    if (!lock.locked()) return failTaskSave(file, errno ? errno : EWOULDBLOCK);
-
-    const std::string marker = taskMarkerPath(file);
-    struct stat old {};
-    const bool existed = ::stat(marker.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const off_t oldSize = existed ? old.st_size : 0;
-    const std::string markerLine = MarkerLine + CRLF;
-    errno = 0;
-    if (!appendToFile(marker, markerLine)) {
-        // A failed append is cut back already; a marker it made stays empty.
-        const int error = errno;
-        if (!existed) undoMarker(marker, false, 0, 0);
-        return failTaskSave(file, error);
-    }
-
-    errno = 0;
-    if (!writeFileAtomic(file, bytes)) {
-        const int error = errno;
-        undoMarker(marker, existed, oldSize, off_t(markerLine.size()));
-        return failTaskSave(file, error);
-    }
-    WriteLog("Made warning file " + marker + " for Tidewire to save the task file " + file, 0);
+    for (int i = 0; i < rows; ++i) lines.push_back(taskRowLine(lstTasks->topLevelItem(i)));
+    // Another program may have added a task since the list was loaded: only
+    // this list's own changes are applied to the file as it is now.
+    int error = 0;
+    if (!saveLinesMerged(file, lines, error)) return failTaskSave(file, error);
+    WriteLog("Made warning file " + ChangeMarker(file).path() +
+                 " for Tidewire to save the task file " + file,
+             0);
     return true;
 }
 
@@ -234,55 +187,69 @@ void SetupTaskColumns(QTreeWidget* lstTasks, DiaryMainWindow& window)
     lstTasks->show();
 }
 
+namespace {
+
+// The task list and its file as the destination of an appointment's move.
+class TaskDestination : public MoveDestination {
+public:
+    TaskDestination(QTreeWidget* lstTasks, const EventRecord& record)
+        : list_(lstTasks), record_(record), line_(FormatRecordLine(record, Separator, ""))
+    {
+    }
+    bool write() override
+    {
+        AddTaskRow(list_, record_, glbTaskHeadings);
+        row_ = list_->topLevelItem(list_->topLevelItemCount() - 1);
+        if (SaveTasks(list_)) return true;
+        dropRow();
+        return false;
+    }
+    bool holds() override { return taskFileHolds(line_); }
+    bool takeBack() override
+    {
+        dropRow();
+        return SaveTasks(list_);
+    }
+    std::string name() const override { return glbTaskFile; }
+
+private:
+    void dropRow()
+    {
+        delete list_->takeTopLevelItem(list_->indexOfTopLevelItem(row_));
+        row_ = nullptr;
+    }
+
+    QTreeWidget* list_;
+    EventRecord record_;
+    std::string line_;
+    QTreeWidgetItem* row_ = nullptr;
+};
+
+}  // namespace
+
 void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
 {
     if (!lstTasks || gintcur < 0 || static_cast<std::size_t>(gintcur) >= glbDiaryEvents.size())
         return;
     const EventRecord record = glbDiaryEvents[std::size_t(gintcur)];
-    const std::string line = FormatRecordLine(record, Separator, "");
-    if (line.empty()) return;
+    if (FormatRecordLine(record, Separator, "").empty()) return;
 
     // The task file first: the event leaves the diary only once the task
-    // file holds it.
-    AddTaskRow(lstTasks, record, glbTaskHeadings);
-    if (!SaveTasks(lstTasks) || !taskFileHolds(line)) {
-        delete lstTasks->takeTopLevelItem(lstTasks->topLevelItemCount() - 1);
-        WriteLog(
-            "MoveAppointmentToTasks - the task file does not hold the event - it stays in "
-            "the diary: " +
-                record.details,
-            0);
-        return;
-    }
-    // A month that did not let the event go would leave it in both files:
-    // the task goes again, and the event stays where it was.
-    const std::int32_t index = gintcur;
-    DeleteEvent(true);
-    if (monthFileHoldsId(record)) {
-        if (FindRecordIndexByID(record.id) < 0) {
-            const std::size_t at = std::min(std::size_t(index), glbDiaryEvents.size());
-            glbDiaryEvents.insert(glbDiaryEvents.begin() + std::ptrdiff_t(at), record);
-            ++glbDiaryEventCount;
-        }
+    // file holds it, and the task goes again when the diary keeps it.
+    TaskDestination to(lstTasks, record);
+    MoveStep failedAt{};
+    if (!moveEvent(
+            to, [] { return DeleteEvent(true); }, &failedAt)) {
+        if (failedAt != MoveStep::SourceDelete) return;
         gintcur = FindRecordIndexByID(record.id);
-        delete lstTasks->takeTopLevelItem(lstTasks->topLevelItemCount() - 1);
-        if (!SaveTasks(lstTasks))
-            WriteLog("MoveAppointmentToTasks - " + record.id +
-                         " could not be taken back out of the task file",
-                     0);
-        WriteLog(
-            "MoveAppointmentToTasks - the diary still holds the event - it stays an "
-            "appointment: " +
-                record.details,
-            0);
     }
     window.DiaryTopLevelDisplay(calendarDate(window));
 }
 
-void MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays)
+bool MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays)
 {
     QTreeWidgetItem* row = selectedRow(lstTasks);
-    if (!row || !gridDays) return;
+    if (!row || !gridDays) return false;
     const int slot = gridDays->currentRow();
     const QDate date = colData(gridDays, gridDays->currentColumn()).toDate();
     if (!date.isValid() || slot < 1 || slot > glbTimeSlots.SlotCount ||
@@ -291,44 +258,33 @@ void MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays)
             "MoveTaskToAppointment - the drop cell is not a slot of a day - the task stays "
             "in the task list",
             0);
-        return;
+        return false;
     }
-
-    addEventSlot();
-    EventRecord& record = glbDiaryEvents[std::size_t(gintcur)];
+    EventRecord record;
     ParseRecordLine(taskRowLine(row), record);
-    record.id = GetUniqueID(GetDiaryFileNameForDate(date), date, Separator);
     record.DateEvent = FormatDate(date, "yyyymmdd");
     record.TimeEvent = glbTimeSlots.SlotKeys[std::size_t(slot)];
 
     // The month file first: the task leaves the list only once the event
-    // stands in its file. The loaded record takes the identifier the file
-    // gave it, so that the save that follows finds it there once.
-    EventRecord copy = record;
-    if (!fileInItsMonth(copy)) {
-        dropEventSlot();
-        return;
-    }
-    record.id = copy.id;
-    if (!loadedMonthHolds(record.DateEvent)) {
-        dropEventSlot();
+    // stands in its file, under the identifier the file gave it.
+    const int index = lstTasks->indexOfTopLevelItem(row);
+    const auto leaveTasks = [&] {
+        lstTasks->takeTopLevelItem(index);
+        if (SaveTasks(lstTasks)) return true;
+        lstTasks->insertTopLevelItem(index, row);
+        return false;
+    };
+    if (!moveToItsMonth(record, leaveTasks)) return false;
+    delete row;
+    // The loaded month takes the event as its file holds it, so that the
+    // save that follows finds it there once.
+    if (loadedMonthHolds(record.DateEvent)) {
+        addEventSlot();
+        glbDiaryEvents[std::size_t(gintcur)] = record;
+    } else {
         gintcur = -1;
     }
-
-    const int index = lstTasks->indexOfTopLevelItem(row);
-    lstTasks->takeTopLevelItem(index);
-    if (SaveTasks(lstTasks)) {
-        delete row;
-        return;
-    }
-    // The task stays a task: the event leaves its month again, so that it
-    // stands in one file only.
-    lstTasks->insertTopLevelItem(index, row);
-    if (!takeOutOfItsMonth(copy)) return;
-    if (gintcur >= 0 && gintcur == glbDiaryEventCount &&
-        glbDiaryEvents[std::size_t(gintcur)].id == copy.id)
-        dropEventSlot();
-    gintcur = -1;
+    return true;
 }
 
 }  // namespace daybrook

@@ -14,8 +14,9 @@ class DiaryMainWindow;
 
 // The user's tasks: the file glbTaskFile ("tasks.dat", one record line per
 // task) and the task list of the main window, whose rows are the only copy of
-// the tasks in memory. Each row carries its task's record line as its tag;
-// the file is always rewritten whole from the rows.
+// the tasks in memory. Each row carries its task's record line as its tag.
+// Other programs add tasks to the file too: a save applies the list's own
+// additions and deletions since the file was loaded to the file as it is.
 
 // The task being added or edited, shared with frmEditTask.
 extern EventRecord glbTaskRecord;
@@ -27,7 +28,8 @@ void setTaskRowLine(QTreeWidgetItem* row, const std::string& line);
 // Rebuilds the rows from the task file and totals the tasks' minutes into
 // gintTaskMinutes (left alone when there is no task file).
 void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window);
-// Rewrites the task file from the rows, then leaves its change marker. A
+// Writes the rows' changes to the task file, under its lock and with its
+// change marker; the tasks another program added since the load stay. A
 // file that cannot be written stays as it was and gets no marker; false then.
 bool SaveTasks(QTreeWidget* lstTasks);
 // The task dialog for a new task; unless cancelled the task is added, saved
@@ -46,7 +48,7 @@ void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window);
 // The selected task becomes an event on the day and slot of the grid's
 // current cell, with a new identifier: it is appended to its month file and
 // checked there first, then the row leaves the task list. The caller saves
-// the loaded month and redisplays.
-void MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays);
+// the loaded month and redisplays. False when the task stayed a task.
+bool MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays);
 
 }  // namespace daybrook

@@ -16,9 +16,11 @@
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/frmColour.h"
+#include "almanor/views/modDiary.h"
 #include "almanor/views/modTasks.h"
 #include "common/FaultTable.h"
 #include "common/ScriptedEventDialogs.h"
+#include "diary_store/DiaryChanges.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook::test {
@@ -442,6 +444,145 @@ TEST_F(GridTaskDropTest, AMoveToAnotherMonthIsAllOrNothing)
     };
     runFaultCase(
         {"event dropped on another month", {february, march}, true, "", setup, run, check});
+}
+
+// Every caller that moves an event into another month, with each step of
+// the move failing in turn: the destination's write, the destination not
+// holding the event after it, the source not letting the event go. Both
+// files stay byte for byte as they were, neither gets a marker, the caller
+// keeps the event where it was and says so.
+class MoveFaultTest : public GridTaskDropTest {
+protected:
+    void TearDown() override
+    {
+        setMoveProbe({});
+        GridTaskDropTest::TearDown();
+    }
+    void dropOnDay(const QDate& date)
+    {
+        const QPoint at = window->MonthView1()->dayCentre(date);
+        ASSERT_EQ(window->MonthView1()->HitTest(at), date);
+        window->MonthView1_DragDrop("gridDays", at.x(), at.y());
+    }
+    void makeDentistCurrent() { press(row(9), column(QDate(2024, 2, 10))); }
+    std::size_t moveLogLines() const
+    {
+        const std::string log = logText();
+        std::size_t n = 0;
+        for (auto at = log.find("moveEvent - "); at != std::string::npos;
+             at = log.find("moveEvent - ", at + 1))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(MoveFaultTest, AMoveThatFailsAtAnyStepChangesNoFileThroughEveryCaller)
+{
+    load();
+    const EventRecord dentist = record("D202402100001", "0900", "Dentist");
+    const auto dentistLoaded = [&] { return FindRecordIndexByID(dentist.id) >= 0; };
+    const auto taskListed = [&] { return window->lstTasks()->topLevelItemCount() == 1; };
+    struct Caller {
+        const char* name;
+        std::function<void()> run;
+        std::string source;                // the file the event leaves
+        std::function<bool()> keepsEvent;  // the caller still shows it where it was
+    };
+    const Caller callers[] = {
+        {"drop on the calendar",
+         [&] {
+             show(7, QDate(2024, 2, 10));
+             makeDentistCurrent();
+             dropOnDay(QDate(2024, 3, 2));
+         },
+         monthFile("202402"), dentistLoaded},
+        {"drop on the grid",
+         [&] {
+             show(31, QDate(2024, 2, 10));
+             makeDentistCurrent();
+             dropOn("gridDays", row(11), column(QDate(2024, 3, 2)));
+         },
+         monthFile("202402"), dentistLoaded},
+        {"task to the grid",
+         [&] {
+             show(31, QDate(2024, 2, 10));
+             pickTask();
+             dropOn("lstTasks", row(12), column(QDate(2024, 3, 2)));
+         },
+         glbTaskFile, taskListed},
+        {"Reschedule",
+         [&] {
+             show(7, QDate(2024, 2, 10));
+             makeDentistCurrent();
+             dialogs->addReschedule(
+                 ScriptedEventDialogs::rescheduleOK(QDate(2024, 3, 2), "0900", "Dentist"));
+             RescheduleEvent();
+         },
+         monthFile("202402"), dentistLoaded},
+        {"Edit with a new date",
+         [&] {
+             show(7, QDate(2024, 2, 10));
+             makeDentistCurrent();
+             dialogs->addEditEvent(ScriptedEventDialogs::editEventOK(
+                 [](EventRecord& r) { r.DateEvent = "20240302"; }));
+             EditEvent();
+         },
+         monthFile("202402"),
+         [&] {
+             const std::int32_t at = FindRecordIndexByID(dentist.id);
+             return at >= 0 && glbDiaryEvents[std::size_t(at)] == dentist;
+         }},
+    };
+    const std::string march = monthFile("202403");
+    const std::vector<std::string> markers = {marker("202402"), marker("202403"),
+                                              path("tasks.dat.dataChanged")};
+    const auto setup = [&] {
+        writeMonth("202402", {dentist, record("D202402100002", "1400", "Walk")});
+        writeMonth("202403", {record("D202403050001", "1000", "Taxes")});
+        writeFile(glbTaskFile, lineOf(task()) + "\r\n");
+        for (const std::string& m : markers) std::remove(m.c_str());
+        prompt->clearRecords();
+    };
+
+    for (const Caller& caller : callers) {
+        for (const MoveStep failing :
+             {MoveStep::DestinationWrite, MoveStep::DestinationCheck, MoveStep::SourceDelete}) {
+            SCOPED_TRACE(std::string(caller.name) + ", step " + std::to_string(int(failing)));
+            setup();
+            const std::string source = readFile(caller.source);
+            const std::string destination = readFile(march);
+            const std::size_t logLines = moveLogLines();
+            std::vector<MoveStep> reached;
+            setMoveProbe([&](MoveStep step) {
+                reached.push_back(step);
+                return step != failing;
+            });
+            caller.run();
+            setMoveProbe({});
+
+            ASSERT_FALSE(reached.empty()) << "the caller did not move through the store";
+            EXPECT_EQ(reached.back(), failing);
+            EXPECT_EQ(readFile(caller.source), source);
+            EXPECT_EQ(readFile(march), destination);
+            for (const std::string& m : markers) EXPECT_FALSE(fileExists(m)) << m;
+            EXPECT_TRUE(caller.keepsEvent());
+            EXPECT_EQ(moveLogLines(), logLines + 1);
+            // A month that did not take the event is shown; a source that
+            // kept it shows its own box (here it was not asked).
+            std::vector<std::string> titles;
+            for (const PromptRecord& r : prompt->records()) titles.push_back(r.title);
+            EXPECT_EQ(titles, failing == MoveStep::SourceDelete
+                                  ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"Problem saving the event"});
+        }
+        // And without a fault the event moves.
+        SCOPED_TRACE(caller.name);
+        setup();
+        caller.run();
+        EXPECT_EQ(recordsIn(march).size(), 2u);
+        EXPECT_FALSE(caller.keepsEvent());
+        EXPECT_TRUE(fileExists(marker("202403")));
+    }
 }
 
 class GridDoubleClickTest : public GridInteractionTest {

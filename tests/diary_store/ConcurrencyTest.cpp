@@ -7,13 +7,6 @@
 namespace daybrook::test {
 namespace {
 
-std::string ev(const std::string& id, const std::string& details)
-{
-    return lineOf({id, id.substr(1, 8), "Appointment", "0900", "30", "", "", "", "", "", "", "", "",
-                   "", details}) +
-           "\r\n";
-}
-
 std::vector<EventRecord> recordsOf(const std::string& bytes)
 {
     std::vector<EventRecord> records;

@@ -39,4 +39,25 @@ inline std::string lineOf(std::initializer_list<std::string> fields)
     return line;
 }
 
+// A stored line of an event of the identifier's date, with its line end.
+inline std::string ev(const std::string& id, const std::string& details,
+                      const std::string& reference = "Appointment")
+{
+    return lineOf({id, id.substr(1, 8), reference, "0900", "30", "", "", "", "", "", "", "", "", "",
+                   details}) +
+           "\r\n";
+}
+
+// A new event of the date at nine, without an identifier.
+inline EventRecord newEvent(const std::string& date, const std::string& details)
+{
+    EventRecord r;
+    r.DateEvent = date;
+    r.TimeEvent = "0900";
+    r.Reference = "Appointment";
+    r.length = "30";
+    r.details = details;
+    return r;
+}
+
 }  // namespace daybrook::test

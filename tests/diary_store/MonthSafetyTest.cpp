@@ -15,13 +15,6 @@ namespace {
 const std::string Marker =
     "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
 
-std::string ev(const std::string& id, const std::string& details)
-{
-    return lineOf({id, id.substr(1, 8), "Appointment", "0900", "30", "", "", "", "", "", "", "", "",
-                   "", details}) +
-           "\r\n";
-}
-
 class MonthSafetyTest : public DiaryStoreEnv {
 protected:
     std::string dec() const { return path("D200112.dat"); }

@@ -9,26 +9,6 @@ namespace {
 const std::string Marker =
     "this was changed by the Almanor- save it to the server Mr. Tidewire\r\n";
 
-// A stored line of the identifier's date.
-std::string ev(const std::string& id, const std::string& details,
-               const std::string& reference = "Appointment")
-{
-    return lineOf({id, id.substr(1, 8), reference, "0900", "30", "", "", "", "", "", "", "", "", "",
-                   details}) +
-           "\r\n";
-}
-
-EventRecord newEvent(const std::string& date, const std::string& details)
-{
-    EventRecord r;
-    r.DateEvent = date;
-    r.TimeEvent = "0900";
-    r.Reference = "Appointment";
-    r.length = "30";
-    r.details = details;
-    return r;
-}
-
 class SaveTest : public DiaryStoreEnv {
 protected:
     std::string dec() const { return path("D200112.dat"); }

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "diary_store/DiaryChanges.h"
 #include "platform/Files.h"
 #include "platform/Wait.h"
 #include "server_exchange/ExchangeEnv.h"
@@ -127,6 +128,44 @@ TEST_F(ExchangeSendTest, OneMarkerPerCallAndOnlyDiaryFilesAreSent)
     EXPECT_TRUE(fileExists(marker("D000101.DAT")));
     EXPECT_FALSE(fileExists(alice + "secret.txt_NET"));
     EXPECT_EQ(count(log, "The change marker secret.txt.dataChanged names no diary file"), 1u);
+}
+
+// The month save and the task save leave the one marker the sender reads:
+// a send that fails puts it back as it was, together with a line a save
+// wrote while it was taken; a confirmed send deletes it.
+TEST_F(ExchangeSendTest, TheSaversMarkersAreTakenSentAndPutBackByTheSender)
+{
+    const std::string event = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
+                                      "", "", "", "", "", "", "", "Call Tavo"});
+    writeFile(data + "D200001.dat", event + "\r\n");
+    LoadDiaryData(QDate(2000, 1, 5));
+    ASSERT_TRUE(SaveDiaryArray());
+    int error = 0;
+    ASSERT_TRUE(saveLinesMerged(data + "tasks.dat", {event}, error));
+    const std::string once = std::string(ChangeMarker::ChangedLine) + "\r\n";
+    EXPECT_EQ(readFile(marker("D200001.dat")), once);
+    EXPECT_EQ(readFile(marker("tasks.dat")), once);
+
+    // The server has not taken the month handed over before: the send fails.
+    writeFile(alice + "D200001.dat_NET.OK", "earlier");
+    UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(readFile(marker("D200001.dat")), once);
+
+    // A save while the sender holds the marker adds its own line to it.
+    auto taken = ChangeMarker::fromName("D200001.dat.dataChanged");
+    ASSERT_TRUE(taken && taken->take());
+    EXPECT_FALSE(fileExists(marker("D200001.dat")));
+    ASSERT_TRUE(SaveDiaryArray());
+    ASSERT_TRUE(taken->putBack());
+    EXPECT_EQ(readFile(marker("D200001.dat")), once + once);
+    EXPECT_FALSE(fileExists(taken->takenPath()));
+
+    std::remove((alice + "D200001.dat_NET.OK").c_str());
+    FakeServer server(alice);
+    for (int second = 0; second < 2; ++second) UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(server.taken, (std::vector<std::string>{"D200001.dat_NET", "tasks.dat_NET"}));
+    EXPECT_FALSE(fileExists(marker("D200001.dat")));
+    EXPECT_FALSE(fileExists(marker("tasks.dat")));
 }
 
 TEST_F(ExchangeSendTest, ChangeRequestWaitsBehindOneNotTakenAndGoesWhole)

@@ -77,8 +77,9 @@ TEST_F(IncomingSafetyTest, AMoveWhoseOldMeetingStaysIsNotAddedTwiceNorConfirmedE
     store->answer = false;  // the old meeting cannot be deleted yet
     CheckIncomingFiles();
     CheckIncomingFiles();
+    // The new month's copy is taken back each time: the meeting stands once.
     EXPECT_EQ(budgetsIn("D200001.dat"), 1u);
-    EXPECT_EQ(budgetsIn("D200002.dat"), 1u);
+    EXPECT_EQ(budgetsIn("D200002.dat"), 0u);
     EXPECT_FALSE(fileExists(alice + "message.txt"));
     EXPECT_EQ(count(logText(), "waits for the next poll: the meeting could not be taken out"), 1u);
 

@@ -99,6 +99,27 @@ TEST_F(EventOperationsTest, AnEventGivenADateOfAnotherMonthInTheDialogIsFiledInT
     EXPECT_EQ(glbDiaryEventCount, 1);
 }
 
+// A new event its month file did not take leaves memory too, so that no
+// later save writes what the user was told was not saved.
+TEST_F(EventOperationsTest, AnAddWhoseSaveFailsLeavesTheLoadedMonthAsBefore)
+{
+    loadJanuary({eventOf("20240110", "0900", "stays")});
+    const std::string before = readFile(monthFile(Jan));
+    const std::int32_t count = glbDiaryEventCount;
+    injectRenameFailure(1);  // the month's whole-file write
+    AddEvent(QDate(2024, 1, 12), "1030", "never saved");
+    injectRenameFailure(0);
+
+    EXPECT_EQ(readFile(monthFile(Jan)), before);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, "Error Saving Diary Datafile :" + monthFile(Jan));
+    EXPECT_EQ(glbDiaryEventCount, count);
+    EXPECT_FALSE(findDetails(glbDiaryEvents, "never saved"));
+    ASSERT_TRUE(SaveDiaryArray());
+    EXPECT_FALSE(findDetails(recordsIn(monthFile(Jan)), "never saved"));
+    EXPECT_TRUE(findDetails(recordsIn(monthFile(Jan)), "stays"));
+}
+
 TEST_F(EventOperationsTest, EditingAMeetingAYearOnMovesItsLineAndAsksCancelThenUpdate)
 {
     const EventRecord m = meeting("20240115", "1000", "Board");

@@ -3,6 +3,7 @@
 #include "ViewsEnv.h"
 #include "almanor/views/modTasks.h"
 #include "common/FaultTable.h"
+#include "diary_store/DiaryStoreState.h"
 
 namespace daybrook::test {
 namespace {
@@ -19,6 +20,7 @@ TEST_F(TaskSaveFaultTest, TaskFileStaysWholeWhenAnyStepFails)
     bool markerBefore = false;
     const auto setup = [&] {
         freshFolder(data);
+        diaryStore().reset();  // the list was never loaded from this file
         glbTaskFile = data + "tasks.dat";
         std::remove(marker.c_str());
         if (markerBefore) writeFile(marker, "an earlier change\r\n");

@@ -1,8 +1,10 @@
 #include <QDir>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <set>
 
 #include "EventOpsEnv.h"
 #include "almanor/views/FlexGrid.h"
@@ -133,6 +135,38 @@ TEST_F(TasksTest, ASaveWhoseMarkerCannotBeWrittenSavesNothing)
     EXPECT_EQ(boxTexts().size(), 1u);
     EXPECT_NE(logText().find("SaveTasks - " + glbTaskFile + " could not be written"),
               std::string::npos);
+}
+
+// Another program appends tasks while the list is saved again and again:
+// each save applies only the list's own change, so none of its tasks is lost.
+TEST_F(TasksTest, TasksAnotherProcessAppendsWhileTheListIsSavedSurvive)
+{
+    writeLines(glbTaskFile, {task("mine")});
+    LoadTasks(tasks, *window);
+    QProcess other;
+    other.start(
+        QStringLiteral(DAYBROOK_TEST_HELPER_DIR "/taskappender"),
+        {QString::fromStdString(glbTaskFile), QStringLiteral("1000"), QStringLiteral("other")});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    int saves = 0;
+    while (other.state() != QProcess::NotRunning) {
+        EventRecord edited = task("mine " + std::to_string(++saves));
+        setTaskRowLine(tasks->topLevelItem(0), lineOf(edited));
+        ASSERT_TRUE(SaveTasks(tasks));
+        other.waitForFinished(1);
+    }
+    ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardError().toStdString();
+    ASSERT_TRUE(SaveTasks(tasks));
+
+    std::set<std::string> others;
+    int mine = 0;
+    for (const EventRecord& r : recordsIn(glbTaskFile)) {
+        if (r.details.rfind("other ", 0) == 0) others.insert(r.details);
+        if (r.details.rfind("mine", 0) == 0) ++mine;
+    }
+    EXPECT_EQ(others.size(), 1000u);
+    EXPECT_EQ(mine, 1);
+    EXPECT_EQ(recordsIn(glbTaskFile).size(), 1001u);
 }
 
 TEST_F(TasksTest, AddingThroughTheDialogSavesAndEditingCancelledChangesNothing)

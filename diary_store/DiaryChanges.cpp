@@ -1,0 +1,263 @@
+#include "diary_store/DiaryChanges.h"
+
+#include "diary_store/DiaryStoreState.h"
+#include "diary_store/MonthMerge.h"
+#include "diary_store/StoreText.h"
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+
+namespace daybrook {
+
+namespace {
+
+std::function<bool(MoveStep)>& moveProbe()
+{
+    static std::function<bool(MoveStep)> probe;
+    return probe;
+}
+
+bool stepAllowed(MoveStep step)
+{
+    return !moveProbe() || moveProbe()(step);
+}
+
+// The month file of a record's date; empty when the date is not a real
+// yyyymmdd date.
+std::string monthFileOfRecord(const EventRecord& record)
+{
+    QDate date;
+    return parseRecordDate(record.DateEvent, date) ? GetDiaryFileNameForDate(date) : std::string();
+}
+
+std::string eventText(const EventRecord& record)
+{
+    return "'" + record.details + "' of " + record.DateEvent;
+}
+
+LineMatch underId(const std::string& id)
+{
+    return [key = id + std::string(1, RecordSeparator)](std::string_view line) {
+        return line.substr(0, key.size()) == key;
+    };
+}
+
+bool fileHoldsId(const std::string& file, const std::string& id)
+{
+    if (id.empty()) return false;
+    const CappedRead read = readFileCapped(file, MonthFileCap);
+    if (!read.ok()) return false;
+    const LineMatch match = underId(id);
+    bool found = false;
+    forEachLine(read.bytes, [&](std::string_view line) { found = found || match(line); });
+    return found;
+}
+
+bool monthFileHoldsId(const EventRecord& record)
+{
+    const std::string file = monthFileOfRecord(record);
+    return !file.empty() && fileHoldsId(file, record.id);
+}
+
+// The current file as a caller left it, back once an append moved it.
+class CurrentFileKept {
+public:
+    CurrentFileKept() : previous_(glbCurrentDiaryFile) {}
+    ~CurrentFileKept()
+    {
+        if (!previous_.empty()) glbCurrentDiaryFile = previous_;
+    }
+    CurrentFileKept(const CurrentFileKept&) = delete;
+    CurrentFileKept& operator=(const CurrentFileKept&) = delete;
+
+private:
+    std::string previous_;
+};
+
+}  // namespace
+
+// ---- Adding ---------------------------------------------------------------------------
+
+MonthDestination::MonthDestination(EventRecord& record, Mark mark) : record_(record), mark_(mark) {}
+
+bool MonthDestination::write()
+{
+    file_ = monthFileOfRecord(record_);
+    if (file_.empty()) {
+        WriteLog("addEvent - '" + record_.DateEvent +
+                     "' is not a date (yyyymmdd) - not added: " + record_.details,
+                 0);
+        return false;
+    }
+    EventRecord copy = record_;
+    bool appended = false;
+    {
+        CurrentFileKept current;
+        appended = AddDiaryRecord(copy);
+    }
+    if (!appended) {
+        WriteLog("addEvent - " + file_ + " did not take " + eventText(record_) + " - not added", 0);
+        return false;
+    }
+    id_ = copy.id;
+    return true;
+}
+
+bool MonthDestination::holds()
+{
+    return fileHoldsId(file_, id_);
+}
+
+bool MonthDestination::takeBack()
+{
+    return deleteEventLines(file_, underId(id_), Mark::No);
+}
+
+void MonthDestination::done()
+{
+    record_.id = id_;
+    // Only now that the change stands: a move that failed leaves no marker.
+    // The event stands either way; a missing marker is logged by the writer.
+    if (mark_ == Mark::Yes) ChangeMarker(file_).write();
+}
+
+bool addEvent(EventRecord& record, Mark mark)
+{
+    MonthDestination to(record, mark);
+    if (!to.write()) return false;
+    if (!to.holds()) {
+        to.takeBack();
+        WriteLog("addEvent - " + to.name() + " does not hold " + eventText(record) +
+                     " after the write - not added",
+                 0);
+        return false;
+    }
+    to.done();
+    return true;
+}
+
+// ---- Deleting ---------------------------------------------------------------------------
+
+bool deleteEventLines(const std::string& monthFile, const LineMatch& matches, Mark mark,
+                      std::vector<std::string>* removed, const KeepCopies& keep)
+{
+    const std::string failed = "deleteEventLines - " + monthFile + " ";
+    FileLock lock(monthFile);
+    if (!lock.locked()) {
+        WriteLog(failed + "is in use - nothing deleted", 0);
+        return false;
+    }
+    const CappedRead read = readFileCapped(monthFile, MonthFileCap);
+    if (!read.ok()) {
+        WriteLog(failed + "could not be read whole - nothing deleted", 0);
+        return false;
+    }
+    std::string kept;
+    kept.reserve(read.bytes.size());
+    std::vector<std::string> taken;
+    for (std::size_t pos = 0; pos < read.bytes.size();) {
+        const std::size_t lf = read.bytes.find('\n', pos);
+        const std::size_t next = lf == std::string::npos ? read.bytes.size() : lf + 1;
+        const std::string_view withEnd(read.bytes.data() + pos, next - pos);
+        std::string_view line = withEnd;
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (matches(line))
+            taken.emplace_back(line);
+        else
+            kept.append(withEnd);
+        pos = next;
+    }
+    if (keep && !keep(read.bytes, kept)) {
+        WriteLog(failed + "could not be copied - nothing deleted", 0);
+        return false;
+    }
+    if (taken.empty()) return true;
+
+    if (!writeFileAtomic(monthFile, kept)) {
+        WriteLog(failed + "could not be rewritten - nothing deleted", 0);
+        return false;
+    }
+    if (mark == Mark::Yes) ChangeMarker(monthFile).write();
+    if (removed) removed->insert(removed->end(), taken.begin(), taken.end());
+    return true;
+}
+
+bool deleteLoadedEvent(std::int32_t index)
+{
+    std::vector<EventRecord> loaded = glbDiaryEvents;
+    const std::int32_t count = glbDiaryEventCount;
+    if (DeleteDiaryRecord(index)) return true;
+    // DeleteDiaryRecord has said why: no record at the index, or the save's
+    // own box. A file that no longer holds the event has let it go all the
+    // same (another program deleted it meanwhile).
+    if (index < 0 || static_cast<std::size_t>(index) >= loaded.size()) return false;
+    const EventRecord record = loaded[static_cast<std::size_t>(index)];
+    if (!monthFileHoldsId(record)) return true;
+    glbDiaryEvents = std::move(loaded);
+    glbDiaryEventCount = count;
+    WriteLog("deleteLoadedEvent - " + eventText(record) + " stays in " + glbMainDiaryFile, 0);
+    return false;
+}
+
+// ---- Moving ---------------------------------------------------------------------------
+
+bool moveEvent(MoveDestination& to, const std::function<bool()>& deleteSource, MoveStep* failedAt)
+{
+    auto fail = [&](MoveStep step, const std::string& why) {
+        if (failedAt) *failedAt = step;
+        WriteLog("moveEvent - " + why, 0);
+        return false;
+    };
+    if (!stepAllowed(MoveStep::DestinationWrite) || !to.write())
+        return fail(MoveStep::DestinationWrite, to.name() + " was not written - nothing moved");
+    if (!stepAllowed(MoveStep::DestinationCheck) || !to.holds()) {
+        const bool back = to.takeBack();
+        return fail(MoveStep::DestinationCheck,
+                    to.name() + " does not hold the event after the write - " +
+                        (back ? "nothing moved" : "its copy there could not be taken back"));
+    }
+    if (!stepAllowed(MoveStep::SourceDelete) || !deleteSource()) {
+        const bool back = to.takeBack();
+        return fail(MoveStep::SourceDelete,
+                    "the event could not leave where it was - " +
+                        (back ? "its copy in " + to.name() + " was taken back"
+                              : "it also stands in " + to.name()));
+    }
+    to.done();
+    return true;
+}
+
+bool moveEvent(EventRecord& record, const std::function<bool()>& deleteSource, MoveStep* failedAt)
+{
+    MonthDestination to(record);
+    return moveEvent(to, deleteSource, failedAt);
+}
+
+void setMoveProbe(std::function<bool(MoveStep)> probe)
+{
+    moveProbe() = std::move(probe);
+}
+
+// ---- Files of lines other than months --------------------------------------------
+
+void rememberLoadedLines(const std::string& file, const std::string& bytes)
+{
+    diaryStore().knownOtherLines[file] = bytes;
+}
+
+bool saveLinesMerged(const std::string& file, const std::vector<std::string>& lines, int& error)
+{
+    std::vector<WantedLine> wanted;
+    wanted.reserve(lines.size());
+    for (const std::string& line : lines)
+        if (!isBlankText(line)) wanted.push_back({line, wanted.size()});
+    const auto known = diaryStore().knownOtherLines.find(file);
+    const MergeRules rules{known == diaryStore().knownOtherLines.end() ? nullptr : &known->second,
+                           false, false, true, "saveLinesMerged"};
+    std::size_t count = 0;
+    if (!saveMergedFile(file, wanted, rules, count, error)) return false;
+    diaryStore().knownOtherLines[file] = knownText(wanted);
+    return true;
+}
+
+}  // namespace daybrook
