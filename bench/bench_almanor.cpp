@@ -1,11 +1,12 @@
 // Almanor's redisplay of the period on show, headless, from the loaded month
 // to the finished window: the day, week and month as the timed grid and as
 // the list, with 1k, 10k and 30k generated events in the month, at log level
-// 0 and at level 3 (trace lines written). The baseline is the views' fill of
-// the same period alone, without the window's own work around it (settings
-// read, task list, status and captions, layout, and the paint of the shown
-// window while the redisplay lets window events run). With BENCH_HIDDEN set
-// the window is never shown, which leaves the paint out.
+// 0 and at level 3 (trace lines written); and the same with other events on
+// every redisplay. The baseline is the views' fill of the same period alone,
+// without the window's own work around it (settings read, task list, status
+// and captions, layout, and the paint of the shown window while the
+// redisplay lets window events run). With BENCH_HIDDEN set the window is
+// never shown, which leaves the paint out.
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QListWidget>
@@ -108,6 +109,24 @@ void BM_Redisplay(benchmark::State& state)
     glbLogLevel = 0;
 }
 
+// The same, with other events on every redisplay (two generated months of
+// nearly the same size by turns): no cell shows what it showed before, so
+// nothing laid out for an earlier paint is of use.
+void BM_RedisplayNewTexts(benchmark::State& state)
+{
+    frmClientDiaryMain& w =
+        choose(int(state.range(0)), int(state.range(1)), int(state.range(2)), int(state.range(3)));
+    int turn = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        loadGeneratedMonth(int(state.range(2)) + (++turn % 2));
+        state.ResumeTiming();
+        QDate date = Shown;
+        w.DiaryTopLevelDisplay(date);
+    }
+    glbLogLevel = 0;
+}
+
 void BM_BaselineViewFill(benchmark::State& state)
 {
     frmClientDiaryMain& w =
@@ -136,6 +155,7 @@ void periods(benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK(BM_Redisplay)->Apply(periods)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedisplayNewTexts)->Apply(periods)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BaselineViewFill)->Apply(periods)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,13 +1,21 @@
 #include "almanor/views/FlexGrid.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
+#include "almanor/views/WrappedCellText.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -19,21 +27,44 @@ const char* const BackFixedProperty = "BackColorFixed";
 const char* const ForeFixedProperty = "ForeColorFixed";
 const char* const GridFixedProperty = "GridColorFixed";
 
-// Once the empty area has a colour of its own, the viewport no longer paints
-// the cells' background: each cell without a colour of its own gets the
-// grid's cell background here. The fixed cells get their line colour here too.
+// Draws the cells as Qt's own delegate does, with two differences. The
+// text of a word-wrapped, top-aligned cell is laid out here once, when the
+// cell first shows it (or shows it in another font, alignment or size), and
+// only as far as the cell shows it; each paint draws that layout as the
+// style would draw the text, so a redisplay that leaves a cell as it was
+// lays out nothing. The style itself lays out the whole text on every
+// paint, three times, and a cell of the month may hold hundreds of wrapped
+// lines of which a few are seen. And once the grid has colours of its own (cellColours): once the
+// empty area has a colour of its own, the viewport no longer paints the
+// cells' background, so each cell without a colour of its own gets the
+// grid's cell background here; the fixed cells get their line colour here
+// too.
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    bool cellColours = false;
+
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        if (!index.data(Qt::BackgroundRole).isValid())
+        if (cellColours && !index.data(Qt::BackgroundRole).isValid())
             painter->fillRect(option.rect, option.palette.base());
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        if (drawnHere(opt, style)) {
+            // All the style draws of such a cell besides its text: its
+            // background or the selection's, nothing for a plain cell.
+            if ((opt.state & QStyle::State_Selected) || opt.backgroundBrush.style() != Qt::NoBrush)
+                style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+            if (!opt.text.isEmpty()) drawText(painter, opt, index, style);
+        } else {
+            style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        }
         const QVariant line = parent() ? parent()->property(GridFixedProperty) : QVariant();
-        if (line.isValid() && (index.row() == 0 || index.column() == 0)) {
+        if (cellColours && line.isValid() && (index.row() == 0 || index.column() == 0)) {
             painter->save();
             painter->setPen(line.value<QColor>());
             painter->setBrush(Qt::NoBrush);
@@ -41,12 +72,118 @@ public:
             painter->restore();
         }
     }
+
+private:
+    struct LaidOut {
+        QString text;
+        QFont font;
+        Qt::Alignment alignment;
+        Qt::LayoutDirection direction;
+        QSize cell;
+        QRect area;  // from the cell's top left corner
+        std::shared_ptr<QTextLayout> lines;
+    };
+
+    // An empty cell, or one of word-wrapped, top-aligned text, drawn by one
+    // of Qt's own styles, whose drawing of it this follows. One with an icon
+    // or a check box, with the focus or in editing keeps the style's own
+    // drawing: its focus or edit frame comes after the text.
+    static bool drawnHere(const QStyleOptionViewItem& opt, const QStyle* style)
+    {
+        const QString name = style->name();
+        if (name.compare("fusion", Qt::CaseInsensitive) != 0 &&
+            name.compare("windows", Qt::CaseInsensitive) != 0)
+            return false;
+        const auto drawnByStyle =
+            QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasCheckIndicator;
+        const bool wrappedFromTop = (opt.features & QStyleOptionViewItem::WrapText) &&
+                                    (opt.displayAlignment & Qt::AlignTop);
+        return (opt.text.isEmpty() || wrappedFromTop) && !(opt.features & drawnByStyle) &&
+               !(opt.state & (QStyle::State_HasFocus | QStyle::State_Editing));
+    }
+
+    // Where the style puts the text: the text's rectangle less the margins
+    // it keeps at its sides.
+    static QRect textArea(const QStyleOptionViewItem& opt, const QStyle* style)
+    {
+        const QRect rect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+        return rect.adjusted(margin, 0, -margin, 0);
+    }
+
+    void drawText(QPainter* painter, QStyleOptionViewItem& opt, const QModelIndex& index,
+                  const QStyle* style) const
+    {
+        const LaidOut& text = laidOut(opt, index, style);
+
+        QPalette::ColorGroup group =
+            opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->save();
+        painter->setClipRect(opt.rect);
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected
+                                                     ? QPalette::HighlightedText
+                                                     : QPalette::Text));
+        text.lines->draw(painter, text.area.topLeft() + opt.rect.topLeft());
+        painter->restore();
+    }
+
+    const LaidOut& laidOut(QStyleOptionViewItem& opt, const QModelIndex& index,
+                           const QStyle* style) const
+    {
+        constexpr qsizetype KeptCells = 4096;
+        const quint64 key = (quint64(quint32(index.row())) << 32) | quint32(index.column());
+        const auto it = laidOut_.constFind(key);
+        if (it != laidOut_.cend() && it->cell == opt.rect.size() && it->text == opt.text &&
+            it->font == opt.font && it->alignment == opt.displayAlignment &&
+            it->direction == opt.direction)
+            return *it;
+        // The text's place does not depend on the text: a short stand-in
+        // spares the style laying out the whole text to find it.
+        const QString text = std::exchange(opt.text, QStringLiteral("x"));
+        const QRect area = textArea(opt, style);
+        opt.text = text;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        option.setTextDirection(opt.direction);
+        option.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        const QString shown =
+            visibleWrappedText(opt.text, opt.font, option, area.width(), area.height());
+        auto lines = std::make_shared<QTextLayout>(shown, opt.font);
+        lines->setTextOption(option);
+        lines->setCacheEnabled(true);
+        lines->beginLayout();
+        qreal top = 0;
+        for (QTextLine line = lines->createLine(); line.isValid(); line = lines->createLine()) {
+            line.setLineWidth(area.width());
+            line.setPosition(QPointF(0, top));
+            top += line.height();
+        }
+        lines->endLayout();
+        if (laidOut_.size() >= KeptCells) laidOut_.clear();
+        return *laidOut_.insert(
+            key, LaidOut{opt.text, opt.font, opt.displayAlignment, opt.direction, opt.rect.size(),
+                         area.translated(-opt.rect.topLeft()), lines});
+    }
+
+    mutable QHash<quint64, LaidOut> laidOut_;
 };
+
+FlexGridDelegate* flexGridDelegate(QTableWidget* grid)
+{
+    auto* delegate = dynamic_cast<FlexGridDelegate*>(grid->itemDelegate());
+    if (!delegate) {
+        delegate = new FlexGridDelegate(grid);
+        grid->setItemDelegate(delegate);
+    }
+    return delegate;
+}
 
 void useFlexGridDelegate(QTableWidget* grid)
 {
-    if (!dynamic_cast<FlexGridDelegate*>(grid->itemDelegate()))
-        grid->setItemDelegate(new FlexGridDelegate(grid));
+    flexGridDelegate(grid)->cellColours = true;
 }
 
 QTableWidgetItem* headerItem(QTableWidget* grid, int index, bool column)
@@ -85,6 +222,7 @@ void initFlexGrid(QTableWidget* grid)
     // Like the grid control: text that does not fit is cut at the cell's
     // edge, never replaced by dots.
     grid->setTextElideMode(Qt::ElideNone);
+    flexGridDelegate(grid);
 }
 
 void clearFlexGrid(QTableWidget* grid)

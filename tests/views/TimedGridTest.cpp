@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
+#include <QImage>
 #include <QListWidget>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTextOption>
+#include <utility>
 
 #include "FilledViewsEnv.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridLayout.h"
 #include "almanor/views/TimedGrid.h"
+#include "almanor/views/WrappedCellText.h"
 #include "common/ViewsHostWindow.h"
 #include "platform/GuiSeams.h"
 #include "platform/TextConv.h"
@@ -267,6 +272,49 @@ TEST_F(TimedGridTest, ACellOfManyEventsReadsAsTheirAppendsWould)
     EXPECT_EQ(rowHeight(g, 2), 765);
     EXPECT_EQ(glbShownEventCount, 402);
     EXPECT_THAT(usageLines(), IsEmpty());
+}
+
+// A cell's text is laid out down to the lines it shows and drawn from that
+// layout: what the grid draws, selected cells included, is what Qt's own
+// delegate draws from the whole texts.
+TEST_F(TimedGridTest, CellsOfManyWrappedLinesLookAsWithTheirWholeTexts)
+{
+    std::vector<EventRecord> events;
+    for (int day = 0; day < 28; ++day)
+        for (int i = 0; i < 1 + day % 15; ++i)
+            events.push_back(eventOf(FormatDate(QDate(2001, 12, 1).addDays(day), "yyyymmdd"),
+                                     i % 2 ? "0930" : "1300",
+                                     "Planning workshop " + std::to_string(i) +
+                                         " for the spring release, room " + std::to_string(day),
+                                     "30"));
+    loadEvents(events);
+    glbWordwrap = glbAutosize = true;
+    // Rows grow to twenty lines, of the hundred a month's cell needs.
+    glbRowHeightMax = 6000;
+    window.resize(1200, 900);
+    for (const auto& [first, days] :
+         {std::pair{Monday, 1}, {Monday, 7}, {QDate(2001, 12, 1), 31}}) {
+        SCOPED_TRACE(days);
+        QTableWidget* g = show(first, days);
+        g->resize(1150, 850);
+        g->setRangeSelected(QTableWidgetSelectionRange(2, 2, 9, 4), true);
+        g->grab();  // the scroll bars settle
+        const QImage drawn = g->grab().toImage();
+        g->setItemDelegate(new QStyledItemDelegate(g));
+        EXPECT_TRUE(drawn == g->grab().toImage());
+    }
+
+    // Of a text of a hundred lines the few seen are laid out, the last ending
+    // in an ellipsis as the view draws it; a text that fits stays as it is.
+    const QString text = QString("Team stand-up with colleague ").repeated(50);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    const QString shown = visibleWrappedText(text, window.font(), wrap, 120, 60);
+    EXPECT_GT(shown.size(), 20);
+    EXPECT_LT(shown.size(), 200);
+    EXPECT_TRUE(shown.endsWith(QString(QChar(0x2026)) + QChar::LineSeparator));
+    EXPECT_TRUE(text.startsWith(shown.chopped(2)));
+    EXPECT_EQ(visibleWrappedText(text, window.font(), wrap, 4000, 4000), text);
 }
 
 }  // namespace
