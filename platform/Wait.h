@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QtGlobal>
+#include <functional>
+#include <string>
 
 namespace daybrook {
 
@@ -21,5 +24,13 @@ public:
 private:
     QElapsedTimer timer_;
 };
+
+// Waits until ready() holds or windowMs (on a monotonic timer) have passed,
+// letting window events run meanwhile. Where the folder's changes are seen
+// on this machine (changesSeenHere) it wakes on each change in the folder,
+// with a look every SlowLookMs besides; elsewhere, and without an
+// application or a watch, it looks every stepMs. True when ready() held.
+bool waitForFolderChange(const std::string& folder, qint64 windowMs, int stepMs,
+                         const std::function<bool()>& ready);
 
 }  // namespace daybrook

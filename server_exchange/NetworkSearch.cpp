@@ -1,7 +1,6 @@
 #include <unistd.h>
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <algorithm>
+#include <utility>
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -21,8 +20,10 @@ using namespace netclient;
 
 namespace {
 
-// How often a wait for the server looks for its file: an answer is taken
-// within this much of its arrival.
+// How often a wait for the server looks for its file where the folder's
+// changes are not seen on this machine (a network share written by the
+// server's machine): an answer is taken within this much of its arrival.
+// Elsewhere the wait wakes when the server writes into the folder.
 constexpr int FileWaitStepMs = 10;
 
 // Waits for a file the server writes while window events run. The deadline
@@ -33,14 +34,8 @@ bool waitForFile(const std::string& path, int seconds)
 {
     const qint64 intoSecond = QDateTime::currentMSecsSinceEpoch() % 1000;
     const qint64 windowMs = (static_cast<qint64>(seconds) + 1) * 1000 - intoSecond;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (;;) {
-        if (::access(path.c_str(), R_OK) == 0) return true;
-        const qint64 left = windowMs - elapsed.elapsed();
-        if (left <= 0) return false;
-        processEventsFor(static_cast<int>(std::min<qint64>(FileWaitStepMs, left)));
-    }
+    return waitForFolderChange(folderOf(path), windowMs, FileWaitStepMs,
+                               [&path] { return ::access(path.c_str(), R_OK) == 0; });
 }
 
 // The lines of an answer each followed by CR LF, and one CR LF more. The
