@@ -160,11 +160,28 @@ const std::vector<std::string>& DiaryServer::namesOf(const std::string& user)
     return it->second;
 }
 
-const FileFacts& DiaryServer::factsNow(const std::string& path)
+// A name the server wrote into the folder counts as there until the folder
+// is looked at again.
+void DiaryServer::noteWritten(const std::string& user, const std::string& name)
 {
-    auto it = state_.facts.find(path);
-    if (it == state_.facts.end()) it = state_.facts.emplace(path, factsOf(path)).first;
+    const auto it = state_.names.find(user);
+    if (it == state_.names.end() || !findName(it->second, name).empty()) return;
+    std::vector<std::string>& names = it->second;
+    names.insert(std::lower_bound(names.begin(), names.end(), name), name);
+}
+
+const FileFacts& DiaryServer::factsNow(const std::string& user, const std::string& path)
+{
+    auto& facts = state_.facts[user];
+    auto it = facts.find(path);
+    if (it == facts.end()) it = facts.emplace(path, factsOf(path)).first;
     return it->second;
+}
+
+void DiaryServer::forgetFolder(const std::string& user)
+{
+    state_.names.erase(user);
+    state_.facts.erase(user);
 }
 
 void DiaryServer::scanUsers()
@@ -206,24 +223,72 @@ bool DiaryServer::due(const std::string& key)
 
 void DiaryServer::poll()
 {
-    scanUsers();
-    state_.names.clear();
-    state_.facts.clear();
-    const auto claimed = listEntries(joinPath(storeFolder(), "incoming"), EntryType::Folder);
-    state_.withClaimed = {claimed.begin(), claimed.end()};
-    const auto queued = listEntries(joinPath(storeFolder(), "outbox"), EntryType::Folder);
-    state_.withQueued = {queued.begin(), queued.end()};
-    for (const std::string& user : state_.users) {
+    look(nullptr, true);
+}
+
+void DiaryServer::pollUsers(const std::set<std::string>& users, bool rescan)
+{
+    look(&users, rescan);
+}
+
+void DiaryServer::look(const std::set<std::string>* only, bool rescan)
+{
+    const std::unordered_set<std::string> servedBefore =
+        only && rescan ? state_.served : std::unordered_set<std::string>();
+    if (rescan) scanUsers();
+    const std::string incoming = joinPath(storeFolder(), "incoming");
+    const std::string outbox = joinPath(storeFolder(), "outbox");
+    std::set<std::string> looked;
+    if (!only) {
+        looked = {state_.users.begin(), state_.users.end()};
+        state_.names.clear();
+        state_.facts.clear();
+        state_.pending.clear();
+        const auto claimed = listEntries(incoming, EntryType::Folder);
+        state_.withClaimed = {claimed.begin(), claimed.end()};
+        const auto queued = listEntries(outbox, EntryType::Folder);
+        state_.withQueued = {queued.begin(), queued.end()};
+    } else {
+        for (const std::string& user : state_.users) {
+            const bool newcomer = rescan && servedBefore.count(user) == 0;
+            if (newcomer || only->count(user) != 0 || state_.pending.count(user) != 0)
+                looked.insert(user);
+        }
+        for (const std::string& user : looked) {
+            forgetFolder(user);
+            state_.pending.erase(user);
+            if (anythingAt(joinPath(incoming, user)))
+                state_.withClaimed.insert(user);
+            else
+                state_.withClaimed.erase(user);
+            if (anythingAt(joinPath(outbox, user))) state_.withQueued.insert(user);
+        }
+    }
+    if (rescan) {
+        // What was known of folders no longer served goes with them.
+        std::erase_if(state_.names, [&](const auto& n) { return !state_.served.count(n.first); });
+        std::erase_if(state_.facts, [&](const auto& f) { return !state_.served.count(f.first); });
+        std::erase_if(state_.pending, [&](const auto& u) { return !state_.served.count(u); });
+    }
+    state_.queuedNow.clear();
+
+    // In the served order, which is the order of the user list.
+    const auto each = [&](const auto& work) {
+        for (const std::string& user : state_.users)
+            if (looked.count(user) != 0) work(user);
+    };
+    each([&](const std::string& user) {
         UserState& st = state_.perUser[user];
         noticeLogLines(user, "ALIVE.TXT", st.alive, "log-on");
         noticeLogLines(user, "DEAD.TXT", st.dead, "log-off");
-    }
+    });
     // The statuses are settled before any answer goes out, so a client that
     // copies the user list right after its presence check sees itself.
     publishUserList();
     publishPickLists();
-    for (const std::string& user : state_.users) serve(user);
-    for (const std::string& user : state_.users) deliver(user);
+    each([&](const std::string& user) { serve(user); });
+    for (const std::string& user : state_.users)
+        if (looked.count(user) != 0 || state_.queuedNow.count(user) != 0) deliver(user);
 }
 
 void DiaryServer::noticeLogLines(const std::string& user, const char* file, LogOffset& offset,
@@ -235,7 +300,7 @@ void DiaryServer::noticeLogLines(const std::string& user, const char* file, LogO
         return;
     }
     const std::string path = joinPath(userFolder(user), found);
-    const FileFacts& f = factsNow(path);
+    const FileFacts& f = factsNow(user, path);
     if (!offset.known) {
         // Lines from before this run are history.
         offset = {true, static_cast<std::uint64_t>(f.size)};
@@ -263,7 +328,7 @@ std::string DiaryServer::statusOf(const std::string& user)
     const auto& names = namesOf(user);
     auto mtime = [&](const char* name) {
         const std::string found = findName(names, name);
-        return found.empty() ? 0 : factsNow(joinPath(folder, found)).mtimeMs;
+        return found.empty() ? 0 : factsNow(user, joinPath(folder, found)).mtimeMs;
     };
     const std::int64_t alive = mtime("ALIVE.TXT");
     const std::int64_t dead = mtime("DEAD.TXT");
@@ -290,8 +355,10 @@ void DiaryServer::publishUserList()
         if (st.sentUserList == state_.userListGeneration &&
             !findName(namesOf(user), "USERS.TXT").empty())
             continue;
-        if (writeInFolder(joinPath(userFolder(user), "USERS.TXT"), list, Durability::Disposable))
+        if (writeInFolder(joinPath(userFolder(user), "USERS.TXT"), list, Durability::Disposable)) {
             st.sentUserList = state_.userListGeneration;
+            noteWritten(user, "USERS.TXT");
+        }
     }
 }
 
@@ -307,7 +374,12 @@ void DiaryServer::publishPickLists()
             if (sent != st.sentPickLists.end() && sent->second == master.bytes &&
                 !findName(namesOf(user), name).empty())
                 continue;
-            if (writeInFolder(path, master.bytes)) st.sentPickLists[name] = master.bytes;
+            // A copy lost in a crash is written again: a server started
+            // afresh sends every user the lists once.
+            if (writeInFolder(path, master.bytes, Durability::Disposable)) {
+                st.sentPickLists[name] = master.bytes;
+                noteWritten(user, name);
+            }
         }
     }
 }
@@ -318,7 +390,7 @@ void DiaryServer::answerPresence(const std::string& user)
     if (chat.empty()) return;
     UserState& st = state_.perUser[user];
     const std::string path = joinPath(userFolder(user), chat);
-    const FileFacts f = factsNow(path);
+    const FileFacts f = factsNow(user, path);
     if (!f.exists || f.stamp == st.answeredChat) return;
     const CappedRead read = readFileCapped(path, PresenceFileCap);
     if (read.status == ReadStatus::TooBig) {
@@ -331,6 +403,7 @@ void DiaryServer::answerPresence(const std::string& user)
     }
     if (!read.ok()) {
         logOnce("read:" + path, user + ": cannot read " + chat);
+        state_.pending.insert(user);
         return;
     }
     std::string last;
@@ -342,10 +415,15 @@ void DiaryServer::answerPresence(const std::string& user)
         st.answeredChat = f.stamp;  // a keep-alive needs no answer
         return;
     }
-    if (!due(user + "/CHAT.TXT/" + f.stamp)) return;
+    if (!due(user + "/CHAT.TXT/" + f.stamp)) {
+        state_.pending.insert(user);
+        return;
+    }
     if (writeInFolder(joinPath(userFolder(user), "CHAT.TXT.OK"), "server is here\r\n")) {
         st.answeredChat = f.stamp;
         log(user + ": presence check answered");
+    } else {
+        state_.pending.insert(user);
     }
 }
 

@@ -16,12 +16,14 @@
 namespace daybrook {
 
 // The diary server: serves a root folder holding one folder per user (the
-// folder's name is the user's name). Each poll looks at every user's folder
-// and answers what it finds: presence checks, hand-overs of diaries and
-// change requests, messages, bookings, searches, the user list and the
-// shared pick lists. The program polls when a watched folder changes, and
-// at its interval as well, since network shares give no reliable change
-// notices.
+// folder's name is the user's name). A full poll looks at every user's
+// folder and answers what it finds: presence checks, hand-overs of diaries
+// and change requests, messages, bookings, searches, the user list and the
+// shared pick lists. A look at some users answers what is in their folders
+// alone, with what that changes for the others (the user list, deliveries);
+// what it knows of the other folders is what it saw when it last looked at
+// them. The program looks at a folder when its watch says it changed, and
+// polls in full at an interval (ServerWakeups).
 //
 // Everything it writes goes to a temporary name in the target's folder and
 // is renamed into place, a ".OK" companion last. Files for a user that has
@@ -55,7 +57,20 @@ public:
     bool start();
     // One look at every user's folder.
     void poll();
+    // A look at the folders of the users named (names not served are passed
+    // over) and of the users with work left from an earlier look
+    // (pendingUsers). rescan: the root changed, so the served users are
+    // listed again and a user new to the list is looked at too.
+    void pollUsers(const std::set<std::string>& users, bool rescan);
+    // The users whose last look left work that no change in their folder
+    // will bring back: a file kept for the next poll, a file that could not
+    // be taken or delivered, an answer held back. They want a look at the
+    // poll interval even where every change is seen.
+    const std::set<std::string>& pendingUsers() const { return state_.pending; }
 
+    // The users served, as the last look at the root found them.
+    const std::vector<std::string>& users() const { return state_.users; }
+    const std::string& root() const { return root_; }
     std::string storeFolder() const;
     std::string userFolder(const std::string& user) const;
     // The folders whose changes are worth a poll: the root (a user added)
@@ -98,13 +113,16 @@ private:
         std::unordered_set<std::string> served;
         std::unordered_map<std::string, std::string> folded;  // lower case -> user
         std::map<std::string, UserState> perUser;
-        // What this poll found: each user's file names, facts of the files
-        // looked at, and the users with folders of claimed or queued files
-        // in the store.
+        // Each user's file names and the facts of the files looked at, as
+        // they were when the server last looked at the user's folder; and
+        // the users with folders of claimed or queued files in the store.
         std::map<std::string, std::vector<std::string>> names;
-        std::unordered_map<std::string, server::FileFacts> facts;
+        std::map<std::string, std::unordered_map<std::string, server::FileFacts>> facts;
         std::set<std::string> withClaimed;
         std::set<std::string> withQueued;
+        std::set<std::string> pending;
+        // Users handed something by this look, to be delivered in it.
+        std::set<std::string> queuedNow;
         std::string userList;
         std::uint64_t userListGeneration = 0;
         std::map<std::string, std::int64_t> firstSeen;
@@ -125,8 +143,11 @@ private:
     std::vector<std::string> listEntries(const std::string& folder, EntryType type);
     void scanUsers();
     std::vector<std::string> listFolder(const std::string& folder);
+    void look(const std::set<std::string>* only, bool rescan);
+    void forgetFolder(const std::string& user);
     const std::vector<std::string>& namesOf(const std::string& user);
-    const server::FileFacts& factsNow(const std::string& path);
+    void noteWritten(const std::string& user, const std::string& name);
+    const server::FileFacts& factsNow(const std::string& user, const std::string& path);
     std::string resolveUser(const std::string& name) const;
     bool due(const std::string& key);
 

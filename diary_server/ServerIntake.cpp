@@ -138,14 +138,18 @@ void DiaryServer::takeClaimed(const std::string& user, const std::string& okName
     const std::string folder = userFolder(user);
     // One of its kind still waits in the store: this one waits in the
     // user's folder behind it, as the client queues behind a file not taken.
-    if (!name.empty() && kind != Kind::Diary && waiting(user, kind)) return;
-    if (!due(user + "/" + okName)) return;
+    if ((!name.empty() && kind != Kind::Diary && waiting(user, kind)) ||
+        !due(user + "/" + okName)) {
+        state_.pending.insert(user);
+        return;
+    }
     // Claim first, then clear the marker: a client waiting for the marker to
     // go knows its file was taken.
     const std::string claimed = name.empty() ? std::string() : claim(user, name, kind);
     if (!name.empty() && claimed.empty()) {
         logOnce("claim:" + folder + "/" + name,
                 user + ": cannot take " + name + " (left in place)");
+        state_.pending.insert(user);
         return;
     }
     removeFile(joinPath(folder, okName));
@@ -160,8 +164,10 @@ void DiaryServer::takeClaimed(const std::string& user, const std::string& okName
 void DiaryServer::takeBookings(const std::string& user, const std::string& okName)
 {
     const std::string folder = userFolder(user);
-    if (waiting(user, Kind::Booking)) return;
-    if (!due(user + "/" + okName)) return;
+    if (waiting(user, Kind::Booking) || !due(user + "/" + okName)) {
+        state_.pending.insert(user);
+        return;
+    }
     // Clients append bookings: clear the marker first, then claim the file.
     // Lines appended in between come with a marker of their own, so they are
     // taken at the next poll instead of being stranded without one.
@@ -178,6 +184,7 @@ void DiaryServer::takeBookings(const std::string& user, const std::string& okNam
         writeInFolder(joinPath(folder, okName), "done\r\n");
         logOnce("claim:" + folder + "/" + name,
                 user + ": cannot take " + name + " (left in place)");
+        state_.pending.insert(user);
         return;
     }
     settle(user, name, claimed, work(user, name, claimed, Kind::Booking, false));
@@ -225,6 +232,7 @@ void DiaryServer::settle(const std::string& user, const std::string& name,
     const std::string retryKey = "retry:" + claimed;
     if (outcome == Outcome::Retry) {
         logOnce(retryKey, user + ": " + name + " kept for the next poll");
+        state_.pending.insert(user);
         return;
     }
     state_.reported.erase(retryKey);

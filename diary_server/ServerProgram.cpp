@@ -1,31 +1,20 @@
 // The diary-server program: its command line, its wake-ups and its stop.
 #include <QCoreApplication>
-#include <QFileSystemWatcher>
-#include <QStringList>
-#include <QTimer>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <set>
 
 #include "diary_server/DiaryServer.h"
 #include "diary_server/ServerFiles.h"
-#include "platform/Clock.h"
+#include "diary_server/ServerWakeups.h"
+#include "platform/Signals.h"
 
 namespace daybrook {
 
 using server::nowStamp;
 
 namespace {
-
-volatile std::sig_atomic_t stopRequested = 0;
-
-extern "C" void onStopSignal(int)
-{
-    stopRequested = 1;
-}
 
 constexpr int DefaultPollMs = 500;
 
@@ -34,9 +23,10 @@ int usage()
     std::fputs(
         "usage: diary-server ROOT [POLL_MS]\n"
         "  ROOT     the folder holding one folder per user\n"
-        "  POLL_MS  milliseconds between two looks at the folders (10-60000, default "
+        "  POLL_MS  milliseconds between two looks at every folder (10-60000, default "
         "500);\n"
-        "           a change in a user's folder makes it look at once as well\n",
+        "           a change in a user's folder makes it look there at once, and on a\n"
+        "           local file system the look at every folder is 20 times as far apart\n",
         stderr);
     return 2;
 }
@@ -69,29 +59,6 @@ bool readAnswerDelay(DiaryServer& server)
     return true;
 }
 
-// Keeps a watch on each folder the server serves, so that a file a client
-// writes wakes it at once instead of at the next poll. True when a folder
-// was added.
-bool watchFolders(QFileSystemWatcher& watcher, const DiaryServer& server)
-{
-    QStringList wanted;
-    for (const std::string& folder : server.watchedFolders())
-        wanted << QString::fromStdString(folder);
-    const QStringList watched = watcher.directories();
-    const std::set<QString> wantedSet(wanted.begin(), wanted.end());
-    const std::set<QString> watchedSet(watched.begin(), watched.end());
-    QStringList gone, added;
-    for (const QString& w : watched)
-        if (wantedSet.count(w) == 0) gone << w;
-    for (const QString& w : wanted)
-        if (watchedSet.count(w) == 0) added << w;
-    if (!gone.isEmpty()) watcher.removePaths(gone);
-    // A folder the kernel will not watch (a network mount, a full watch
-    // table) is still served by the poll.
-    if (!added.isEmpty()) watcher.addPaths(added);
-    return !added.isEmpty();
-}
-
 }  // namespace
 
 int runDiaryServer(int argc, char** argv)
@@ -109,46 +76,17 @@ int runDiaryServer(int argc, char** argv)
     DiaryServer server(root);
     if (!readAnswerDelay(server)) return 2;
 
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A stop signal reaches the event loop as an event of its own.
+    onTerminationSignal([&app] { app.quit(); });
 
     if (!server.start()) return 1;
-    std::fprintf(stderr, "%s diary-server: serving %s, a look every %d ms and on each change\n",
-                 nowStamp().c_str(), root.c_str(), pollMs);
-
-    QFileSystemWatcher watcher;
-    watchFolders(watcher, server);
-    // Changes come in bursts (a temporary file, its rename, the ".OK"):
-    // one poll answers all that came in meanwhile.
-    QTimer soon;
-    soon.setSingleShot(true);
-    soon.setInterval(0);
-    auto pollNow = [&] {
-        server.poll();
-        // What a new user wrote before its folder was watched is seen by
-        // one more look.
-        if (watchFolders(watcher, server)) soon.start();
-    };
-    QObject::connect(&soon, &QTimer::timeout, pollNow);
-    QObject::connect(&watcher, &QFileSystemWatcher::directoryChanged, &soon,
-                     [&soon] { soon.start(); });
-    QTimer poller;
-    poller.setInterval(pollMs);
-    QObject::connect(&poller, &QTimer::timeout, pollNow);
-    // A stop signal only sets a flag; it is seen here within a moment.
-    QTimer stopCheck;
-    stopCheck.setInterval(50);
-    QObject::connect(&stopCheck, &QTimer::timeout, &app, [&app] {
-        if (stopRequested) app.quit();
-    });
-
-    pollNow();
-    poller.start();
-    stopCheck.start();
-    if (!stopRequested) app.exec();
+    ServerWakeups wakeups(server, pollMs);
+    wakeups.start();
+    std::fprintf(stderr, "%s diary-server: serving %s, a look on each change, %s every %d ms\n",
+                 nowStamp().c_str(), root.c_str(),
+                 wakeups.walkMs() > pollMs ? "and in full" : "and at every folder",
+                 wakeups.walkMs());
+    app.exec();
     std::fprintf(stderr, "%s diary-server: stopped\n", nowStamp().c_str());
     return 0;
 }

@@ -174,6 +174,7 @@ bool DiaryServer::queue(const std::string& user, const std::string& claimed,
     }
     progress.held.insert(part);
     state_.withQueued.insert(user);
+    state_.queuedNow.insert(user);
     return true;
 }
 
@@ -189,10 +190,12 @@ void DiaryServer::deliver(const std::string& user)
         // The client has not taken the last one yet: the new lines wait.
         if (findFileNoCase(folder, kind)) continue;
         const auto bytes = readFileBytes(waitingFile);
-        if (!bytes) continue;
         const std::string target = joinPath(folder, kind);
+        if (!bytes || (!bytes->empty() && !writeInFolder(target, *bytes))) {
+            state_.pending.insert(user);
+            continue;
+        }
         if (!bytes->empty()) {
-            if (!writeInFolder(target, *bytes)) continue;
             // Replaces a marker left behind without its file.
             writeInFolder(target + ".OK", "done\r\n");
             log(user + ": " + kind + " delivered");
