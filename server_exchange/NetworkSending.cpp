@@ -33,6 +33,7 @@ namespace {
 const char* const ServerNotAliveLine =
     "Server not alive - not SaveFileToMyNetworkDatapathForServer";
 const char* const ResendMarkerLine = "not yet confirmed by the server - send it again";
+const char* const ChangeRequestName = "_CHANGE_REQUEST.TXT";
 // How long a send waits for a month another program is saving: the save
 // holds the lock for one read-modify-write.
 constexpr int MonthLockMs = 1000;
@@ -91,31 +92,40 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
                                                                     : SendResult::NotDone;
 }
 
-std::vector<ChangeMarker> changeMarkers()
-{
+// What the once-a-second send looks for in the program folder, from one
+// listing of it: the change request as it is spelt there (the exact name
+// before any other spelling) and the change markers, sorted.
+struct ProgramFolderLook {
+    std::string changeRequest;
     std::vector<ChangeMarker> markers;
-    forEachNameIn(programFolder(), [&](const std::string& name) {
-        if (auto marker = ChangeMarker::fromName(name)) markers.push_back(std::move(*marker));
-    });
-    std::sort(markers.begin(), markers.end(),
-              [](const ChangeMarker& a, const ChangeMarker& b) { return a.name() < b.name(); });
-    return markers;
-}
+};
 
-bool changeRequestWaiting()
+ProgramFolderLook lookAtProgramFolder()
 {
-    return !gBoolSkipChangeRequest &&
-           findFileNoCase(programFolder(), "_CHANGE_REQUEST.TXT").has_value();
+    ProgramFolderLook look;
+    forEachNameIn(programFolder(), [&](const std::string& name) {
+        if (auto marker = ChangeMarker::fromName(name)) {
+            look.markers.push_back(std::move(*marker));
+        } else if (equalsNoCase(name, ChangeRequestName)) {
+            const std::string& found = look.changeRequest;
+            if (found.empty() || name == ChangeRequestName ||
+                (found != ChangeRequestName && name < found))
+                look.changeRequest = name;
+        }
+    });
+    std::sort(look.markers.begin(), look.markers.end(),
+              [](const ChangeMarker& a, const ChangeMarker& b) { return a.name() < b.name(); });
+    return look;
 }
 
 // The marker to send now. Markers whose data file could not be read wait
 // behind the others and are tried in turn.
-std::optional<ChangeMarker> nextMarker()
+std::optional<ChangeMarker> nextMarker(std::vector<ChangeMarker>& markers)
 {
     std::set<std::string>& unreadable = networkClientState().unreadableMarkers;
     std::size_t& retry = networkClientState().markerRetry;
     std::vector<ChangeMarker> fresh, stuck;
-    for (ChangeMarker& marker : changeMarkers()) {
+    for (ChangeMarker& marker : markers) {
         if (!isDiaryDataFileName(marker.dataName())) {
             logOnce("marker:" + marker.name(),
                     "The change marker " + marker.name() + " names no diary file - left alone", 0);
@@ -321,27 +331,26 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
     // here, one a second at most, whatever the server's state.
     SendPendingMessages();
 
+    ProgramFolderLook look = lookAtProgramFolder();
+    const bool requestWaits = !gBoolSkipChangeRequest && !look.changeRequest.empty();
     // Nothing goes while the server is known to be down: the files wait for
     // the next successful presence check, and the wait is logged once.
     if (!gBoolServerAlive) {
-        if (!networkClientState().reported.count("down") &&
-            (changeRequestWaiting() || !changeMarkers().empty()))
-            logOnce("down", ServerNotAliveLine, 0);
+        if (requestWaits || !look.markers.empty()) logOnce("down", ServerNotAliveLine, 0);
         return;
     }
     forgetReported("down");
 
-    if (!gBoolSkipChangeRequest) {
-        if (auto request = findFileNoCase(programFolder(), "_CHANGE_REQUEST.TXT")) {
-            // Under the lock its writer appends with, so no group is taken half
-            // written or deleted unsent; the file goes only once its copy and
-            // ".OK" stand in the network folder.
-            FileLock lock(*request);
-            if (lock.locked()) SaveFileToMyNetworkDatapathForServer(*request, true, true);
-        }
+    if (requestWaits) {
+        // Under the lock its writer appends with, so no group is taken half
+        // written or deleted unsent; the file goes only once its copy and
+        // ".OK" stand in the network folder.
+        const std::string request = joinPath(programFolder(), look.changeRequest);
+        FileLock lock(request);
+        if (lock.locked()) SaveFileToMyNetworkDatapathForServer(request, true, true);
     }
 
-    if (auto marker = nextMarker()) sendMarked(*marker, dataFolder);
+    if (auto marker = nextMarker(look.markers)) sendMarked(*marker, dataFolder);
 }
 
 }  // namespace daybrook

@@ -28,6 +28,9 @@ std::int16_t gintScrollInterval = 0;
 namespace {
 
 constexpr int ScrollStepTwips = 50;
+// How far past the start of a second the tick wakes: a timer is never
+// early, but the wall clock it is aimed at may be slewed a little.
+constexpr int TickPastSecondMs = 5;
 
 bool isType(const QComboBox* box, const char* type)
 {
@@ -98,6 +101,11 @@ void frmNetToolbarMain::showClockOrCaption()
     }
     if (!gBoolClockPaused && !gBoolScrolling && mnuTaskBarMsg[0]->isChecked())
         lblScroll->setText(toDisplay(DisplayTime()));
+}
+
+void frmNetToolbarMain::startTick()
+{
+    timerSecond->start(1000 - clockNow().time().msec() + TickPastSecondMs);
 }
 
 void frmNetToolbarMain::timerSecond_Timer()

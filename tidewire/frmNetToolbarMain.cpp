@@ -210,7 +210,7 @@ void frmNetToolbarMain::buildControls()
 
     timerSecond = new QTimer(this);
     timerSecond->setObjectName("timerSecond");
-    timerSecond->setInterval(100);
+    timerSecond->setTimerType(Qt::PreciseTimer);
     timerScroll = new QTimer(this);
     timerScroll->setObjectName("timerScroll");
     timerScroll->setInterval(40);
@@ -221,7 +221,11 @@ void frmNetToolbarMain::connectHandlers()
     connect(cmbType, &QComboBox::currentIndexChanged, this, [this] { cmbType_Click(); });
     connect(cmbCat, &QComboBox::currentIndexChanged, this, [this] { cmbCat_Click(); });
     connect(dtDate, &QDateEdit::dateChanged, this, [this] { dtDate_Change(); });
-    connect(timerSecond, &QTimer::timeout, this, [this] { timerSecond_Timer(); });
+    connect(timerSecond, &QTimer::timeout, this, [this] {
+        timerSecond_Timer();
+        // Stopped meanwhile (the end, the configuration program), it stays so.
+        if (timerSecond->isActive()) startTick();
+    });
     connect(timerScroll, &QTimer::timeout, this, [this] { timerScroll_Timer(); });
     connect(mnuTaskBarShutdown, &QAction::triggered, this, [this] { ShutDownTidewire(); });
     connect(mnuNetworkExit, &QAction::triggered, this, [this] { ShutDownTidewire(); });
@@ -278,7 +282,7 @@ void frmNetToolbarMain::Form_Load()
     InitialiseClient();
     DisplayCaption();
     SetupTidewireScreen();
-    timerSecond->start();
+    startTick();
 }
 
 void frmNetToolbarMain::SetupTidewireScreen()

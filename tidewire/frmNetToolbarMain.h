@@ -100,6 +100,10 @@ public:
     void cmbCat_Click();
     void dtDate_Change();
     void timerSecond_Timer();
+    // Starts timerSecond to wake just past the start of the next second; the
+    // tick starts it so again after every wake, so that it wakes once a
+    // second and shows the clock within a few milliseconds of its second.
+    void startTick();
     // Moves a scrolling message one step to the left, back in from the
     // right once it has left; minimised, the caption turns with it.
     void timerScroll_Timer();

@@ -186,7 +186,7 @@ void frmNetToolbarMain::mnuTaskBarOptions_Click()
     LoadToolbarSettings();
     InitialiseClient();
     SetupTidewireScreen();
-    if (polling) timerSecond->start();
+    if (polling) startTick();
 }
 
 void frmNetToolbarMain::mnuNetworkOptions_Click()

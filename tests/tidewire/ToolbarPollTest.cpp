@@ -129,6 +129,72 @@ TEST_F(ToolbarPollTest, IntervalChecksFollowTheMinuteOfTheHour)
     EXPECT_FALSE(starter->starts.empty());
 }
 
+// The second's work (its debug line) runs on the first tick of each second
+// and the minute's (the raw-log processor, every minute here) on a tick in
+// second 0, however far the clock moved between two ticks.
+TEST_F(ToolbarPollTest, TheSecondsWorkFollowsTheClockThroughJumpsAndSetBacks)
+{
+    frmNetToolbarMain& w = loadStill();
+    gBoolDebugMode = true;
+    gLngFileCheckInterval = 1;
+    struct Step {
+        QTime at;
+        bool secondRuns;
+        bool minuteRuns;
+    };
+    const Step steps[] = {
+        {QTime(9, 5, 7), true, false},
+        {QTime(9, 5, 7, 900), false, false},  // the same second
+        {QTime(9, 5, 12), true, false},       // five seconds at once: one run
+        {QTime(9, 5, 58), true, false},
+        {QTime(9, 6, 3), true, false},      // second 0 jumped over: skipped
+        {QTime(9, 7, 0, 500), true, true},  // second 0
+        {QTime(9, 7, 0, 800), false, false},
+        {QTime(9, 6, 59), true, false},  // the clock set back
+        {QTime(9, 6, 59, 400), false, false},
+        {QTime(9, 7, 0), true, true},  // second 0 again, after the set-back
+        {QTime(8, 0, 0), true, true},  // an hour back
+    };
+    const auto lines = [] {
+        frmClientDebug* d = loadedClientDebugWindow();
+        return d ? d->lstGlobals->count() : 0;
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at.toString("hh:mm:ss.zzz").toStdString());
+        const int linesBefore = lines();
+        starter->starts.clear();
+        setNow(QDateTime(QDate(2000, 1, 1), step.at));
+        w.timerSecond_Timer();
+        EXPECT_EQ(lines() > linesBefore, step.secondRuns);
+        EXPECT_EQ(!starter->starts.empty(), step.minuteRuns);
+    }
+}
+
+// One wake a second, aimed just past the second's start, so that the clock
+// shows its second within a few milliseconds of it.
+TEST_F(ToolbarPollTest, TheTickWakesOnceASecondJustPastTheSecondsStart)
+{
+    frmNetToolbarMain& w = loadStill();
+    setNow(QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7, 400)));
+    w.startTick();
+    EXPECT_TRUE(w.timerSecond->isActive());
+    EXPECT_EQ(w.timerSecond->timerType(), Qt::PreciseTimer);
+    EXPECT_EQ(w.timerSecond->interval(), 605);
+
+    // On a clock that runs, each wake is a new second.
+    setClock(std::make_shared<FixedClock>(QDateTime(QDate(2000, 1, 1), QTime(9, 5, 7, 950)), true));
+    gBoolDebugMode = true;
+    int wakes = 0;
+    QObject::connect(w.timerSecond, &QTimer::timeout, [&wakes] { ++wakes; });
+    ShowClientDebugWindow();
+    const int first = loadedClientDebugWindow()->lstGlobals->count();
+    const auto runs = [first] { return loadedClientDebugWindow()->lstGlobals->count() - first; };
+    w.startTick();
+    ASSERT_TRUE(waitFor([&] { return runs() >= 3; }, 15000));
+    w.timerSecond->stop();
+    EXPECT_LE(wakes, runs() + 1);
+}
+
 TEST_F(ToolbarPollTest, AMessageEndsAfterItsSecondsAndASecondOneKeepsCounting)
 {
     frmNetToolbarMain& w = loadStill();
