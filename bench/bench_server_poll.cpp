@@ -1,5 +1,6 @@
 // One poll of an idle diary server: every user's folder looked at and
-// nothing to answer, the cost a large office pays on every poll.
+// nothing to answer, the cost a large office pays on every poll (where its
+// share is a network one) or on every walk of its safety net.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <QCoreApplication>
@@ -58,6 +59,14 @@ void BM_IdleServerPoll(benchmark::State& state)
     for (auto _ : state) o.server->poll();
 }
 
+// The walk that stands as a safety net where every folder is watched: each
+// folder's stamp looked at, and nothing changed.
+void BM_IdleServerSafetyWalk(benchmark::State& state)
+{
+    Office& o = office(static_cast<int>(state.range(0)));
+    for (auto _ : state) o.server->pollChangedFolders();
+}
+
 // The floor: the root and each user's folder listed once, with nothing
 // looked at in them (the root is the first watched folder).
 void BM_BaselineListUserFolders(benchmark::State& state)
@@ -87,6 +96,7 @@ void offices(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_IdleServerPoll)->Apply(offices);
+BENCHMARK(BM_IdleServerSafetyWalk)->Apply(offices);
 BENCHMARK(BM_BaselineListUserFolders)->Apply(offices);
 
 int main(int argc, char** argv)

@@ -1,6 +1,8 @@
 // The server's run: its folders, the poll, presence and the user list.
 #include "diary_server/DiaryServer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <QDateTime>
 #include <algorithm>
 #include <cstdio>
@@ -170,23 +172,36 @@ void DiaryServer::noteWritten(const std::string& user, const std::string& name)
     names.insert(std::lower_bound(names.begin(), names.end(), name), name);
 }
 
-const FileFacts& DiaryServer::factsNow(const std::string& user, const std::string& path)
+const FileFacts& DiaryServer::factsNow(const std::string& user, const std::string& name)
 {
     auto& facts = state_.facts[user];
-    auto it = facts.find(path);
-    if (it == facts.end()) it = facts.emplace(path, factsOf(path)).first;
+    auto it = facts.find(name);
+    if (it == facts.end()) {
+        const FileFacts f = walkRoot_ >= 0 ? factsAt(walkRoot_, user + "/" + name)
+                                           : factsOf(joinPath(userFolder(user), name));
+        it = facts.emplace(name, f).first;
+    }
     return it->second;
 }
 
+// Forgets what was seen in the user's folder; its stamp is taken now, before
+// the folder is listed again, so that a change from here on moves it.
 void DiaryServer::forgetFolder(const std::string& user)
 {
     state_.names.erase(user);
     state_.facts.erase(user);
+    const auto stamp = folderStampAt(walkRoot_ >= 0 ? walkRoot_ : AT_FDCWD,
+                                     walkRoot_ >= 0 ? user : userFolder(user));
+    if (stamp)
+        state_.stamps[user] = *stamp;
+    else
+        state_.stamps.erase(user);
 }
 
 void DiaryServer::scanUsers()
 {
-    std::vector<std::string> users;
+    // By their names without regard to case, each lowered once.
+    std::vector<std::pair<std::string, std::string>> byFolded;
     for (std::string& name : listEntries(root_, EntryType::Folder)) {
         if (!isServedUserName(name)) {
             logOnce("name:" + name, "folder \"" + name +
@@ -194,10 +209,14 @@ void DiaryServer::scanUsers()
                                         "semicolon, a path separator or a control character");
             continue;
         }
-        users.push_back(std::move(name));
+        std::string folded = toLower(name);
+        byFolded.emplace_back(std::move(folded), std::move(name));
     }
-    std::sort(users.begin(), users.end(),
-              [](const std::string& a, const std::string& b) { return toLower(a) < toLower(b); });
+    std::sort(byFolded.begin(), byFolded.end());
+    std::vector<std::string> users;
+    users.reserve(byFolded.size());
+    for (auto& [folded, name] : byFolded) users.push_back(std::move(name));
+    if (users == state_.users) return;
     state_.served = {users.begin(), users.end()};
     state_.folded.clear();
     for (const std::string& user : users) state_.folded.emplace(toLower(user), user);
@@ -226,6 +245,24 @@ void DiaryServer::poll()
     look(nullptr, true);
 }
 
+void DiaryServer::pollChangedFolders()
+{
+    const int rootFd = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0) {
+        poll();
+        return;
+    }
+    std::set<std::string> changed;
+    for (const std::string& user : state_.users) {
+        const auto stamp = folderStampAt(rootFd, user);
+        const auto known = state_.stamps.find(user);
+        if (!stamp || known == state_.stamps.end() || !(known->second == *stamp))
+            changed.insert(user);
+    }
+    ::close(rootFd);
+    look(&changed, true);
+}
+
 void DiaryServer::pollUsers(const std::set<std::string>& users, bool rescan)
 {
     look(&users, rescan);
@@ -239,10 +276,18 @@ void DiaryServer::look(const std::set<std::string>* only, bool rescan)
     const std::string incoming = joinPath(storeFolder(), "incoming");
     const std::string outbox = joinPath(storeFolder(), "outbox");
     std::set<std::string> looked;
+    struct WalkRoot {
+        int& fd;
+        ~WalkRoot()
+        {
+            if (fd >= 0) ::close(fd);
+            fd = -1;
+        }
+    } walkRoot{walkRoot_};
     if (!only) {
         looked = {state_.users.begin(), state_.users.end()};
-        state_.names.clear();
-        state_.facts.clear();
+        walkRoot_ = ::open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (const std::string& user : state_.users) forgetFolder(user);
         state_.pending.clear();
         const auto claimed = listEntries(incoming, EntryType::Folder);
         state_.withClaimed = {claimed.begin(), claimed.end()};
@@ -268,6 +313,7 @@ void DiaryServer::look(const std::set<std::string>* only, bool rescan)
         // What was known of folders no longer served goes with them.
         std::erase_if(state_.names, [&](const auto& n) { return !state_.served.count(n.first); });
         std::erase_if(state_.facts, [&](const auto& f) { return !state_.served.count(f.first); });
+        std::erase_if(state_.stamps, [&](const auto& f) { return !state_.served.count(f.first); });
         std::erase_if(state_.pending, [&](const auto& u) { return !state_.served.count(u); });
     }
     state_.queuedNow.clear();
@@ -300,7 +346,7 @@ void DiaryServer::noticeLogLines(const std::string& user, const char* file, LogO
         return;
     }
     const std::string path = joinPath(userFolder(user), found);
-    const FileFacts& f = factsNow(user, path);
+    const FileFacts& f = factsNow(user, found);
     if (!offset.known) {
         // Lines from before this run are history.
         offset = {true, static_cast<std::uint64_t>(f.size)};
@@ -324,11 +370,10 @@ void DiaryServer::noticeLogLines(const std::string& user, const char* file, LogO
 
 std::string DiaryServer::statusOf(const std::string& user)
 {
-    const std::string folder = userFolder(user);
     const auto& names = namesOf(user);
     auto mtime = [&](const char* name) {
         const std::string found = findName(names, name);
-        return found.empty() ? 0 : factsNow(user, joinPath(folder, found)).mtimeMs;
+        return found.empty() ? 0 : factsNow(user, found).mtimeMs;
     };
     const std::int64_t alive = mtime("ALIVE.TXT");
     const std::int64_t dead = mtime("DEAD.TXT");
@@ -369,14 +414,14 @@ void DiaryServer::publishPickLists()
         if (!master.ok()) continue;
         for (const std::string& user : state_.users) {
             UserState& st = state_.perUser[user];
-            const std::string path = joinPath(userFolder(user), name);
             auto sent = st.sentPickLists.find(name);
             if (sent != st.sentPickLists.end() && sent->second == master.bytes &&
                 !findName(namesOf(user), name).empty())
                 continue;
             // A copy lost in a crash is written again: a server started
             // afresh sends every user the lists once.
-            if (writeInFolder(path, master.bytes, Durability::Disposable)) {
+            if (writeInFolder(joinPath(userFolder(user), name), master.bytes,
+                              Durability::Disposable)) {
                 st.sentPickLists[name] = master.bytes;
                 noteWritten(user, name);
             }
@@ -390,7 +435,7 @@ void DiaryServer::answerPresence(const std::string& user)
     if (chat.empty()) return;
     UserState& st = state_.perUser[user];
     const std::string path = joinPath(userFolder(user), chat);
-    const FileFacts f = factsNow(user, path);
+    const FileFacts f = factsNow(user, chat);
     if (!f.exists || f.stamp == st.answeredChat) return;
     const CappedRead read = readFileCapped(path, PresenceFileCap);
     if (read.status == ReadStatus::TooBig) {

@@ -57,6 +57,12 @@ public:
     bool start();
     // One look at every user's folder.
     void poll();
+    // A look at every folder whose entries changed since it was last looked
+    // at (a file added, removed or replaced), and at the users with work
+    // left; the root is listed again. What a client writes into a file that
+    // stays is not seen by it: where every change is watched, the watch
+    // tells of those.
+    void pollChangedFolders();
     // A look at the folders of the users named (names not served are passed
     // over) and of the users with work left from an earlier look
     // (pendingUsers). rescan: the root changed, so the served users are
@@ -112,12 +118,14 @@ private:
         std::vector<std::string> users;
         std::unordered_set<std::string> served;
         std::unordered_map<std::string, std::string> folded;  // lower case -> user
-        std::map<std::string, UserState> perUser;
+        std::unordered_map<std::string, UserState> perUser;
         // Each user's file names and the facts of the files looked at, as
         // they were when the server last looked at the user's folder; and
         // the users with folders of claimed or queued files in the store.
-        std::map<std::string, std::vector<std::string>> names;
-        std::map<std::string, std::unordered_map<std::string, server::FileFacts>> facts;
+        std::unordered_map<std::string, std::vector<std::string>> names;
+        std::unordered_map<std::string, std::unordered_map<std::string, server::FileFacts>> facts;
+        // Each folder's stamp, taken just before it was last listed.
+        std::unordered_map<std::string, server::FolderStamp> stamps;
         std::set<std::string> withClaimed;
         std::set<std::string> withQueued;
         std::set<std::string> pending;
@@ -147,7 +155,7 @@ private:
     void forgetFolder(const std::string& user);
     const std::vector<std::string>& namesOf(const std::string& user);
     void noteWritten(const std::string& user, const std::string& name);
-    const server::FileFacts& factsNow(const std::string& user, const std::string& path);
+    const server::FileFacts& factsNow(const std::string& user, const std::string& name);
     std::string resolveUser(const std::string& name) const;
     bool due(const std::string& key);
 
@@ -190,6 +198,9 @@ private:
     std::string root_;
     LogSink log_;
     QElapsedTimer monotonic_;
+    // The root, open while a full poll runs: its folders are looked at
+    // through it, with short paths.
+    int walkRoot_ = -1;
     State state_;
 };
 

@@ -1,5 +1,6 @@
 #include "diary_server/ServerFiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -14,15 +15,35 @@ namespace daybrook::server {
 
 FileFacts factsOf(const std::string& path)
 {
+    return factsAt(AT_FDCWD, path);
+}
+
+FileFacts factsAt(int folderFd, const std::string& relative)
+{
     FileFacts f;
     struct stat st {};
-    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return f;
+    if (relative.empty() || ::fstatat(folderFd, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode))
+        return f;
     f.exists = true;
     f.size = st.st_size;
     f.mtimeMs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
     f.stamp = std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
               std::to_string(st.st_mtim.tv_nsec);
     return f;
+}
+
+std::optional<FolderStamp> folderStampAt(int folderFd, const std::string& relative)
+{
+    struct stat st {};
+    if (::fstatat(folderFd, relative.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISDIR(st.st_mode))
+        return std::nullopt;
+    const auto ns = [](const timespec& t) {
+        return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    };
+    return FolderStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                       ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 bool anythingAt(const std::string& path)

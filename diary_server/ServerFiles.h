@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,22 @@ struct FileFacts {
     std::string stamp;  // size and modification time to the nanosecond
 };
 FileFacts factsOf(const std::string& path);
+// The same for a path relative to an open folder.
+FileFacts factsAt(int folderFd, const std::string& relative);
+
+// What tells that a folder's entries changed: its identity and the times of
+// its last change. Adding, removing or renaming an entry moves them; writing
+// into a file that stays does not.
+struct FolderStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modified = 0;  // nanoseconds
+    std::int64_t changed = 0;
+    bool operator==(const FolderStamp&) const = default;
+};
+// The stamp of the folder `relative` to an open folder (AT_FDCWD for the
+// current one); nothing when it is not a folder or cannot be read.
+std::optional<FolderStamp> folderStampAt(int folderFd, const std::string& relative);
 
 // Whether anything at all stands at the path, a link included.
 bool anythingAt(const std::string& path);

@@ -1,5 +1,6 @@
 // Files the users hand over: taken from their folders into the store,
 // worked off, and kept, removed or set aside by what became of them.
+#include <unistd.h>
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
@@ -239,7 +240,10 @@ void DiaryServer::settle(const std::string& user, const std::string& name,
     state_.progress.erase(claimed);
     state_.claimedThisRun.erase(claimed);
     if (outcome == Outcome::Done) {
-        removeFile(claimed);
+        // The last file of the user's claimed ones takes their folder along,
+        // so that a poll has nothing to look at for them.
+        if (removeFile(claimed) && ::rmdir(folderOf(claimed).c_str()) == 0)
+            state_.withClaimed.erase(user);
         return;
     }
     const std::string aside = setFileAside(claimed);

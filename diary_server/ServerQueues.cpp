@@ -1,6 +1,7 @@
 // What one user sends to others: change requests, messages and bookings,
 // queued in the store for each recipient and delivered once the recipient
 // has taken the previous file of its kind.
+#include <unistd.h>
 #include <QDateTime>
 #include <algorithm>
 
@@ -184,6 +185,7 @@ void DiaryServer::deliver(const std::string& user)
     const std::string outbox = joinPath(joinPath(storeFolder(), "outbox"), user);
     const std::string folder = userFolder(user);
     const std::vector<std::string> queued = listFolder(outbox);
+    bool delivered = false;
     for (const char* kind : OutgoingKinds) {
         if (std::find(queued.begin(), queued.end(), kind) == queued.end()) continue;
         const std::string waitingFile = joinPath(outbox, kind);
@@ -200,8 +202,11 @@ void DiaryServer::deliver(const std::string& user)
             writeInFolder(target + ".OK", "done\r\n");
             log(user + ": " + kind + " delivered");
         }
-        removeFile(waitingFile);
+        delivered = removeFile(waitingFile) || delivered;
     }
+    // An empty queue goes, so that a poll has nothing to look at for it.
+    if (delivered && listFolder(outbox).empty() && ::rmdir(outbox.c_str()) == 0)
+        state_.withQueued.erase(user);
 }
 
 }  // namespace daybrook

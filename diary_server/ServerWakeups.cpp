@@ -9,20 +9,30 @@
 namespace daybrook {
 
 ServerWakeups::ServerWakeups(DiaryServer& server, int pollMs, WatchAdder addWatches)
-    : server_(server), pollMs_(pollMs), walkMs_(pollMs), addWatches_(std::move(addWatches))
+    : server_(server),
+      pollMs_(pollMs),
+      walkMs_(pollMs),
+      addWatches_(std::move(addWatches)),
+      watcher_([this](const std::string& folder) { folderChanged(folder); },
+               // Changes were lost: only a full walk of every folder sees them.
+               [this] {
+                   changesLost_ = true;
+                   walkTimer_.start(0);
+               })
 {
     if (!addWatches_)
-        addWatches_ = [](QFileSystemWatcher& watcher, const QStringList& folders) {
-            return watcher.addPaths(folders);
+        addWatches_ = [](FolderWatcher& watcher, const std::string& folder) {
+            return watcher.add(folder);
         };
     // Changes come in bursts (a temporary file, its rename, the ".OK"): one
     // look answers all that came in meanwhile.
     soon_.setSingleShot(true);
     soon_.setInterval(0);
     QObject::connect(&soon_, &QTimer::timeout, [this] { lookAtChanged(); });
-    QObject::connect(&watcher_, &QFileSystemWatcher::directoryChanged,
-                     [this](const QString& folder) { folderChanged(folder); });
-    QObject::connect(&walkTimer_, &QTimer::timeout, [this] { walk(); });
+    QObject::connect(&walkTimer_, &QTimer::timeout, [this] {
+        walk();
+        walkTimer_.start(walkMs_);
+    });
     leftoverTimer_.setInterval(pollMs_);
     QObject::connect(&leftoverTimer_, &QTimer::timeout, [this] { lookAtLeftovers(); });
 }
@@ -32,20 +42,18 @@ void ServerWakeups::start()
     server_.poll();
     ++walks_;
     refreshWatches();
-    const QString root = QString::fromStdString(server_.root());
-    const bool rootSeen = changesSeenHere(server_.root()) && watcher_.directories().contains(root);
+    const bool rootSeen = changesSeenHere(server_.root()) && watcher_.watches(server_.root());
     walkMs_ = rootSeen ? pollMs_ * SafetyWalkFactor : pollMs_;
     walkTimer_.start(walkMs_);
     afterLook();
 }
 
-void ServerWakeups::folderChanged(const QString& folder)
+void ServerWakeups::folderChanged(const std::string& folder)
 {
-    const std::string path = folder.toStdString();
-    if (path == server_.root())
+    if (folder == server_.root())
         rootChanged_ = true;
     else
-        changed_.insert(fileNameOf(path));
+        changed_.insert(fileNameOf(folder));
     soon_.start();
 }
 
@@ -66,7 +74,10 @@ void ServerWakeups::lookAtLeftovers()
 
 void ServerWakeups::walk()
 {
-    server_.poll();
+    if (walkMs_ > pollMs_ && !std::exchange(changesLost_, false))
+        server_.pollChangedFolders();
+    else
+        server_.poll();
     ++walks_;
     // A watch refused before is tried again.
     unwatched_.clear();
@@ -90,45 +101,26 @@ void ServerWakeups::afterLook()
 // came to be watched, so that what its user wrote before is looked at.
 bool ServerWakeups::refreshWatches()
 {
-    std::set<QString> wanted;
-    for (const std::string& folder : server_.watchedFolders())
-        wanted.insert(QString::fromStdString(folder));
-    QStringList gone;
-    std::set<QString> watched;
-    for (const QString& folder : watcher_.directories()) {
-        if (wanted.count(folder) == 0)
-            gone << folder;
-        else
-            watched.insert(folder);
-    }
-    if (!gone.isEmpty()) watcher_.removePaths(gone);
+    const std::vector<std::string> folders = server_.watchedFolders();
+    const std::set<std::string> wanted(folders.begin(), folders.end());
+    for (const std::string& folder : watcher_.folders())
+        if (wanted.count(folder) == 0) watcher_.remove(folder);
     std::erase_if(unwatched_, [&](const std::string& user) {
-        return wanted.count(QString::fromStdString(server_.userFolder(user))) == 0;
+        return wanted.count(server_.userFolder(user)) == 0;
     });
 
-    const QString root = QString::fromStdString(server_.root());
-    QStringList added;
-    for (const QString& folder : wanted) {
-        if (watched.count(folder) != 0) continue;
-        const std::string path = folder.toStdString();
-        if (folder != root && unwatched_.count(fileNameOf(path)) != 0) continue;
+    bool userWatched = false;
+    for (const std::string& folder : folders) {
+        const bool root = folder == server_.root();
+        const std::string user = root ? std::string() : fileNameOf(folder);
+        if (watcher_.watches(folder) || (!root && unwatched_.count(user) != 0)) continue;
         // A folder whose changes this machine does not see (a mount of its
         // own) is looked at by the poll, as one that cannot be watched.
-        if (!changesSeenHere(path)) {
-            if (folder != root) unwatched_.insert(fileNameOf(path));
+        if (!changesSeenHere(folder) || !addWatches_(watcher_, folder)) {
+            if (!root) unwatched_.insert(user);
             continue;
         }
-        added << folder;
-    }
-    if (added.isEmpty()) return false;
-    const QStringList refused = addWatches_(watcher_, added);
-    bool userWatched = false;
-    for (const QString& folder : added) {
-        if (folder == root) continue;
-        const std::string user = fileNameOf(folder.toStdString());
-        if (refused.contains(folder)) {
-            unwatched_.insert(user);
-        } else {
+        if (!root) {
             changed_.insert(user);
             userWatched = true;
         }

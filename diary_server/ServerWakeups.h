@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QFileSystemWatcher>
-#include <QStringList>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
+
+#include "platform/FolderWatch.h"
 
 namespace daybrook {
 
@@ -14,17 +14,19 @@ class DiaryServer;
 
 // When the server looks at its folders. A folder whose watch says it
 // changed is looked at at once, alone (with what that changes for the
-// others). Change notification only sees changes made through this
-// machine's kernel, so the full walk of every folder stays: on a local file
-// system only as a safety net, every pollMs x 20; where other machines may
-// write unseen (a network or FUSE share, or a root that cannot be watched)
-// every pollMs. A user folder that cannot be watched, and a user with work
-// left that no change will bring back, are looked at every pollMs.
+// others), a file written in place included. Change notification only sees
+// changes made through this machine's kernel, so the walk of every folder
+// stays: where other machines may write unseen (a network or FUSE share, or
+// a root that cannot be watched) a full poll every pollMs; on a local file
+// system only as a safety net, every pollMs x 20, looking again at every
+// folder whose entries changed unseen, and in full once changes were lost. A user folder that
+// cannot be watched, and a user with work left that no change will bring back, are looked at every
+// pollMs.
 class ServerWakeups {
 public:
-    // Adds watches of folders and returns the ones it could not watch; the
-    // watcher's own addPaths unless a test refuses some.
-    using WatchAdder = std::function<QStringList(QFileSystemWatcher&, const QStringList&)>;
+    // Adds the watch of a folder, false when it cannot: the watcher's own
+    // add unless a test refuses some.
+    using WatchAdder = std::function<bool(FolderWatcher&, const std::string&)>;
 
     static constexpr int SafetyWalkFactor = 20;
 
@@ -40,7 +42,7 @@ public:
     const std::set<std::string>& unwatchedUsers() const { return unwatched_; }
 
 private:
-    void folderChanged(const QString& folder);
+    void folderChanged(const std::string& folder);
     void lookAtChanged();
     void lookAtLeftovers();
     void walk();
@@ -51,11 +53,12 @@ private:
     const int pollMs_;
     int walkMs_;
     WatchAdder addWatches_;
-    QFileSystemWatcher watcher_;
+    FolderWatcher watcher_;
     QTimer soon_;
     QTimer walkTimer_;
     QTimer leftoverTimer_;
     bool rootChanged_ = false;
+    bool changesLost_ = false;
     std::set<std::string> changed_;
     std::set<std::string> unwatched_;
     std::uint64_t walks_ = 0;

@@ -1,8 +1,13 @@
 #include "platform/FolderWatch.h"
 
+#include <sys/inotify.h>
 #include <sys/vfs.h>
+#include <unistd.h>
+#include <QSocketNotifier>
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace daybrook {
 
@@ -61,6 +66,91 @@ bool changesSeenHere(const std::string& folder)
     const long magic = *type & 0xFFFFFFFFL;
     return std::find(LocalFileSystems.begin(), LocalFileSystems.end(), magic) !=
            LocalFileSystems.end();
+}
+
+FolderWatcher::FolderWatcher(Changed changed, std::function<void()> lost)
+    : changed_(std::move(changed)), lost_(std::move(lost))
+{
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+}
+
+FolderWatcher::~FolderWatcher()
+{
+    notifier_.reset();
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FolderWatcher::add(const std::string& folder)
+{
+    if (fd_ < 0) return false;
+    if (watchOf_.count(folder) != 0) return true;
+    constexpr std::uint32_t Mask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY |
+                                   IN_CLOSE_WRITE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
+                                   IN_ONLYDIR | IN_EXCL_UNLINK;
+    const int wd = ::inotify_add_watch(fd_, folder.c_str(), Mask);
+    if (wd < 0) return false;
+    // Two names of one folder share one watch: the later name is the one
+    // reported.
+    if (const auto old = folderOf_.find(wd); old != folderOf_.end()) watchOf_.erase(old->second);
+    folderOf_[wd] = folder;
+    watchOf_[folder] = wd;
+    return true;
+}
+
+void FolderWatcher::remove(const std::string& folder)
+{
+    const auto it = watchOf_.find(folder);
+    if (it == watchOf_.end()) return;
+    ::inotify_rm_watch(fd_, it->second);
+    folderOf_.erase(it->second);
+    watchOf_.erase(it);
+}
+
+bool FolderWatcher::watches(const std::string& folder) const
+{
+    return watchOf_.count(folder) != 0;
+}
+
+std::vector<std::string> FolderWatcher::folders() const
+{
+    std::vector<std::string> out;
+    out.reserve(watchOf_.size());
+    for (const auto& [folder, wd] : watchOf_) out.push_back(folder);
+    return out;
+}
+
+void FolderWatcher::readEvents()
+{
+    alignas(inotify_event) char buffer[16384];
+    bool lost = false;
+    std::vector<std::string> changed;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event.len);
+            if (event.mask & IN_Q_OVERFLOW) {
+                lost = true;
+                continue;
+            }
+            const auto it = folderOf_.find(event.wd);
+            if (it == folderOf_.end()) continue;
+            if (std::find(changed.begin(), changed.end(), it->second) == changed.end())
+                changed.push_back(it->second);
+            // The folder went: so did its watch.
+            if (event.mask & IN_IGNORED) {
+                watchOf_.erase(it->second);
+                folderOf_.erase(it);
+            }
+        }
+    }
+    for (const std::string& folder : changed) changed_(folder);
+    if (lost && lost_) lost_();
 }
 
 }  // namespace daybrook

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace daybrook {
 
@@ -25,5 +30,38 @@ constexpr long Ext4FileSystem = 0xEF53;
 constexpr long NfsFileSystem = 0x6969;
 constexpr long CifsFileSystem = 0xFF534D42;
 constexpr long FuseFileSystem = 0x65735546;
+
+// Change notification for folders (inotify): an entry added, removed or
+// renamed in a watched folder, and a file in it written to, closed after
+// writing or given new attributes. Unlike QFileSystemWatcher it reports a
+// file written in place, as an append. Needs an event loop in its thread.
+class FolderWatcher {
+public:
+    using Changed = std::function<void(const std::string& folder)>;
+    // changed: called with the folder as it was added; lost: called when
+    // changes were lost (the kernel's queue ran over), so that whatever
+    // depends on them looks again.
+    FolderWatcher(Changed changed, std::function<void()> lost);
+    ~FolderWatcher();
+    FolderWatcher(const FolderWatcher&) = delete;
+    FolderWatcher& operator=(const FolderWatcher&) = delete;
+
+    // False when the folder cannot be watched (no such folder, no right to
+    // read it, the kernel's table of watches full).
+    bool add(const std::string& folder);
+    void remove(const std::string& folder);
+    bool watches(const std::string& folder) const;
+    std::vector<std::string> folders() const;
+
+private:
+    void readEvents();
+
+    Changed changed_;
+    std::function<void()> lost_;
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unordered_map<int, std::string> folderOf_;
+    std::unordered_map<std::string, int> watchOf_;
+};
 
 }  // namespace daybrook

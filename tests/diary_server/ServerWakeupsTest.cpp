@@ -30,6 +30,10 @@ TEST_F(DiaryServerTest, ALookAtSomeFoldersServesThemAndWhatTheyChangeForOthers)
     server->pollUsers({}, true);
     EXPECT_TRUE(has("dave", "USERS.TXT"));
     EXPECT_NE(get("alice", "USERS.TXT").find("dave,"), std::string::npos);
+    // A file the new user adds is seen by the walk of the folders that changed.
+    put("dave", "CHAT.TXT", Ping);
+    server->pollChangedFolders();
+    EXPECT_TRUE(has("dave", "CHAT.TXT.OK"));
 
     // An answer held back is looked at again without a change of its folder.
     server->faults.answerDelayMs = 200;
@@ -72,21 +76,26 @@ protected:
         wakeups.reset();
         server.reset();
         root = path(folder);
-        for (int i = 0; i < users; ++i)
+        for (int i = 0; i < users; ++i) {
             QDir().mkpath(QString::fromStdString(joinPath(root, userName(i))));
+            writeFile(at(i, "CHAT.TXT"), "20000101 09:05:07\r\n");
+        }
         server = std::make_unique<DiaryServer>(root, [](const std::string&) {});
         ASSERT_TRUE(server->start());
         wakeups = std::make_unique<ServerWakeups>(*server, pollMs, std::move(addWatches));
         wakeups->start();
     }
-    // Whether a ping into the user's folder is answered within the client's
-    // 3 seconds (and one more for a busy machine).
+    // Whether a ping is answered within the client's 3 seconds (and one more
+    // for a busy machine). It is asked as the client asks: the ping appended
+    // to the keep-alive file the folder holds, which changes no name there.
     bool pingAnswered(int user)
     {
-        writeFileAtomic(at(user, "CHAT.TXT"), Ping);
+        std::FILE* chat = std::fopen(at(user, "CHAT.TXT").c_str(), "ab");
+        if (!chat) return false;
+        std::fputs(Ping.c_str(), chat);
+        std::fclose(chat);
         return waitFor([&] { return fileExists(at(user, "CHAT.TXT.OK")); }, 4000);
     }
-
     std::string root;
     std::unique_ptr<DiaryServer> server;
     std::unique_ptr<ServerWakeups> wakeups;
@@ -126,14 +135,8 @@ TEST_F(ServerWakeupsTest, FoldersWhoseChangesGoUnseenAreLookedAtEveryPoll)
         const std::string refused = c.refused;
         serve(
             4, 300,
-            [refused](QFileSystemWatcher& w, const QStringList& folders) {
-                QStringList watch, refuse;
-                for (const QString& f : folders)
-                    (f.endsWith("/" + QString::fromStdString(refused)) && !refused.empty() ? refuse
-                                                                                           : watch)
-                        << f;
-                const QStringList failed = w.addPaths(watch);
-                return failed + refuse;
+            [refused](FolderWatcher& w, const std::string& folder) {
+                return (refused.empty() || fileNameOf(folder) != refused) && w.add(folder);
             },
             "share" + std::to_string(c.type));
         EXPECT_EQ(wakeups->walkMs(), c.walkMs);
