@@ -41,8 +41,13 @@ bool isType(const QComboBox* box, const char* type)
 
 std::string frmNetToolbarMain::DisplayTime()
 {
+    return clockText(clockNow());
+}
+
+std::string frmNetToolbarMain::clockText(const QDateTime& moment)
+{
     if (glbTimeFormat.empty()) glbTimeFormat = DefaultTimeFormat;
-    return trim(FormatDate(clockNow(), glbTimeFormat));
+    return trim(FormatDate(moment, glbTimeFormat));
 }
 
 void frmNetToolbarMain::ScrollMessage(const std::string& text, std::uint32_t colour)
@@ -90,17 +95,24 @@ void frmNetToolbarMain::timerScroll_Timer()
     gintScrollInterval = 40;
 }
 
-void frmNetToolbarMain::showClockOrCaption()
+void frmNetToolbarMain::showClockOrCaption(const QDateTime& moment)
 {
+    // The tick's moment: the clock is read once a second, not once per place
+    // that shows it.
+    QString clock;
+    const auto clockShown = [&] {
+        if (clock.isEmpty()) clock = toDisplay(clockText(moment));
+        return clock;
+    };
     if (!gBoolScrolling) {
         if (isMinimized()) {
-            if (mnuTaskBarMsg[0]->isChecked()) setWindowTitle(toDisplay(DisplayTime()));
+            if (mnuTaskBarMsg[0]->isChecked()) setWindowTitle(clockShown());
         } else {
             DisplayCaption();
         }
     }
     if (!gBoolClockPaused && !gBoolScrolling && mnuTaskBarMsg[0]->isChecked())
-        lblScroll->setText(toDisplay(DisplayTime()));
+        lblScroll->setText(clockShown());
 }
 
 void frmNetToolbarMain::startTick()
@@ -122,7 +134,7 @@ void frmNetToolbarMain::timerSecond_Timer()
     glbLastTickTime = now;
 
     if (gBoolDebugMode) AddClientDebugLine(now + " Freefile=" + std::to_string(lowestFreeFile()));
-    showClockOrCaption();
+    showClockOrCaption(moment);
     if (gBoolScrolling) {
         if (++gintScrollSeconds > gintScrollMessageSeconds) StopScrollingMessage();
     } else {

@@ -200,7 +200,8 @@ private:
     void layOut();
     void keepOnScreen();
     void popUp(QMenu* menu);
-    void showClockOrCaption();
+    void showClockOrCaption(const QDateTime& moment);
+    std::string clockText(const QDateTime& moment);
     void secondZero(const QDateTime& moment);
 
     bool tickBusy_ = false;
