@@ -42,14 +42,15 @@ QString visibleWrappedText(const QString& text, const QFont& font, const QTextOp
             if (!next.isValid() && !whole) break;
             bottom += line.height();
             const bool tooWide = line.naturalTextWidth() > width;
-            // As the view does it: the last line that shows more than half of
-            // the one after it ends with an ellipsis, and a line is ended by
-            // a line separator where it was elided or is too wide.
-            const bool last =
+            // As the view does it: a line after which less than half of the
+            // next would be seen ends with an ellipsis, a line is ended by a
+            // line separator where it was elided or is too wide, and the
+            // lines go on down to the first that reaches the bottom.
+            const bool elided =
                 !tooWide && next.isValid() && int(bottom + next.height() / 2) > height;
             QString part = layout.text().mid(line.textStart(), line.textLength());
-            if (tooWide || last) {
-                if (last) {
+            if (tooWide || elided) {
+                if (elided) {
                     if (part.endsWith(QChar::LineSeparator)) part.chop(1);
                     part += QChar(0x2026);
                 }
@@ -59,7 +60,7 @@ QString visibleWrappedText(const QString& text, const QFont& font, const QTextOp
             } else {
                 shown += part;
             }
-            if (last || bottom >= height - 1 || !next.isValid()) {
+            if (bottom >= height - 1 || !next.isValid()) {
                 layout.endLayout();
                 return shown;
             }

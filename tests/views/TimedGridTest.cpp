@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <QFont>
 #include <QImage>
 #include <QListWidget>
 #include <QStyledItemDelegate>
@@ -288,32 +289,47 @@ TEST_F(TimedGridTest, CellsOfManyWrappedLinesLookAsWithTheirWholeTexts)
                                          " for the spring release, room " + std::to_string(day),
                                      "30"));
     loadEvents(events);
-    glbWordwrap = glbAutosize = true;
-    // Rows grow to twenty lines, of the hundred a month's cell needs.
-    glbRowHeightMax = 6000;
+    glbWordwrap = true;
     window.resize(1200, 900);
-    for (const auto& [first, days] :
-         {std::pair{Monday, 1}, {Monday, 7}, {QDate(2001, 12, 1), 31}}) {
-        SCOPED_TRACE(days);
-        QTableWidget* g = show(first, days);
-        g->resize(1150, 850);
-        g->setRangeSelected(QTableWidgetSelectionRange(2, 2, 9, 4), true);
-        g->grab();  // the scroll bars settle
-        const QImage drawn = g->grab().toImage();
-        g->setItemDelegate(new QStyledItemDelegate(g));
-        EXPECT_TRUE(drawn == g->grab().toImage());
+    // Rows grown to three lines, where a part of the next line shows; rows of
+    // twenty lines, of the hundred a month's cell needs; and rows of a little
+    // more than a line of large letters, where less than half of the next
+    // line shows.
+    struct Case {
+        bool autosize;
+        std::int16_t rowMin, rowMax;
+        int points;
+    };
+    for (const Case& c : {Case{true, 255, 750, 0}, {true, 255, 6000, 0}, {false, 540, 0, 16}}) {
+        glbAutosize = c.autosize;
+        glbRowHeightMin = c.rowMin;
+        glbRowHeightMax = c.rowMax;
+        for (const auto& [first, days] :
+             {std::pair{Monday, 1}, {Monday, 7}, {QDate(2001, 12, 1), 31}}) {
+            SCOPED_TRACE(std::to_string(c.rowMax) + " " + std::to_string(days));
+            QTableWidget* g = show(first, days);
+            if (c.points > 0) g->setFont(QFont(g->font().family(), c.points));
+            g->resize(1150, 850);
+            g->setRangeSelected(QTableWidgetSelectionRange(2, 2, 9, 4), true);
+            const QImage drawn = g->viewport()->grab().toImage();
+            g->setItemDelegate(new QStyledItemDelegate(g));
+            EXPECT_TRUE(drawn == g->viewport()->grab().toImage());
+        }
     }
 
-    // Of a text of a hundred lines the few seen are laid out, the last ending
-    // in an ellipsis as the view draws it; a text that fits stays as it is.
+    // Of a text of a hundred lines the few seen are laid out, those at the
+    // bottom ending in an ellipsis as the view draws them; a text that fits
+    // stays as it is.
     const QString text = QString("Team stand-up with colleague ").repeated(50);
     QTextOption wrap;
     wrap.setWrapMode(QTextOption::WordWrap);
     const QString shown = visibleWrappedText(text, window.font(), wrap, 120, 60);
     EXPECT_GT(shown.size(), 20);
     EXPECT_LT(shown.size(), 200);
-    EXPECT_TRUE(shown.endsWith(QString(QChar(0x2026)) + QChar::LineSeparator));
-    EXPECT_TRUE(text.startsWith(shown.chopped(2)));
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    QString words = shown;
+    words.remove(QChar(0x2026)).remove(QChar::LineSeparator);
+    EXPECT_TRUE(text.startsWith(words));
     EXPECT_EQ(visibleWrappedText(text, window.font(), wrap, 4000, 4000), text);
 }
 
