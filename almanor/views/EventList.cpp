@@ -1,7 +1,11 @@
 #include "almanor/views/EventList.h"
 
+#include <QBrush>
+#include <QIcon>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,11 +27,17 @@ namespace {
 // What every row of one fill shares: the columns shown, and the reminder
 // moment as texts. The moment is worked out once: each reading of a local
 // time asks the system for the time zone again.
+// The icons a fill shows, shared by its rows.
+struct ListIcons {
+    QIcon reminder;
+    QIcon kinds[3];  // general, file saved, file opened
+};
+
 struct ListFill {
     std::vector<const std::string EventRecord::*> shown;
     std::string today;
     std::string time;
-    QIcon reminderIcon, generalIcon, saveIcon, openIcon;
+    std::shared_ptr<const ListIcons> icons;
     // Short texts repeat from row to row (dates, times, lengths): each is
     // made once and shared by the rows that show it.
     std::unordered_map<std::string, QString> shortTexts;
@@ -41,10 +51,9 @@ ListFill listFill(const EventRecord& headings, const QDateTime& now)
     fill.today = FormatDate(now.date(), "yyyymmdd");
     const QTime at = now.time();
     fill.time = FormatTimeHHMM(std::int16_t(at.hour()), std::int16_t(at.minute()));
-    fill.reminderIcon = imageListIcon("reminder");
-    fill.generalIcon = imageListIcon("general");
-    fill.saveIcon = imageListIcon("save");
-    fill.openIcon = imageListIcon("open");
+    fill.icons = std::make_shared<const ListIcons>(
+        ListIcons{imageListIcon("reminder"),
+                  {imageListIcon("general"), imageListIcon("save"), imageListIcon("open")}});
     return fill;
 }
 
@@ -73,26 +82,64 @@ QString cellText(ListFill& fill, const std::string& bytes)
     return it->second;
 }
 
-void setIconKey(QTreeWidgetItem* row, int column, const QIcon& icon, const QString& key)
-{
-    row->setIcon(column, icon);
-    row->setData(column, ImageKeyRole, key);
-}
+// A row of the event list. What a fill gives each of its columns (texts, the
+// tag, icons and their keys, the colour) is kept here in one piece and
+// handed out by data(): set column by column, a row of ten columns costs as
+// many variants and role lists, made on every fill and freed on the next.
+// What is set on the row later (setText and the like) is kept by the item
+// as usual and comes first.
+class EventRow : public QTreeWidgetItem {
+public:
+    EventRow(std::shared_ptr<const ListIcons> icons, int lastSubItem)
+        : icons_(std::move(icons)), texts_(std::size_t(std::max(lastSubItem, 0) + 1))
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        QVariant set = QTreeWidgetItem::data(column, role);
+        if (set.isValid() || column < 0 || column >= int(texts_.size())) return set;
+        const bool last = column + 1 == int(texts_.size()) && column > 0;
+        switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return texts_[std::size_t(column)];
+            case ListItemTagRole:
+                return column == 0 ? QVariant(tag_) : QVariant();
+            case Qt::DecorationRole:
+                if (column == 0) return state_ != 0 ? QVariant(icons_->reminder) : QVariant();
+                return last ? QVariant(icons_->kinds[kind_]) : QVariant();
+            case ImageKeyRole:
+                if (column == 0) return state_ != 0 ? QVariant(ReminderKey) : QVariant();
+                return last ? QVariant(KindKeys[kind_]) : QVariant();
+            case Qt::ForegroundRole:
+                return last ? QVariant(StateColours[state_]) : QVariant();
+            default:
+                return QVariant();
+        }
+    }
+
+    std::vector<QString>& texts() { return texts_; }
+    QString tag_;
+    std::int16_t state_ = 0;  // of the reminder: 0 none, 1 today, 2 later, 3 past
+    int kind_ = 0;            // 0 general, 1 file saved, 2 file opened
+
+    static inline const QString ReminderKey = QStringLiteral("reminder");
+    static inline const QString KindKeys[3] = {QStringLiteral("general"), QStringLiteral("save"),
+                                               QStringLiteral("open")};
+    static inline const QBrush StateColours[4] = {QBrush(Qt::black), QBrush(QColor(255, 0, 0)),
+                                                  QBrush(QColor(0, 0, 255)), QBrush(Qt::black)};
+
+private:
+    std::shared_ptr<const ListIcons> icons_;
+    std::vector<QString> texts_;
+};
 
 QTreeWidgetItem* listRow(const EventRecord& record, ListFill& fill, int lastSubItem)
 {
-    static const QString reminderKey = QStringLiteral("reminder");
-    static const QString generalKey = QStringLiteral("general");
-    static const QString saveKey = QStringLiteral("save");
-    static const QString openKey = QStringLiteral("open");
-    static const QBrush colours[4] = {QBrush(Qt::black), QBrush(QColor(255, 0, 0)),
-                                      QBrush(QColor(0, 0, 255)), QBrush(Qt::black)};
-
-    auto* row = new QTreeWidgetItem;
-    // The last column first: the row then makes room for all its columns
-    // once, rather than growing by one column at a time.
-    if (lastSubItem > 0) row->setText(lastSubItem, QString());
-    row->setData(0, ListItemTagRole, displayText(record.id));
+    auto* row = new EventRow(fill.icons, lastSubItem);
+    std::vector<QString>& texts = row->texts();
+    row->tag_ = displayText(record.id);
 
     int column = 1;
     for (const auto field : fill.shown) {
@@ -100,27 +147,23 @@ QTreeWidgetItem* listRow(const EventRecord& record, ListFill& fill, int lastSubI
         // Shown, not stored: the record keeps its empty Reference, so that
         // a later save does not write what was only displayed.
         if (field == &EventRecord::Reference && text.empty())
-            row->setText(column, generalKey);
+            texts[std::size_t(column)] = EventRow::KindKeys[0];
         else
-            row->setText(column, cellText(fill, text));
+            texts[std::size_t(column)] = cellText(fill, text);
         ++column;
     }
 
-    const std::int16_t state = reminderState(record, fill.today, fill.time);
-    if (state != 0)
-        setIconKey(row, 0, fill.reminderIcon, reminderKey);
-    else
-        row->setText(0, QStringLiteral(" "));
+    row->state_ = reminderState(record, fill.today, fill.time);
+    if (row->state_ == 0) texts[0] = QStringLiteral(" ");
 
     // With every field hidden there is no sub-item to mark.
     if (lastSubItem < 1) return row;
     if (!IsPCFile(record))
-        setIconKey(row, lastSubItem, fill.generalIcon, generalKey);
+        row->kind_ = 0;
     else if (record.Reference == "Edit" || record.Action == "Edit")
-        setIconKey(row, lastSubItem, fill.saveIcon, saveKey);
+        row->kind_ = 1;
     else
-        setIconKey(row, lastSubItem, fill.openIcon, openKey);
-    row->setForeground(lastSubItem, colours[state]);
+        row->kind_ = 2;
     return row;
 }
 
@@ -142,6 +185,9 @@ void DisplayEventsInList(DiaryMainWindow& window, QTreeWidget* listView, const Q
     listView->hide();
     listView->setUpdatesEnabled(false);
     listView->clear();
+    // Every row is one line in the list's font, its icons of one size: the
+    // view need not ask each row shown for its height.
+    listView->setUniformRowHeights(true);
     const int lastSubItem = listView->columnCount() - 1;
 
     QListWidget* usageList = window.lstFiles();
