@@ -128,6 +128,14 @@ TEST_F(EventListTest, RowsShowTheChosenFieldsReminderAndIcon)
         EXPECT_EQ(iconKey(row, 0), reminder ? "reminder" : "");
     }
     EXPECT_EQ(glbDiaryEvents[0].Reference, "");
+
+    // What is set on a row afterwards shows over what the fill gave it.
+    QTreeWidgetItem* row = lv->topLevelItem(2);
+    row->setText(3, "Budget moved");
+    row->setForeground(3, QColor(Qt::green));
+    EXPECT_EQ(row->text(3), "Budget moved");
+    EXPECT_EQ(row->foreground(3).color(), QColor(Qt::green));
+    EXPECT_EQ(row->text(1), "0930");
 }
 
 TEST_F(EventListTest, UsageEventsGoToTheUsageListUnlessShownAmongAppointments)
