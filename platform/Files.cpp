@@ -240,7 +240,8 @@ CappedRead readFileCapped(const std::string& path, std::uint64_t cap)
         r.status = ReadStatus::TooBig;
         return r;
     }
-    r.bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // With room for the line end a reader of the lines may add.
+    r.bytes.reserve(static_cast<std::size_t>(st.st_size) + 2);
     // One byte past the cap tells a file that grew past it while being read.
     const bool ok = readAllFrom(fd, r.bytes, cap + 1);
     ::close(fd);

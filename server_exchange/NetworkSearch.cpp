@@ -1,5 +1,6 @@
 #include <unistd.h>
 #include <QDateTime>
+#include <string_view>
 #include <utility>
 
 #include "foundation/modConfig.h"
@@ -40,14 +41,24 @@ bool waitForFile(const std::string& path, int seconds)
 
 // The lines of an answer each followed by CR LF, and one CR LF more. The
 // server writes CR LF already: then the bytes are the text as they are.
+// Whether every line of the bytes ends with CR LF and no CR stands alone:
+// line ends are looked for, not every byte looked at.
+bool endsEveryLineWithCrLf(std::string_view bytes)
+{
+    if (!bytes.empty() && !bytes.ends_with(CRLF)) return false;
+    for (std::size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
+         at = bytes.find_first_of("\r\n", at + 2)) {
+        if (bytes[at] != '\r' || at + 1 >= bytes.size() || bytes[at + 1] != '\n') return false;
+    }
+    return true;
+}
+
 std::string linesWithCrLf(std::string bytes)
 {
-    bool crLfOnly = bytes.empty() || bytes.ends_with(CRLF);
-    for (std::size_t i = 0; crLfOnly && i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') crLfOnly = i + 1 < bytes.size() && bytes[i + 1] == '\n';
-        if (bytes[i] == '\n') crLfOnly = i > 0 && bytes[i - 1] == '\r';
+    if (endsEveryLineWithCrLf(bytes)) {
+        bytes += CRLF;
+        return bytes;
     }
-    if (crLfOnly) return std::move(bytes) + CRLF;
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 16 + 2);
     for (std::string_view line : splitLines(bytes)) {
@@ -79,15 +90,18 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
                                 "dateStart=" + StripLineBreaks(dateStart) + CRLF +
                                 "dateEnd=" + StripLineBreaks(dateEnd) + CRLF +
                                 "users=" + StripLineBreaks(users) + CRLF + CRLF + CRLF;
-    if (!writeFileAtomic(networkFile("REQUEST.TXT"), request) ||
-        !writeFileAtomic(networkFile("REQUEST.TXT.OK"), std::string(MessageOkLine) + CRLF)) {
+    // Neither is synced: a request lost in a crash is a search that gets no
+    // answer, which the wait tells.
+    if (!writeFileAtomic(networkFile("REQUEST.TXT"), request, Durability::Disposable) ||
+        !writeFileAtomic(networkFile("REQUEST.TXT.OK"), std::string(MessageOkLine) + CRLF,
+                         Durability::Disposable)) {
         WriteLog("ClientDiaryRequest failed", 0);
         removeFile(networkFile("REQUEST.TXT"));
         return {};
     }
 
-    const std::string result = WaitForServerData(
-        glbClientsNetworkDatapath, networkFile("RESULTS.TXT"), exchangeWaits().searchSeconds);
+    std::string result = WaitForServerData(glbClientsNetworkDatapath, networkFile("RESULTS.TXT"),
+                                           exchangeWaits().searchSeconds);
     if (result.empty())
         WriteLogToFile(joinPath(programFolder(), "svr_req.log"),
                        "Failed to get valid response from server in ClientDiaryRequest", 1, 1);
@@ -115,7 +129,7 @@ std::string WaitForServerData(const std::string& folder, const std::string& file
     }
     // The server writes the answer; a large search gives a large one, but
     // never more than the months it searched.
-    const CappedRead answer = readFileCapped(fileName, MonthFileCap);
+    CappedRead answer = readFileCapped(fileName, MonthFileCap);
     if (!answer.ok()) {
         if (answer.status == ReadStatus::TooBig || answer.status == ReadStatus::NotRegular)
             setFileAside(fileName);
