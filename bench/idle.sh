@@ -4,6 +4,10 @@
 # warm-up, then measured for a fixed time. Prints CPU seconds per wall
 # second (the time the kernel counted on a core for all their threads, from
 # /proc/<pid>/task/*/schedstat), for a share of 20 and of 1,000 users.
+# The toolbar is measured twice: as it starts on Xvfb, where no window
+# manager minimises it (without a tray it asks to be minimised, and stays on
+# show, drawing its clock), and then unmapped, as a window manager leaves a
+# minimised window.
 #   bench/idle.sh                  the programs of build/bin
 # Settings (environment): IDLE_SECONDS measured time (60), IDLE_WARMUP
 # warm-up (30), IDLE_ROUNDS rounds of each size (1), IDLE_USERS sizes
@@ -12,13 +16,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=$(realpath "${IDLE_BIN:-build/bin}")
+helpers=$(realpath build/bin/testhelpers)
 seconds=${IDLE_SECONDS:-60}
 warmup=${IDLE_WARMUP:-30}
 rounds=${IDLE_ROUNDS:-1}
 sizes=${IDLE_USERS:-20 1000}
 poll=${IDLE_POLL_MS:-}
-for p in tidewire diary-server testhelpers/demo_setup; do
-    [ -x "$bin/$p" ] || { echo "idle: $bin/$p is not built" >&2; exit 1; }
+for p in "$bin/tidewire" "$bin/diary-server" "$helpers/demo_setup" "$helpers/xunmap"; do
+    [ -x "$p" ] || { echo "idle: $p is not built" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
@@ -41,7 +46,7 @@ display=":$(head -1 "$work/display")"
 
 # Nanoseconds on a core of every thread of a process.
 cpu_ns() {
-    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d\n", s }'
+    cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
 # One demo of $1 users: the demo's two and users of their own, whose folders
@@ -53,7 +58,7 @@ make_demo() {
     for p in tidewire diary-server; do ln -f "$bin/$p" "$demo/bin/$p" 2>/dev/null || cp "$bin/$p" "$demo/bin/$p"; done
     [ -d help ] && cp -r help "$demo/bin/help"
     XDG_DATA_HOME="$demo/xdg-data" XDG_CONFIG_HOME="$demo/xdg-config" QT_QPA_PLATFORM=offscreen \
-        "$bin/testhelpers/demo_setup" "$demo" >/dev/null
+        "$helpers/demo_setup" "$demo" >/dev/null
     local i name
     for ((i = 2; i < users; i++)); do
         printf -v name 'u%04d' "$i"
@@ -65,6 +70,14 @@ make_demo() {
     # Written an hour ago: the users are off, and stay so while measured.
     find "$demo/share" -mindepth 2 -maxdepth 2 -name '*.TXT' -path '*/u[0-9]*' \
         -exec touch -d '1 hour ago' {} +
+}
+
+# One line of the table: users, round, program, CPU ns before and after,
+# wall ns before and after, load average.
+report() {
+    awk -v u="$1" -v r="$2" -v p="$3" -v a="$4" -v b="$5" -v w0="$6" -v w1="$7" -v l="$8" \
+        'BEGIN { x = (b - a) / (w1 - w0);
+                 printf "%-6s %-5s %-12s %12.6f %9.3f %%   %s\n", u, r, p, x, 100 * x, l }'
 }
 
 printf '%-6s %-5s %-12s %12s %10s   %s\n' users round program cpu-s/wall-s "% of core" loadavg
@@ -83,21 +96,30 @@ for users in $sizes; do
         pids+=("$toolbar")
         sleep "$warmup"
         for pid in "$server" "$toolbar"; do
-            kill -0 "$pid" 2>/dev/null || { echo "idle: a program ended early (see $demo)" >&2; exit 1; }
+            # Running, not a process that ended and waits to be reaped.
+            state=$(awk '{ print $3 }' /proc/"$pid"/stat 2>/dev/null || true)
+            if [ -z "$state" ] || [ "$state" = Z ]; then
+                echo "idle: a program ended early (see $demo)" >&2
+                exit 1
+            fi
         done
         s0=$(cpu_ns "$server"); t0=$(cpu_ns "$toolbar"); w0=$(date +%s%N)
         sleep "$seconds"
         s1=$(cpu_ns "$server"); t1=$(cpu_ns "$toolbar"); w1=$(date +%s%N)
         load=$(cut -d' ' -f1-3 /proc/loadavg)
-        for what in "diary-server $s0 $s1" "tidewire $t0 $t1"; do
-            set -- $what
-            awk -v u="$users" -v r="$round" -v p="$1" -v a="$2" -v b="$3" -v w0="$w0" -v w1="$w1" \
-                -v l="$load" 'BEGIN { x = (b - a) / (w1 - w0);
-                    printf "%-6s %-5s %-12s %12.6f %9.3f %%   %s\n", u, r, p, x, 100 * x, l }'
+        report "$users" "$round" diary-server "$s0" "$s1" "$w0" "$w1" "$load"
+        report "$users" "$round" tidewire "$t0" "$t1" "$w0" "$w1" "$load"
+        DISPLAY=$display "$helpers/xunmap" tidewire || echo "idle: no toolbar window to unmap" >&2
+        sleep 2
+        t0=$(cpu_ns "$toolbar"); w0=$(date +%s%N)
+        sleep "$seconds"
+        t1=$(cpu_ns "$toolbar"); w1=$(date +%s%N)
+        report "$users" "$round" tidewire-min "$t0" "$t1" "$w0" "$w1" "$(cut -d' ' -f1-3 /proc/loadavg)"
+        for pid in "$server" "$toolbar"; do
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
         done
-        stop_started_programs=("$server" "$toolbar")
-        for pid in "${stop_started_programs[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-        pids=("${pids[0]}")
+        pids=("${pids[0]}")  # the X server stays for the next round
         rm -rf "$demo"
     done
 done
