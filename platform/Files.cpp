@@ -163,7 +163,9 @@ std::optional<std::string> readFileBytes(const std::string& path)
     if (fd < 0) return std::nullopt;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
+        errno = error;  // the caller may say why
         return std::nullopt;
     }
     std::string out;

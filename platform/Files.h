@@ -37,7 +37,7 @@ std::string fileNameOf(const std::string& path);
 std::string folderOf(const std::string& path);
 
 // Whole-file read as bytes of a file only this user's programs write;
-// nothing when the file cannot be read.
+// nothing when the file cannot be read, with errno telling why.
 std::optional<std::string> readFileBytes(const std::string& path);
 
 // The one reader of a file another user, a peer program or the server can
