@@ -28,9 +28,10 @@ std::string withTrailingSlash(std::string path)
     return path;
 }
 
-// Creates a month file holding one empty line without ever adding that line
-// to a file someone else made meanwhile: the content is written under a
-// temporary name and linked to the real name, which fails when it exists.
+}  // namespace
+
+// The content is written under a temporary name and linked to the real
+// name, which fails when it exists.
 bool createMonthFile(const std::string& name)
 {
     const std::string folder = name.substr(0, name.find_last_of('/') + 1);
@@ -54,6 +55,8 @@ bool createMonthFile(const std::string& name)
     ::unlink(tmpl.c_str());
     return ok;
 }
+
+namespace {
 
 // Month files of the data folder: names D*.DAT in any case, without the
 // memory dump. The "_NET" copies for the server do not end in .dat.

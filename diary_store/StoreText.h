@@ -14,7 +14,9 @@
 
 namespace daybrook {
 
-// Helpers shared by the internal files of the diary store.
+// Helpers shared by the internal files of the diary store, and by the
+// programs that read and append to month files by rules of their own
+// (Jotwell).
 
 // A month file read whole. The user's own month files are read like a
 // file from outside all the same: never through a link, only a regular
@@ -80,6 +82,10 @@ template <class S, class L>
 // there are overwritten, so a reload reuses their storage.
 std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
                              std::string_view bytes);
+
+// Creates a month file holding one empty line without ever adding that line
+// to a file someone else made meanwhile; true when the file is there.
+bool createMonthFile(const std::string& name);
 
 std::string yyyymmdd(const QDate& date);
 // "D" + year + month + ".dat": the name of a date's month file.
