@@ -2,6 +2,7 @@
 #include <set>
 
 #include "DiaryStoreEnv.h"
+#include "common/HelperProcess.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {
@@ -33,15 +34,7 @@ protected:
         return process;
     }
 
-    static void finish(QProcess& process)
-    {
-        if (process.state() != QProcess::NotRunning && !process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished(5000);
-            FAIL() << "the appender did not finish in time";
-        }
-        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-    }
+    static void finish(QProcess& process) { finishProcess(process); }
 
     static int countWithTag(const std::vector<EventRecord>& records, const std::string& tag)
     {
