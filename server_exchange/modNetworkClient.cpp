@@ -142,17 +142,6 @@ namespace {
 
 const char* const PingLine = "Hi there server! please make a CHAT.TXT.OK if you are there";
 
-// A list the server shares (users, pick lists) is copied only when it is a
-// plain file within its size limit; one that is not is put aside.
-bool sharedListUsable(const std::string& path)
-{
-    const CappedRead read = readFileCapped(resolveFileNoCase(path), RequestFileCap);
-    if (read.status != ReadStatus::TooBig && read.status != ReadStatus::NotRegular) return true;
-    const std::string aside = setFileAside(resolveFileNoCase(path));
-    WriteLog(path + " is no plain file within its size limit - put aside as " + aside, 0);
-    return false;
-}
-
 }  // namespace
 
 // ---- Client start and handshake ----------------------------------------------
@@ -240,9 +229,8 @@ void CheckServerAlive()
 
     std::string local = GetLocalDiaryFolder();
     for (const char* name : {"users.txt", "common_locations.txt", "common_references.txt"})
-        if (sharedListUsable(JoinPath(glbClientsNetworkDatapath, name)))
-            SafeFileCopy(JoinPath(glbClientsNetworkDatapath, name), JoinPath(local, name), false,
-                         false);
+        SafeFileCopy(JoinPath(glbClientsNetworkDatapath, name), JoinPath(local, name), false, false,
+                     RequestFileCap);
 }
 
 void SendKeepAlive()

@@ -55,7 +55,7 @@ bool copyWhole(const std::string& from, const std::string& to)
 }  // namespace
 
 void SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
-                  bool showError)
+                  bool showError, std::uint64_t cap)
 {
     const std::string from = resolveFileNoCase(nativePath(source));
     const std::string to = resolveFileNoCase(nativePath(target));
@@ -68,12 +68,21 @@ void SafeFileCopy(const std::string& source, const std::string& target, bool noB
         if (fileExists(to)) copyWhole(to, backup);
     }
 
-    if (!fileExists(from)) {
+    const CappedRead read = readFileCapped(from, cap);
+    if (read.status == ReadStatus::Missing) {
         WriteLogToFile(errLog, "SafeFileCopy Failed - source file doesnt exist: " + source, 1, 0);
         return;
     }
+    if (read.status == ReadStatus::NotRegular || read.status == ReadStatus::TooBig) {
+        const std::string aside = setFileAside(from);
+        WriteLogToFile(errLog,
+                       "SafeFileCopy - " + source +
+                           " is no plain file within its size limit - put aside as " + aside,
+                       1, 0);
+        return;
+    }
 
-    if (copyWhole(from, to)) return;
+    if (read.ok() && writeFileAtomic(to, read.bytes)) return;
     WriteLog("SafeFileCopy Failed to copy " + source + " to " + target, 0);
     WriteLogToFile(errLog, "SafeFileCopy - could not copy " + source + " to " + target, 1, 0);
     if (showError)

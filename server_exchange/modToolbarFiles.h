@@ -16,8 +16,12 @@ namespace daybrook {
 // noBackup. The copy goes to a temporary file renamed over the target, so a
 // copy that fails leaves the old target whole. A missing source or a failed
 // copy is written to "err.log" in the program folder; showError adds a box.
+// The source may come from another user, a peer or the server, so it is read
+// through the capped reader: a link, anything but a regular file, or a file
+// over cap bytes is not copied but set aside as ".bad", with one line in
+// "err.log", and the target stays as it was.
 void SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
-                  bool showError);
+                  bool showError, std::uint64_t cap);
 
 // The path up to and including its last '/'; empty when it has none.
 std::string GetFolderOfPath(const std::string& path);

@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStorageInfo>
 #include <cstdio>
+#include <functional>
 
 #include "common/TestEnv.h"
 #include "foundation/modLog.h"
@@ -33,12 +35,12 @@ TEST_F(ToolbarFilesTest, CopyKeepsBackupOfThePreviousTarget)
 {
     writeFile(path("users.new"), "alice\r\nbob\r\n");
     writeFile(path("users.txt"), "alice\r\n");
-    SafeFileCopy(path("users.new"), path("users.txt"), false, true);
+    SafeFileCopy(path("users.new"), path("users.txt"), false, true, RequestFileCap);
     EXPECT_EQ(readFile(path("users.txt")), "alice\r\nbob\r\n");
     EXPECT_EQ(readFile(path("users.txt.BAK")), "alice\r\n");
 
     // No target yet: nothing to back up, and the copy is made.
-    SafeFileCopy(path("users.new"), path("fresh.txt"), false, true);
+    SafeFileCopy(path("users.new"), path("fresh.txt"), false, true, RequestFileCap);
     EXPECT_EQ(readFile(path("fresh.txt")), "alice\r\nbob\r\n");
     EXPECT_FALSE(fileExists(path("fresh.txt.BAK")));
 
@@ -50,7 +52,7 @@ TEST_F(ToolbarFilesTest, MissingSourceLeavesTargetAndLogs)
 {
     writeFile(path("users.txt"), "alice\r\n");
     writeFile(path("users.txt.BAK"), "older\r\n");
-    SafeFileCopy(path("gone.txt"), path("users.txt"), false, true);
+    SafeFileCopy(path("gone.txt"), path("users.txt"), false, true, RequestFileCap);
     EXPECT_EQ(readFile(path("users.txt")), "alice\r\n");
     EXPECT_EQ(readFile(path("users.txt.BAK")), "alice\r\n");
     EXPECT_EQ(errLog(),
@@ -65,7 +67,7 @@ TEST_F(ToolbarFilesTest, CopyFailingMidwayLeavesTargetWhole)
     writeFile(path("users.new"), "alice\r\nbob\r\n");
     writeFile(path("users.txt"), "alice\r\n");
     injectWriteFailure(2);  // the backup is the first write, the copy the second
-    SafeFileCopy(path("users.new"), path("users.txt"), false, true);
+    SafeFileCopy(path("users.new"), path("users.txt"), false, true, RequestFileCap);
 
     EXPECT_EQ(readFile(path("users.txt")), "alice\r\n");
     EXPECT_EQ(readFile(path("users.txt.BAK")), "alice\r\n");
@@ -87,9 +89,46 @@ TEST_F(ToolbarFilesTest, CopyFailingMidwayLeavesTargetWhole)
     // Without showError the failure is only logged.
     prompt->clearRecords();
     injectWriteFailure(1);
-    SafeFileCopy(path("users.new"), path("users.txt"), true, false);
+    SafeFileCopy(path("users.new"), path("users.txt"), true, false, RequestFileCap);
     EXPECT_TRUE(prompt->records().empty());
     EXPECT_EQ(readFile(path("users.txt")), "alice\r\n");
+}
+
+TEST_F(ToolbarFilesTest, SourceOverItsCapOrALinkIsSetAsideNotCopied)
+{
+    writeFile(path("secret.txt"), "not for the share\r\n");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } sources[] = {
+        {"big.txt", [&] { writeFile(path("big.txt"), std::string(101, 'x')); }},
+        {"link.txt",
+         [&] {
+             ASSERT_TRUE(QFile::link(QString::fromStdString(path("secret.txt")),
+                                     QString::fromStdString(path("link.txt"))));
+         }},
+    };
+    for (const auto& s : sources) {
+        SCOPED_TRACE(s.name);
+        s.make();
+        std::remove(path("err.log").c_str());
+        writeFile(path("users.txt"), "alice\r\n");
+        SafeFileCopy(path(s.name), path("users.txt"), true, true, 100);
+        EXPECT_EQ(readFile(path("users.txt")), "alice\r\n");
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path(s.name))));
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(path(s.name) + ".bad")).isSymLink() ==
+                    (std::string(s.name) == "link.txt"));
+        EXPECT_EQ(errLog(), "20000101,09:05:07,jsmith,DESK1,SafeFileCopy - " + path(s.name) +
+                                " is no plain file within its size limit - put aside as " +
+                                path(s.name) + ".bad\r\n");
+        EXPECT_TRUE(prompt->records().empty());
+    }
+    EXPECT_EQ(readFile(path("secret.txt")), "not for the share\r\n");
+
+    // At the cap exactly it is copied.
+    writeFile(path("full.txt"), std::string(100, 'y'));
+    SafeFileCopy(path("full.txt"), path("users.txt"), true, true, 100);
+    EXPECT_EQ(readFile(path("users.txt")), std::string(100, 'y'));
 }
 
 TEST_F(ToolbarFilesTest, FolderOfPathAndJoinFolders)
