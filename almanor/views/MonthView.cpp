@@ -6,10 +6,12 @@
 #include <QFont>
 #include <QGridLayout>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
+#include <algorithm>
 
 #include "platform/Clock.h"
 
@@ -66,7 +68,7 @@ MonthView::MonthView(QWidget* parent) : QWidget(parent), grid_(new QGridLayout(t
 {
     grid_->setContentsMargins(0, 0, 0, 0);
     grid_->setSpacing(2);
-    value_ = clockNow().date();
+    value_ = selStart_ = selEnd_ = clockNow().date();
     rebuild();
 }
 
@@ -93,8 +95,77 @@ bool MonthView::setLayoutOf(int rows, int columns)
 void MonthView::setValue(const QDate& date)
 {
     if (!date.isValid()) return;
-    value_ = date;
-    showMonths();
+    const QDate oldStart = selStart_, oldEnd = selEnd_;
+    value_ = selStart_ = selEnd_ = date;
+    showMonths(date, true);
+    paintRun(oldStart, oldEnd);
+}
+
+void MonthView::setMultiSelect(bool on)
+{
+    multiSelect_ = on;
+    if (!on) setValue(value_);
+}
+
+bool MonthView::setMaxSelCount(int days)
+{
+    if (days < 1) return false;
+    maxSelCount_ = days;
+    if (selStart_.daysTo(selEnd_) >= days) {
+        const QDate oldEnd = selEnd_;
+        selEnd_ = selStart_.addDays(days - 1);
+        paintRun(selStart_, oldEnd);
+    }
+    return true;
+}
+
+bool MonthView::setSelRange(const QDate& start, const QDate& end)
+{
+    if (!start.isValid() || !end.isValid()) return false;
+    return chooseRun(std::min(start, end), std::max(start, end), start, true);
+}
+
+bool MonthView::chooseRun(const QDate& start, const QDate& end, const QDate& focus, bool movePage)
+{
+    const qint64 days = start.daysTo(end) + 1;
+    if (days > 1 && !multiSelect_) return false;
+    if (days > maxSelCount_) return false;
+    const QDate oldStart = selStart_, oldEnd = selEnd_;
+    selStart_ = value_ = start;
+    selEnd_ = end;
+    showMonths(focus, movePage);
+    paintRun(oldStart, oldEnd);
+    return true;
+}
+
+QTextCharFormat MonthView::dayFormat(const QDate& date) const
+{
+    QTextCharFormat format;
+    // A single day shows as the calendar's own selection; a run of days in
+    // the selection's colours.
+    if (selStart_ != selEnd_ && date >= selStart_ && date <= selEnd_) {
+        format.setBackground(palette().brush(QPalette::Highlight));
+        format.setForeground(palette().brush(QPalette::HighlightedText));
+    }
+    if (date.isValid() && date == marked_) {
+        format.setFontWeight(QFont::Bold);
+        format.setForeground(QColor(192, 0, 0));
+        format.setFontUnderline(true);
+    }
+    return format;
+}
+
+void MonthView::paintRun(const QDate& oldStart, const QDate& oldEnd)
+{
+    // Only the days of the old run and the new one are touched: other days
+    // may carry formats of their own.
+    const auto paint = [this](const QDate& from, const QDate& to) {
+        if (!from.isValid() || !to.isValid() || from == to) return;
+        for (QDate d = from; d <= to; d = d.addDays(1))
+            for (QCalendarWidget* m : months_) m->setDateTextFormat(d, dayFormat(d));
+    };
+    paint(oldStart, oldEnd);
+    paint(selStart_, selEnd_);
 }
 
 void MonthView::rebuild()
@@ -120,7 +191,7 @@ void MonthView::rebuild()
             });
             connect(m, &QCalendarWidget::selectionChanged, this, [this, m] {
                 const QDate d = m->selectedDate();
-                if (d == value_) return;
+                if (d == value_ && selStart_ == selEnd_) return;
                 setValue(d);
                 emit SelChange(d);
             });
@@ -136,8 +207,9 @@ void MonthView::rebuild()
             }
             months_.push_back(m);
         }
-    showMonths();
+    showMonths(value_, true);
     markToday();
+    paintRun(QDate(), QDate());
     fitToMonths();
 }
 
@@ -244,9 +316,15 @@ bool MonthView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
         case QEvent::MouseButtonPress:
             emit MouseDown();
+            if (multiSelect_) return runMouse(view, event);
             break;
         case QEvent::MouseButtonDblClick:
             emit DblClick();
+            if (multiSelect_) return runMouse(view, event);
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            if (multiSelect_) return runMouse(view, event);
             break;
         case QEvent::DragEnter:
         case QEvent::DragMove: {
@@ -275,36 +353,63 @@ bool MonthView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void MonthView::markToday()
+bool MonthView::runMouse(QWidget* view, QEvent* event)
 {
-    QTextCharFormat today;
-    if (showToday_) {
-        today.setFontWeight(QFont::Bold);
-        today.setForeground(QColor(192, 0, 0));
-        today.setFontUnderline(true);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QDate day = HitTest(view->mapTo(this, mouse->position().toPoint()));
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (mouse->button() != Qt::LeftButton || !day.isValid()) return true;
+            if ((mouse->modifiers() & Qt::ShiftModifier) && anchor_.isValid()) {
+                chooseRun(std::min(anchor_, day), std::max(anchor_, day), day, true);
+            } else {
+                anchor_ = day;
+                chooseRun(day, day, day, true);
+            }
+            dragging_ = true;
+            return true;
+        case QEvent::MouseMove:
+            // The months stay where they are while the mouse moves over
+            // them, even over a day of the month before or after.
+            if (dragging_ && (mouse->buttons() & Qt::LeftButton) && day.isValid())
+                chooseRun(std::min(anchor_, day), std::max(anchor_, day), day, false);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (!dragging_ || mouse->button() != Qt::LeftButton) return true;
+            dragging_ = false;
+            emit DateClick(day.isValid() ? day : value_);
+            return true;
+        default:
+            return false;
     }
-    // Only the day marked before loses its format: other days may carry
-    // formats of their own.
-    const QDate date = clockNow().date();
-    for (QCalendarWidget* m : months_) {
-        if (marked_.isValid()) m->setDateTextFormat(marked_, QTextCharFormat());
-        if (showToday_) m->setDateTextFormat(date, today);
-    }
-    marked_ = showToday_ ? date : QDate();
 }
 
-void MonthView::showMonths()
+void MonthView::markToday()
+{
+    // Only the day marked before loses its format: other days may carry
+    // formats of their own.
+    const QDate before = marked_;
+    marked_ = showToday_ ? clockNow().date() : QDate();
+    for (QCalendarWidget* m : months_) {
+        if (before.isValid()) m->setDateTextFormat(before, dayFormat(before));
+        if (marked_.isValid()) m->setDateTextFormat(marked_, dayFormat(marked_));
+    }
+}
+
+void MonthView::showMonths(const QDate& focus, bool movePage)
 {
     // A date already on show keeps the months where they are; any other date
-    // becomes the first month.
-    const QDate month(value_.year(), value_.month(), 1);
+    // becomes the first month, unless the page is to stay.
+    const QDate month(focus.year(), focus.month(), 1);
     const int shown = int(months_.size());
-    if (!firstPage_.isValid() || month < firstPage_ || month >= firstPage_.addMonths(shown))
+    if (!firstPage_.isValid() ||
+        (movePage && (month < firstPage_ || month >= firstPage_.addMonths(shown))))
         firstPage_ = month;
     for (int i = 0; i < shown; ++i) {
         const QSignalBlocker block(months_[i]);
         const QDate page = firstPage_.addMonths(i);
-        if (page == month) months_[i]->setSelectedDate(value_);
+        if (page == month) months_[i]->setSelectedDate(focus);
         months_[i]->setCurrentPage(page.year(), page.month());
     }
 }

@@ -9,6 +9,7 @@
 
 class QCalendarWidget;
 class QGridLayout;
+class QTextCharFormat;
 
 namespace daybrook {
 
@@ -27,8 +28,27 @@ public:
     bool setMonthRows(int rows);
     bool setMonthColumns(int columns);
 
+    // The chosen date; with a run of days chosen, its first day. Setting it
+    // chooses that one day.
     QDate Value() const { return value_; }
     void setValue(const QDate& date);
+
+    // A run of consecutive days: off, the calendar keeps a single date (as
+    // Almanor's does). On, a shift-click or a drag from the day first
+    // pressed chooses every day between; a run longer than MaxSelCount
+    // days is refused and the run before stays. DateClick reports each
+    // click or drag that ends on a day.
+    bool MultiSelect() const { return multiSelect_; }
+    void setMultiSelect(bool on);
+    int MaxSelCount() const { return maxSelCount_; }
+    // Refused (false) below 1; a run already longer keeps its first days.
+    bool setMaxSelCount(int days);
+    QDate SelStart() const { return selStart_; }
+    QDate SelEnd() const { return selEnd_; }
+    // Chooses the run from start to end, in either order; false, leaving the
+    // run as it was, for an invalid date, a run without MultiSelect or one
+    // longer than MaxSelCount.
+    bool setSelRange(const QDate& start, const QDate& end);
 
     // The months' font. An empty name, or a size that is not above 0 or
     // beyond what any font is drawn at, is refused (false) and the font
@@ -78,15 +98,27 @@ protected:
 private:
     bool setLayoutOf(int rows, int columns);
     void rebuild();
-    void showMonths();
+    void showMonths(const QDate& focus, bool movePage);
     void markToday();
     void fitToMonths();
+    // The run of days as the months show it; old the run shown before.
+    void paintRun(const QDate& oldStart, const QDate& oldEnd);
+    QTextCharFormat dayFormat(const QDate& date) const;
+    bool chooseRun(const QDate& start, const QDate& end, const QDate& focus, bool movePage);
+    // A press, drag or release on the days while MultiSelect is on; true
+    // when it was taken.
+    bool runMouse(QWidget* view, QEvent* event);
 
     int rows_ = 1;
     int columns_ = 1;
     bool showToday_ = false;
     bool showWeekNumbers_ = false;
     QDate value_;
+    bool multiSelect_ = false;
+    int maxSelCount_ = 7;
+    QDate selStart_, selEnd_;
+    QDate anchor_;  // the day a run is chosen from
+    bool dragging_ = false;
     QDate firstPage_;
     QDate marked_;  // the day marked as today
     QGridLayout* grid_;

@@ -1,4 +1,7 @@
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <vector>
@@ -117,6 +120,84 @@ TEST_F(MonthViewTest, TodayMarkAndWeekNumbersFollowTheSwitches)
         EXPECT_EQ(m->verticalHeaderFormat(), QCalendarWidget::ISOWeekNumbers);
         EXPECT_TRUE(m->dateTextFormat(today).font().bold());
     }
+}
+
+// A press, moves and a release of the left button over days of the view.
+void mouseOnDays(MonthView& view, const std::vector<QDate>& path,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCalendarWidget* first = monthsOf(view)[0];
+    auto* days = first->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_TRUE(days);
+    QWidget* target = days->viewport();
+    const auto at = [&](const QDate& d) { return target->mapFrom(&view, view.dayCentre(d)); };
+    const auto send = [&](QEvent::Type type, const QDate& d, Qt::MouseButton button,
+                          Qt::MouseButtons buttons) {
+        const QPointF p = at(d);
+        QMouseEvent e(type, p, target->mapToGlobal(p), button, buttons, modifiers);
+        QApplication::sendEvent(target, &e);
+    };
+    send(QEvent::MouseButtonPress, path.front(), Qt::LeftButton, Qt::LeftButton);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        send(QEvent::MouseMove, path[i], Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, path.back(), Qt::LeftButton, Qt::NoButton);
+}
+
+TEST_F(MonthViewTest, RunOfDaysByShiftClickOrDragUpToItsLimit)
+{
+    MonthView view;
+    view.setValue(QDate(2024, 3, 4));
+    view.show();
+    std::vector<QDate> clicks;
+    QObject::connect(&view, &MonthView::DateClick, [&](const QDate& d) { clicks.push_back(d); });
+    const auto run = [&view] { return std::make_pair(view.SelStart(), view.SelEnd()); };
+    using Run = std::pair<QDate, QDate>;
+
+    // Without MultiSelect a shift-click chooses one day, as in Almanor.
+    mouseOnDays(view, {QDate(2024, 3, 6)}, Qt::ShiftModifier);
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 6), QDate(2024, 3, 6)));
+    EXPECT_FALSE(view.setSelRange(QDate(2024, 3, 6), QDate(2024, 3, 7)));
+
+    view.setMultiSelect(true);
+    ASSERT_TRUE(view.setMaxSelCount(5));
+    clicks.clear();
+    mouseOnDays(view, {QDate(2024, 3, 12)});
+    mouseOnDays(view, {QDate(2024, 3, 14)}, Qt::ShiftModifier);
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 12), QDate(2024, 3, 14)));
+    EXPECT_EQ(view.Value(), QDate(2024, 3, 12));
+    // Backwards from the day first pressed.
+    mouseOnDays(view, {QDate(2024, 3, 9)}, Qt::ShiftModifier);
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 9), QDate(2024, 3, 12)));
+    // Six days from the 12th are one too many: the run before stays.
+    mouseOnDays(view, {QDate(2024, 3, 17)}, Qt::ShiftModifier);
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 9), QDate(2024, 3, 12)));
+    EXPECT_EQ(clicks.size(), 4u);
+
+    // A drag goes as far as the limit lets it and stays there.
+    mouseOnDays(view, {QDate(2024, 3, 20), QDate(2024, 3, 22), QDate(2024, 3, 29)});
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 20), QDate(2024, 3, 22)));
+    mouseOnDays(view, {QDate(2024, 3, 20), QDate(2024, 3, 24)});
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 20), QDate(2024, 3, 24)));
+
+    // The run shows in the selection's colours, and goes with it.
+    QCalendarWidget* month = monthsOf(view)[0];
+    const QBrush highlight = view.palette().brush(QPalette::Highlight);
+    EXPECT_EQ(month->dateTextFormat(QDate(2024, 3, 22)).background(), highlight);
+    view.setValue(QDate(2024, 3, 2));
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 2), QDate(2024, 3, 2)));
+    EXPECT_NE(month->dateTextFormat(QDate(2024, 3, 22)).background(), highlight);
+
+    // From code, in either order, within the limit only.
+    EXPECT_TRUE(view.setSelRange(QDate(2024, 4, 2), QDate(2024, 3, 31)));
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 31), QDate(2024, 4, 2)));
+    EXPECT_FALSE(view.setSelRange(QDate(2024, 4, 1), QDate(2024, 4, 6)));
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 31), QDate(2024, 4, 2)));
+    // A lower limit keeps the run's first days; switching off keeps its first.
+    ASSERT_TRUE(view.setMaxSelCount(2));
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 31), QDate(2024, 4, 1)));
+    EXPECT_FALSE(view.setMaxSelCount(0));
+    view.setMultiSelect(false);
+    EXPECT_EQ(run(), Run(QDate(2024, 3, 31), QDate(2024, 3, 31)));
 }
 
 }  // namespace
