@@ -105,7 +105,8 @@ protected:
 
 // Stands in for the server inside the test: every 20 ms it takes each file
 // of the folder whose ".OK" is there, and answers with `answer` (by default
-// a receipt for a "_NET" copy).
+// a receipt for a "_NET" copy). While present, it answers the presence
+// check too.
 class FakeServer {
 public:
     explicit FakeServer(std::string folder) : folder_(std::move(folder))
@@ -118,10 +119,14 @@ public:
     std::function<void(const std::string& name, const std::string& bytes)> answer;
     std::vector<std::string> taken;  // names, in the order taken
     std::vector<std::string> contents;
+    bool present = false;
 
 private:
     void poll()
     {
+        const std::string ping = joinPath(folder_, "CHAT.TXT");
+        if (present && fileExists(ping) && !fileExists(ping + ".OK"))
+            writeFile(ping + ".OK", "here\r\n");
         for (const std::string name : {"D200001.dat_NET", "D200002.dat_NET", "tasks.dat_NET",
                                        "_CHANGE_REQUEST.TXT", "REQUEST.TXT"}) {
             const std::string file = joinPath(folder_, name);

@@ -1,0 +1,111 @@
+#include "multiuser/frmShowUsers.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <cstdio>
+
+#include "almanor/views/DisplaySettings.h"
+#include "almanor/views/FlexGrid.h"
+#include "almanor/views/MonthView.h"
+#include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
+#include "multiuser/MeetingPlanner.h"
+#include "multiuser/MultiUserGrid.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+namespace {
+
+const AppointmentsWindowDesign ShowUsersDesign = {
+    "frmShowUsers", "Browse User Appointments", true, 4560, 4920, {false, true, true, true},
+};
+
+QPointer<frmShowUsers>& showUsersWindow()
+{
+    static QPointer<frmShowUsers> window;
+    return window;
+}
+
+}  // namespace
+
+frmShowUsers::frmShowUsers(MeetingPlanner& planner, QWidget* parent)
+    : UserAppointmentsWindow(ShowUsersDesign, parent), planner_(planner)
+{
+    showUsersWindow() = this;
+    connect(cmdClose, &QPushButton::clicked, this, [this] { cmdClose_Click(); });
+}
+
+frmShowUsers::~frmShowUsers() = default;
+
+void frmShowUsers::Form_Load()
+{
+    std::remove(refreshDebugLog().c_str());
+    ReadDiarySettings();
+    dtPickDate->setValue(planner_.bookingDate());
+    glbResultsFile = openingResultsFile();
+    LoadFormPosition(this, glbIniFile, true);
+
+    gBoolLoadingForm = true;
+    fillTimeLists();
+    // Ticks set here are the booking window's own: glbAttendeeList, which
+    // it set, already names them.
+    {
+        const QSignalBlocker quiet(lvUsers);
+        for (const MultiUser& user : planner_.tickedAttendees()) {
+            auto* item = new QTreeWidgetItem(lvUsers);
+            item->setText(0, toDisplay(user.text));
+            item->setData(0, ListItemTagRole, toDisplay(user.tag));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(0, Qt::Checked);
+        }
+    }
+    gBoolLoadingForm = false;
+    cmdUpdateDisplay_Click();
+
+    show();
+    letEventsRun(4);
+    cmdRefresh_Click();
+}
+
+void frmShowUsers::cmdClose_Click()
+{
+    const int row = grdUsers->currentRow();
+    const std::int32_t data = row >= 0 ? rowData(grdUsers, row) : 0;
+    const QDate day = shownDays() > 1 ? dayOfGridRow(shownFirstDay(), shownDays(), row,
+                                                     multiUserGridState().slotTable.SlotCount)
+                                      : dtPickDate->SelStart();
+    planner_.setBookingDate(day);
+    const QTime time = slotTimeOfRowData(data);
+    if (time.isValid()) planner_.setFirstTime(time);
+    close();
+}
+
+frmShowUsers* LoadedShowUsersWindow()
+{
+    return showUsersWindow();
+}
+
+frmShowUsers* OpenShowUsersWindow(MeetingPlanner& planner)
+{
+    // The start-up's refresh lets window events run: the window may be
+    // closed before it ends.
+    QPointer<frmShowUsers> window = showUsersWindow();
+    if (!window) {
+        window = new frmShowUsers(planner);
+        window->Form_Load();
+        if (!window) return nullptr;
+    }
+    window->dtPickDate->setValue(planner.bookingDate());
+    QCoreApplication::processEvents();
+    if (!window) return nullptr;
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
+
+}  // namespace daybrook

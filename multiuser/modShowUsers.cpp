@@ -1,0 +1,203 @@
+#include "multiuser/modShowUsers.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <cstdio>
+
+#include "foundation/modLog.h"
+#include "foundation/modString.h"
+#include "multiuser/MultiUserGrid.h"
+#include "multiuser/TickedUsers.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+#include "server_exchange/modNetworkClient.h"
+#include "server_exchange/modToolbarFiles.h"
+
+namespace daybrook {
+
+std::string glbAttendeeList;
+bool gBoolLoadingForm = false;
+
+namespace {
+
+const char* const ResultsName = "RESULTS.TXT";
+
+// The last-modified time of a file, to the second; nothing when it is missing.
+std::optional<QDateTime> modifiedTime(const std::string& path)
+{
+    const QFileInfo info(QString::fromStdString(path));
+    if (!info.exists()) return std::nullopt;
+    QDateTime t = info.lastModified();
+    t.setTime(QTime(t.time().hour(), t.time().minute(), t.time().second()));
+    return t;
+}
+
+bool sameHour(const QDateTime& a, const QDateTime& b)
+{
+    return a.date() == b.date() && a.time().hour() == b.time().hour();
+}
+
+bool sameMinute(const QDateTime& a, const QDateTime& b)
+{
+    return sameHour(a, b) && a.time().minute() == b.time().minute();
+}
+
+// Copies between the local files and the server's answer: no backup, no box,
+// and nothing over a month file's size is taken from the share.
+void copyResults(const std::string& source, const std::string& target)
+{
+    SafeFileCopy(source, target, true, false, MonthFileCap);
+}
+
+void logTakenFromServer()
+{
+    const std::string text =
+        "Found a later copy of RESULTS.TXT on network datapath - may mean the timeout is too short";
+    for (const char* log : {"svr_search.log", "svr_err.log"})
+        WriteLogToFile(joinPath(programFolder(), log), text, 1, 0);
+}
+
+bool askToAskAgain(const QDateTime& taken)
+{
+    const std::string text = "The Data was last retrieved from the server on" + CRLF +
+                             FormatDate(taken, "d-mmm-yyyy") + " at " +
+                             FormatDate(taken, "hh:mm:ss") + CRLF + CRLF +
+                             "Do you want to repoll the server to get the latest data ?";
+    return thePrompt().messageBox(text, PromptButtons::YesNo, PromptIcon::None,
+                                  "Data is fairly recent") == PromptAnswer::Yes;
+}
+
+}  // namespace
+
+std::string localResultsFile()
+{
+    return joinPath(programFolder(), ResultsName);
+}
+
+std::string oldResultsFile()
+{
+    return joinPath(programFolder(), "RESULTS_OLD.TXT");
+}
+
+std::string refreshDebugLog()
+{
+    return joinPath(programFolder(), "debug.log");
+}
+
+std::string openingResultsFile()
+{
+    return fileExists(localResultsFile()) ? localResultsFile() : oldResultsFile();
+}
+
+void LogRefreshStep(const std::string& text)
+{
+    WriteLogToFile(refreshDebugLog(), text, 1, 0);
+}
+
+void ResultsRefreshSteps::checkPresence()
+{
+    CheckServerAlive();
+}
+
+std::pair<std::string, std::string> ResultsRefreshSteps::dateWindow() const
+{
+    const QDate today = clockNow().date();
+    return {FormatDate(today.addDays(-30), "yyyymmdd"), FormatDate(today.addDays(120), "yyyymmdd")};
+}
+
+bool RefreshResults(ResultsRefreshSteps& steps)
+{
+    steps.started();
+    steps.checkPresence();
+    const std::string local = localResultsFile();
+    glbResultsFile = local;
+    const std::string server = resolveFileNoCase(JoinPath(glbClientsNetworkDatapath, ResultsName));
+
+    // The server's copy may be newer than ours: an answer that came after
+    // the last request gave up waiting, or one another window asked for.
+    std::optional<QDateTime> taken;
+    if (gBoolServerAlive) {
+        LogRefreshStep("frmShowUsers - checking for old network copy of RESULTS.TXT .....");
+        taken = modifiedTime(server);
+        if (!taken) {
+            LogRefreshStep("frmShowUsers - RESULTS.TXT does NOT exist on server");
+        } else {
+            const std::optional<QDateTime> ours = modifiedTime(local);
+            if (ours && *taken <= *ours) {
+                LogRefreshStep(
+                    "frmShowUsers - RESULTS.TXT exists on server, but it is the same "
+                    "date");
+            } else {
+                logTakenFromServer();
+                std::remove(oldResultsFile().c_str());
+                copyResults(local, oldResultsFile());
+                copyResults(server, local);
+            }
+            if (sameMinute(*taken, clockNow())) {
+                LogRefreshStep(
+                    "frmShowUsers - RESULTS.TXT is THIS minute, so not repolling server");
+                return true;
+            }
+        }
+    }
+    if (taken && sameHour(*taken, clockNow()) && !askToAskAgain(*taken)) return true;
+
+    const auto [start, end] = steps.dateWindow();
+    steps.beforeRequest(start, end);
+    const std::string answer = ClientDiaryRequest(" ", glbAttendeeList, start, end);
+    steps.afterRequest(answer);
+    if (answer.empty()) {
+        thePrompt().messageBox("Server is not responding - using cached data", PromptButtons::OK,
+                               PromptIcon::None, "");
+        // The local copy is the newest there is, also when this refresh
+        // took it from the server a moment ago; the older one stands in only
+        // for a missing one.
+        if (!fileExists(local)) copyResults(oldResultsFile(), local);
+        return false;
+    }
+    glbResultsFile = local;
+    copyResults(local, oldResultsFile());
+    copyResults(server, local);
+    steps.answered();
+    return true;
+}
+
+std::string AttendeeListOf(QTreeWidget* userList)
+{
+    std::string list;
+    for (const MultiUser& user : tickedUsers(userList)) list += user.text + ", ";
+    return list;
+}
+
+QTime slotTimeOfRowData(std::int32_t rowData)
+{
+    std::string t = trim(std::to_string(rowData));
+    if (t.size() < 4) t.insert(0, 4 - t.size(), '0');
+    const std::string hour = t.substr(0, 2), minute = t.substr(t.size() - 2);
+    const auto digits = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(hour) || !digits(minute)) return {};
+    return QTime(std::stoi(hour), std::stoi(minute));
+}
+
+QDate dayOfGridRow(const QDate& firstDay, std::int16_t days, int row, int slotCount)
+{
+    if (days <= 1 || row < 1 || slotCount < 1) return firstDay;
+    const int block = std::min((row - 1) / (slotCount + 1), days - 1);
+    return firstDay.addDays(block);
+}
+
+std::optional<int> sharedColumnWidth(int gridWidth, int column0, int column1, int columnCount)
+{
+    if (columnCount <= 2) return std::nullopt;
+    const double share =
+        (double(gridWidth) - double(column0) - double(column1) - 150.0) / double(columnCount - 2);
+    if (share < 0) return std::nullopt;
+    return int(roundHalfEven(share));
+}
+
+}  // namespace daybrook

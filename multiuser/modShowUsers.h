@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QDate>
+#include <QTime>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+class QTreeWidget;
+
+namespace daybrook {
+
+// The browse window's side of Gatherly and Glimra without the window: the
+// refresh of the local results from the diary server, and the small
+// reckonings of the window's handlers.
+
+// The users named in the next search request, each followed by ", ". Set by
+// the booking window, rebuilt from the ticks of the browse window's list.
+extern std::string glbAttendeeList;
+// True while a window's start-up fills its controls: the display update
+// then does nothing.
+extern bool gBoolLoadingForm;
+
+// In the program folder: the local copy of the server's answer, the copy
+// before its last replacement, and the refresh's step log.
+std::string localResultsFile();
+std::string oldResultsFile();
+std::string refreshDebugLog();
+// The results file a window opens on: RESULTS.TXT, or RESULTS_OLD.TXT when
+// the former is missing.
+std::string openingResultsFile();
+// One line of the refresh's step log (debug.log), always written.
+void LogRefreshStep(const std::string& text);
+
+// The parts of the refresh that Glimra does its own way; the defaults are
+// Gatherly's.
+class ResultsRefreshSteps {
+public:
+    virtual ~ResultsRefreshSteps() = default;
+    // The presence check that sets gBoolServerAlive: CheckServerAlive.
+    virtual void checkPresence();
+    // Before anything else is looked at.
+    virtual void started() {}
+    // The first and last day the request asks for, as "yyyymmdd": today
+    // minus 30 days to today plus 120 days.
+    virtual std::pair<std::string, std::string> dateWindow() const;
+    // Around the search request; answer is empty when none came.
+    virtual void beforeRequest(const std::string& /*start*/, const std::string& /*end*/) {}
+    virtual void afterRequest(const std::string& /*answer*/) {}
+    // A new answer is now the local copy.
+    virtual void answered() {}
+};
+
+// The refresh from the server: a newer answer already on the server is
+// taken first; one of this minute is used without asking the server again,
+// one of this hour only when the user does not want to ask again; otherwise
+// the search request for glbAttendeeList. No answer keeps the newest local
+// copy (RESULTS_OLD.TXT comes back only when RESULTS.TXT is missing) and
+// says so. glbResultsFile names the local copy afterwards. True when the
+// grid is to be drawn again from it, false when the server did not answer.
+bool RefreshResults(ResultsRefreshSteps& steps);
+
+// "a, b, ": every ticked entry's text followed by ", ", in list order.
+std::string AttendeeListOf(QTreeWidget* userList);
+
+// The slot time a grid row carries as its row data (930 for 09:30): the
+// number as text, zeros put in front up to four characters, its first two
+// the hour and its last two the minutes. Invalid when that makes no time.
+QTime slotTimeOfRowData(std::int32_t rowData);
+
+// The day a row of the grid belongs to: on a grid of several days, the day
+// of the row's block of slotCount time rows and the day's own row; on one
+// day, the first day.
+QDate dayOfGridRow(const QDate& firstDay, std::int16_t days, int row, int slotCount);
+
+// The width in twips that each column from 2 (TOTAL) on gets out of the
+// grid's width: what the two time columns and 150 twips leave, shared
+// evenly, halves rounded to even. Nothing with two columns or fewer, or
+// when nothing is left to share.
+std::optional<int> sharedColumnWidth(int gridWidth, int column0, int column1, int columnCount);
+
+}  // namespace daybrook

@@ -1,0 +1,276 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "foundation/modConfig.h"
+#include "multiuser/ShowUsersEnv.h"
+#include "platform/Ini.h"
+
+namespace daybrook::test {
+namespace {
+
+// Half-hour rows from 8: the row of a time on the first day.
+int rowOf(int hour, int minute)
+{
+    return (hour - 8) * 2 + 1 + minute / 30;
+}
+
+// The window opens with the server away (no network folder), so that its
+// start-up's refresh ends at once with the cached data, unless a test
+// brings a server.
+class GatherlyWindowTest : public ShowUsersEnv {
+protected:
+    void SetUp() override
+    {
+        ShowUsersEnv::SetUp();
+        glbClientsNetworkDatapath = path("no share") + "/";
+        writeFile(local(), resultsOf({{"alice", {eventLine("20240304", "0900", "Stand-up", "30")}},
+                                      {"bob",
+                                       {eventLine("20240304", "1000", "<b>Lunch</b> & co"),
+                                        eventLine("20240306", "1100", "Dentist")}}}));
+    }
+
+    // Deletes a closed window, as the event loop would.
+    static void letClosedGo()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // What a tool tip shows: rich text rendered, anything else as it is.
+    static QString shownText(const QString& tip)
+    {
+        if (!Qt::mightBeRichText(tip)) return tip;
+        QTextDocument document;
+        document.setHtml(tip);
+        return document.toPlainText().replace(QChar::LineSeparator, '\n');
+    }
+
+    static void press(frmShowUsers* w, int row, int column)
+    {
+        QWidget* view = w->grdUsers->viewport();
+        const QPoint at =
+            w->grdUsers->visualRect(w->grdUsers->model()->index(row, column)).center();
+        QMouseEvent down(QEvent::MouseButtonPress, at, view->mapToGlobal(at), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::LeftButton,
+                       Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view, &up);
+    }
+};
+
+TEST_F(GatherlyWindowTest, OpensOnTheBookingDateWithTheTickedAttendeesAndRefreshes)
+{
+    writeFile(path("debug.log"), "from the last run\r\n");
+    glbClientsNetworkDatapath = alice;
+    planner.date = QDate(2024, 3, 6);
+    FakeServer server(alice);
+    server.present = true;
+    const std::string answer =
+        resultsOf({{"alice", {}}, {"bob", {eventLine("20240306", "1400", "Planning")}}});
+    server.answer = [&](const std::string&, const std::string&) {
+        writeFile(serverResults(), answer);
+        writeFile(serverResults() + ".OK", "done\r\n");
+    };
+
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), "Browse User Appointments");
+    EXPECT_EQ(w->dtPickDate->Value(), QDate(2024, 3, 6));
+    EXPECT_TRUE(w->dtPickDate->MultiSelect());
+    EXPECT_EQ(w->dtPickDate->MaxSelCount(), 64);
+    ASSERT_EQ(w->lvUsers->topLevelItemCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const QTreeWidgetItem* item = w->lvUsers->topLevelItem(i);
+        EXPECT_EQ(item->checkState(0), Qt::Checked);
+        EXPECT_EQ(item->data(0, ListItemTagRole).toString(), item->text(0));
+    }
+    EXPECT_EQ(w->lvUsers->topLevelItem(1)->text(0), "bob");
+    ASSERT_EQ(w->cmbTimeDay[0]->count(), 24);
+    EXPECT_EQ(w->cmbTimeDay[0]->itemText(0), "0000");
+    EXPECT_EQ(w->cmbTimeDay[1]->itemText(23), "2300");
+    EXPECT_EQ(w->cmbTimeDay[0]->currentText(), "0800");
+    EXPECT_EQ(w->cmbTimeDay[1]->currentText(), "1700");
+    EXPECT_EQ(w->cmbInterval->currentText(), "30 minute timeslots");
+    const bool ticks[] = {false, true, true, true};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(w->chkShow[std::size_t(i)]->isChecked(), ticks[i]) << i;
+    EXPECT_FALSE(w->cmdUpdateDisplay->isVisible());
+    EXPECT_TRUE(w->cmdRefresh->isEnabled());
+
+    // The server was asked for alice and bob; its answer is drawn.
+    ASSERT_EQ(server.contents.size(), 1u);
+    EXPECT_NE(server.contents[0].find("users=alice, bob, \r\n"), std::string::npos);
+    EXPECT_EQ(readFile(local()), answer);
+    EXPECT_NE(cell(w, rowOf(14, 0), 4).find("Planning"), std::string::npos);
+    EXPECT_EQ(cell(w, rowOf(11, 0), 4), "");
+    EXPECT_EQ(cell(w, 0, 3), "alice");
+    EXPECT_EQ(debugLog().find("from the last run"), std::string::npos);
+    EXPECT_NE(debugLog().find("RESULTS.TXT does NOT exist on server"), std::string::npos);
+
+    // Open again: only the date, nothing asked of the server.
+    planner.date = QDate(2024, 3, 8);
+    EXPECT_EQ(open(), w);
+    EXPECT_EQ(w->dtPickDate->Value(), QDate(2024, 3, 8));
+    EXPECT_EQ(server.contents.size(), 1u);
+}
+
+TEST_F(GatherlyWindowTest, RefreshPressedDuringAnothersWaitDoesNothing)
+{
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    glbClientsNetworkDatapath = alice;
+    FakeServer server(alice);
+    server.present = true;  // but it gives no answer
+    prompt->clearRecords();
+    bool checked = false;
+    QTimer::singleShot(300, w, [&] {
+        EXPECT_TRUE(w->refreshing());
+        EXPECT_FALSE(w->cmdRefresh->isEnabled());
+        w->cmdRefresh->click();
+        w->cmdRefresh_Click();
+        checked = true;
+    });
+    w->cmdRefresh->click();
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(server.taken, std::vector<std::string>{"REQUEST.TXT"});
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
+    EXPECT_TRUE(w->cmdRefresh->isEnabled());
+}
+
+TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
+{
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
+    EXPECT_NE(cell(w, rowOf(10, 0), 4).find("Lunch"), std::string::npos);
+
+    // Another copy appears locally; a refresh without a server draws nothing.
+    const std::string other = resultsOf({{"bob", {eventLine("20240304", "1500", "Other")}}});
+    writeFile(local(), other);
+    w->cmdRefresh->click();
+    EXPECT_NE(cell(w, rowOf(10, 0), 4).find("Lunch"), std::string::npos);
+    EXPECT_EQ(cell(w, rowOf(15, 0), 4), "");
+    EXPECT_EQ(readFile(local()), other);
+    EXPECT_EQ(prompt->records().size(), 2u);
+}
+
+TEST_F(GatherlyWindowTest, ReturnToGatherlyHandsBackTheRowsDayAndSlotTime)
+{
+    const struct Case {
+        const char* name;
+        int fromHour;
+        int days;
+        int row;
+        QDate date;
+        QTime time;
+    } cases[] = {
+        {"14:00", 8, 1, rowOf(14, 0), QDate(2024, 3, 4), QTime(14, 0)},
+        {"09:30", 8, 1, rowOf(9, 30), QDate(2024, 3, 4), QTime(9, 30)},
+        {"00:30 from hour 0", 0, 1, 2, QDate(2024, 3, 4), QTime(0, 30)},
+        {"the day's own row: no slot", 8, 1, 21, QDate(2024, 3, 4), QTime(0, 0)},
+        // Day 3 of three: two blocks of 20 slots and a day row before it.
+        {"09:30 of the third day", 8, 3, 2 * 21 + rowOf(9, 30), QDate(2024, 3, 6), QTime(9, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        planner.returnedDate = QDate();
+        planner.returnedTime = QTime();
+        frmShowUsers* w = open();
+        ASSERT_TRUE(w);
+        w->cmbTimeDay[0]->setCurrentIndex(c.fromHour);
+        ASSERT_TRUE(w->dtPickDate->setSelRange(Now.date(), Now.date().addDays(c.days - 1)));
+        emit w->dtPickDate->DateClick(Now.date());
+        w->grdUsers->setCurrentCell(c.row, 3);
+        w->cmdClose->click();
+        EXPECT_EQ(planner.returnedDate, c.date);
+        EXPECT_EQ(planner.returnedTime, c.time);
+        letClosedGo();
+        EXPECT_FALSE(LoadedShowUsersWindow());
+    }
+    // Closing kept the window's place.
+    EXPECT_FALSE(ReadINI(glbIniFile, "frmShowUsers", "Width").empty());
+}
+
+TEST_F(GatherlyWindowTest, ChosenDaysLayTheGridOutForOneDayOrSeveral)
+{
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    // 8 to 17 in half hours: 20 rows and the day's own row a day.
+    EXPECT_EQ(w->grdUsers->rowCount(), 21 + 2);
+    EXPECT_EQ(w->shownDays(), 1);
+
+    ASSERT_TRUE(w->dtPickDate->setSelRange(Now.date(), Now.date().addDays(2)));
+    emit w->dtPickDate->DateClick(Now.date());
+    EXPECT_EQ(w->shownDays(), 3);
+    EXPECT_EQ(w->grdUsers->rowCount(), 3 * 21 + 2);
+    EXPECT_NE(cell(w, 2 * 21 + rowOf(11, 0), 4).find("Dentist"), std::string::npos);
+    EXPECT_TRUE(w->grdUsers->isVisible());
+
+    EXPECT_FALSE(w->dtPickDate->setSelRange(Now.date(), Now.date().addDays(64)));
+    EXPECT_TRUE(w->dtPickDate->setSelRange(Now.date(), Now.date().addDays(63)));
+    w->dtPickDate->setValue(Now.date());
+
+    // An unticked user leaves the grid and the next request.
+    w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(glbAttendeeList, "bob, ");
+    EXPECT_EQ(w->grdUsers->columnCount(), 4);
+    w->lvUsers->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(glbAttendeeList, "");
+    EXPECT_EQ(w->grdUsers->columnCount(), 3);
+}
+
+TEST_F(GatherlyWindowTest, CellPopUpShowsAUsersCellAsPlainText)
+{
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    prompt->clearRecords();
+    const int lunch = rowOf(10, 0);
+    const std::pair<int, int> silent[] = {{lunch, 0}, {lunch, 1}, {lunch, 2}, {lunch, 3}, {0, 4}};
+    for (const auto& [row, column] : silent) press(w, row, column);
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(w->grdUsers->toolTip().isEmpty());
+
+    press(w, lunch, 4);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    const std::string text = cell(w, lunch, 4) + "\r\n";
+    EXPECT_NE(text.find("<b>Lunch</b> & co"), std::string::npos);
+    EXPECT_EQ(prompt->records()[0].text, text);
+    EXPECT_EQ(prompt->records()[0].title, "");
+    // Shown as the text it is, not as markup.
+    EXPECT_EQ(shownText(w->grdUsers->toolTip()).simplified(), toDisplay(text).simplified());
+}
+
+TEST_F(GatherlyWindowTest, UserColumnsShareTheGridsWidthUnlessAutosizeWidth)
+{
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    // 3,000 pixels: past the 32,767 twips of 16-bit widths.
+    w->resize(3000, 700);
+    QApplication::processEvents();
+    const int gridTwips = pixelsToTwips(w->grdUsers->width());
+    ASSERT_GT(gridTwips, 32767);
+    const int share = *sharedColumnWidth(gridTwips, colWidth(w->grdUsers, 0),
+                                         colWidth(w->grdUsers, 1), w->grdUsers->columnCount());
+    for (int c = 2; c < w->grdUsers->columnCount(); ++c)
+        EXPECT_EQ(w->grdUsers->columnWidth(c), twipsToPixels(share)) << c;
+    EXPECT_GT(w->grdUsers->columnWidth(3), 700);
+
+    profileWrite(glbIniFile, "appointments", "AutosizeWidth", "1");
+    w->grdUsers->setColumnWidth(3, 50);
+    w->resize(2000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w->grdUsers->columnWidth(3), 50);
+
+    w->close();
+    EXPECT_EQ(ReadINI(glbIniFile, "frmShowUsers", "Width"),
+              std::to_string(pixelsToTwips(w->frameGeometry().width())));
+}
+
+}  // namespace
+}  // namespace daybrook::test
