@@ -3,7 +3,9 @@
 // writes two pictures into the output folder: one day in half hours with the
 // locations and details (multiuser-one-day.png), and three days in hours
 // with the details and the busy totals shaded (multiuser-three-days.png).
-// Not installed.
+// Then Gatherly's browse window on the same results, with the server away:
+// one day (browse-one-day.png) and three days chosen in its calendar
+// (browse-three-days.png). Not installed.
 //   QT_QPA_PLATFORM=offscreen multiuser_shots <output folder>
 #include <QApplication>
 #include <QDir>
@@ -18,16 +20,22 @@
 #include "CaptionFit.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/FlexGrid.h"
+#include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
+#include "multiuser/MeetingPlanner.h"
 #include "multiuser/MultiUserGrid.h"
+#include "multiuser/frmShowUsers.h"
+#include "multiuser/modShowUsers.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "server_exchange/modNetworkClient.h"
 
 using namespace daybrook;
 
@@ -116,6 +124,26 @@ void shareWidths(QTableWidget* grid)
     for (int c = 2; c < grid->columnCount(); ++c) setColWidth(grid, c, rest / users);
 }
 
+// The booking window's side: its date and its five ticked colleagues.
+class ShotPlanner : public MeetingPlanner {
+public:
+    QDate bookingDate() const override { return FirstDay; }
+    std::vector<MultiUser> tickedAttendees() const override
+    {
+        std::vector<MultiUser> users;
+        for (const char* name : Users) users.push_back({name, name});
+        return users;
+    }
+    void setBookingDate(const QDate&) override {}
+    void setFirstTime(const QTime&) override {}
+};
+
+bool shootWindow(QWidget* window, const QString& file)
+{
+    QApplication::processEvents();
+    return window->grab().save(file) && shots::captionsWhole(window, file);
+}
+
 // The grid as tall as its rows, so the picture shows all of them.
 bool shoot(QTableWidget* grid, int width, const QString& file)
 {
@@ -184,5 +212,24 @@ int main(int argc, char** argv)
     FillGridSeveralDays(&users, &threeDays, FirstDay, 3, false, true, false);
     ShadeTotalColumn(&threeDays, 1, 2);
     ok = shoot(&threeDays, 1100, out + "/multiuser-three-days.png") && ok;
+
+    // The browse window reads its display settings from the settings file;
+    // with no share its refresh keeps to the local results at once.
+    glbIniFile = joinPath(folder.path().toStdString(), "daybrook.ini");
+    WriteDefaultColours();
+    WriteINI("appointments", "Wordwrap", "1", glbIniFile);
+    WriteINI("appointments", "Autosize", "1", glbIniFile);
+    WriteINI("appointments", "RowHeightMax", "750", glbIniFile);
+    glbClientsNetworkDatapath = joinPath(folder.path().toStdString(), "no share") + "/";
+    glbAttendeeList = "demo, colleague, anna.berg, tom, maria.lopez-hughes, ";
+    ShotPlanner planner;
+    frmShowUsers* browse = OpenShowUsersWindow(planner);
+    if (!browse) return 1;
+    browse->resize(1100, 720);
+    ok = shootWindow(browse, out + "/browse-one-day.png") && ok;
+    browse->dtPickDate->setSelRange(FirstDay, FirstDay.addDays(2));
+    emit browse->dtPickDate->DateClick(FirstDay);
+    ok = shootWindow(browse, out + "/browse-three-days.png") && ok;
+    delete browse;
     return ok ? 0 : 1;
 }
