@@ -2,7 +2,8 @@
 # Installs what is missing, builds the programs, and starts the suite on a
 # local demo: build/demo/bin is the program folder, build/demo/data the local
 # data folder, build/demo/share stands in for the shared drive with the users
-# "demo" and "colleague", served by diary-server. Ctrl-C stops everything
+# "demo" and "colleague", served by diary-server, and build/demo/network the
+# network that Mountel walks (DAYBROOK_NETWORK_FOLDER). Ctrl-C stops everything
 # this script started.
 #   ./run.sh            the user "demo": diary-server, Tidewire and Almanor
 #   ./run.sh colleague  the second user, beside the first: a Tidewire and an
@@ -39,6 +40,9 @@ mkdir -p "$bin" "$home/data" "$demo/share/demo" "$demo/share/colleague"
 # Nothing of the user's own desktop settings or data is touched.
 export XDG_DATA_HOME="$home/xdg-data" XDG_CONFIG_HOME="$home/xdg-config"
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+# The network the drive-mapping program walks: a folder with the server
+# DEMOSERVER, whose share DAYBROOK holds the demo's share as users/.
+export DAYBROOK_NETWORK_FOLDER="$demo/network"
 
 # Hard links, not symbolic ones: a program finds its folder through its own
 # resolved path.

@@ -97,6 +97,8 @@ TEST_F(RunScriptTest, AMessageFromDemoReachesTheColleagueStartedBeside)
     // Each user has a program folder and settings of their own.
     EXPECT_NE(readFile(demo + "/colleague/bin/daybrook.ini").find("/share/colleague/"),
               std::string::npos);
+    // The network folder's server shares the demo's share as users/.
+    EXPECT_TRUE(folderExists(demo + "/network/DEMOSERVER/DAYBROOK/users/colleague"));
 
     // A message of demo's, through demo's outbox, the server and the
     // colleague's toolbar into the colleague's message log.

@@ -8,11 +8,13 @@
 // settings file that is already there keeps its values and only gains the
 // keys it lacks; the demo's folders and server are always set. With
 // "colleague" it sets up the second user instead, in colleague/bin/ and
-// colleague/data/ of the demo folder, against the same share.
+// colleague/data/ of the demo folder, against the same share. network/ of the
+// demo folder stands in for the network that the drive-mapping program walks.
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,22 @@ bool writeTasks(const std::string& folder)
     return writeFileAtomic(joinPath(folder, "tasks.dat"), bytes);
 }
 
+// The folder standing in for the network (DAYBROOK_NETWORK_FOLDER): the
+// server DEMOSERVER shares DAYBROOK, whose users folder is the demo's
+// share, and PUBLIC. A link already there is kept.
+bool writeNetworkFolder(const std::string& demo)
+{
+    const std::string daybrook = demo + "/network/DEMOSERVER/DAYBROOK";
+    std::error_code ec;
+    std::filesystem::create_directories(daybrook, ec);
+    std::filesystem::create_directories(demo + "/network/DEMOSERVER/PUBLIC", ec);
+    const std::string users = daybrook + "/users";
+    if (std::filesystem::is_symlink(users, ec)) return true;
+    // Relative, so that the demo folder can move.
+    std::filesystem::create_directory_symlink("../../../share", users, ec);
+    return !ec;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -175,6 +193,10 @@ int main(int argc, char** argv)
     const std::string share = demo + "/share";
     for (const std::string& f : {bin, data, share + "/demo", share + "/colleague"})
         QDir().mkpath(QString::fromStdString(f));
+    if (!writeNetworkFolder(demo)) {
+        std::fprintf(stderr, "demo_setup: cannot write the network folder in %s\n", demo.c_str());
+        return 1;
+    }
     // The defaults name the program folder the suite runs from.
     setProgramFolder(bin);
     setProgramName("dialcraft");
