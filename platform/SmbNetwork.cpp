@@ -69,7 +69,8 @@ private:
         const std::string name(entry.name, strnlen(entry.name, entry.namelen));
         NetworkResource r;
         r.provider = Provider;
-        r.comment = std::string(entry.comment, strnlen(entry.comment, entry.commentlen));
+        if (entry.comment)
+            r.comment = std::string(entry.comment, strnlen(entry.comment, entry.commentlen));
         if (below_ == NetDisplay::Network && entry.smbc_type == SMBC_WORKGROUP) {
             r.display = NetDisplay::Workgroup;
             r.usage = NetUsage::Container;
