@@ -1,6 +1,5 @@
 #include "foundation/clsPath.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <cerrno>
 #include <cstring>
@@ -25,33 +24,21 @@ void showOK(const std::string& text)
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::None, {});
 }
 
-enum class EntryKind { File, Folder, Other };
-
 // The folder's entries in the order the file system lists them. Names that
 // begin with a dot are the hidden entries of this platform and are left out,
 // as the original listing left out hidden files (and "." and "..").
 template <typename Visit>
-bool listFolder(const std::string& folder, Visit visit)
+bool listVisibleEntries(const std::string& folder, Visit visit)
 {
-    DIR* dir = ::opendir(nativePath(folder).c_str());
-    if (!dir) {
+    const auto entries = listFolder(nativePath(folder));
+    if (!entries) {
         WriteLog(
             "clsPath - cannot list the folder " + folder + CRLF + "Err = " + std::strerror(errno),
             0);
         return false;
     }
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name[0] == '.') continue;
-        struct stat st {};
-        EntryKind kind = EntryKind::Other;
-        if (::stat(nativePath(folder + name).c_str(), &st) == 0)
-            kind = S_ISREG(st.st_mode)   ? EntryKind::File
-                   : S_ISDIR(st.st_mode) ? EntryKind::Folder
-                                         : EntryKind::Other;
-        visit(name, kind);
-    }
-    ::closedir(dir);
+    for (const FolderEntry& entry : *entries)
+        if (entry.name[0] != '.') visit(entry.name, entry.kind);
     return true;
 }
 
@@ -181,13 +168,14 @@ std::int32_t clsPath::listInto(clsArray& arr, bool filesOnly)
     const std::string folder = getFullName(true);
     if (folder.empty()) return 0;
     std::int32_t added = 0;
-    listFolder(folder, [&](const std::string& name, EntryKind kind) {
+    listVisibleEntries(folder, [&](const std::string& name, EntryKind kind) {
         if (filesOnly) {
             if (kind != EntryKind::File) return;
             arr.Add(folder + name, 1);
         } else {
             // Files take a place in the list of sub-folders too, as an empty item.
-            arr.Add(kind == EntryKind::Folder ? name : std::string(), 1);
+            const bool isFolder = kind == EntryKind::Folder || kind == EntryKind::LinkToFolder;
+            arr.Add(isFolder ? name : std::string(), 1);
         }
         ++added;
     });

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -132,6 +133,64 @@ bool folderExists(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+namespace {
+
+EntryKind kindOfMode(mode_t mode, bool link)
+{
+    if (S_ISDIR(mode)) return link ? EntryKind::LinkToFolder : EntryKind::Folder;
+    if (S_ISREG(mode)) return EntryKind::File;
+    return EntryKind::Other;
+}
+
+// A link counts by what it points to; an entry the listing gave no type for
+// is looked at itself first.
+EntryKind statKind(int dirFd, const char* name, bool knownLink)
+{
+    struct stat st {};
+    bool link = knownLink;
+    if (!link) {
+        if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
+        if (!S_ISLNK(st.st_mode)) return kindOfMode(st.st_mode, false);
+        link = true;
+    }
+    if (::fstatat(dirFd, name, &st, 0) != 0) return EntryKind::Other;
+    return kindOfMode(st.st_mode, link);
+}
+
+}  // namespace
+
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path)
+{
+    DIR* dir = ::opendir(path.empty() ? "." : path.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    const int fd = ::dirfd(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        EntryKind kind = EntryKind::Other;
+        switch (e->d_type) {
+            case DT_DIR:
+                kind = EntryKind::Folder;
+                break;
+            case DT_REG:
+                kind = EntryKind::File;
+                break;
+            case DT_LNK:
+                kind = statKind(fd, name, true);
+                break;
+            case DT_UNKNOWN:
+                kind = statKind(fd, name, false);
+                break;
+            default:
+                break;
+        }
+        entries.push_back({name, kind});
+    }
+    ::closedir(dir);
+    return entries;
 }
 
 std::optional<std::string> findFileNoCase(const std::string& folder, const std::string& name)

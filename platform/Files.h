@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace daybrook {
 
@@ -30,6 +31,21 @@ std::string resolveFileNoCase(const std::string& path);
 
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
+
+// One entry of a folder listing. A link counts by what it points to when
+// that is a folder (LinkToFolder) or a file (File); a dangling link, a pipe,
+// a socket or a device is Other.
+enum class EntryKind { Folder, File, LinkToFolder, Other };
+struct FolderEntry {
+    std::string name;  // bytes, as the file system holds them
+    EntryKind kind = EntryKind::Other;
+};
+// The folder's entries but "." and "..", in the order the file system lists
+// them (none in particular). The kind comes from the listing itself; only a
+// link or an entry of unknown type costs a stat, so a folder of many
+// thousand entries lists at the speed of the bare read. Nothing when the
+// folder cannot be read.
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 
 // The last component of a path ("a/b/c.txt" gives "c.txt")
 // and the folder before it ("." when there is none, "/" for the root).

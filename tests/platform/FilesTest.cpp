@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 
 #include "common/TestEnv.h"
 #include "platform/Files.h"
@@ -82,6 +83,34 @@ TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)
         EXPECT_EQ(r.status, c.status) << c.name;
         EXPECT_EQ(r.bytes, c.bytes) << c.name;
     }
+}
+
+TEST_F(FilesTest, AFolderListingGivesEachEntryItsKind)
+{
+    const std::string dir = path("listed");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(dir + "/sub")));
+    writeFile(dir + "/file.txt", "x");
+    ASSERT_EQ(::symlink("sub", (dir + "/to-sub").c_str()), 0);
+    ASSERT_EQ(::symlink("file.txt", (dir + "/to-file").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", (dir + "/dangling").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0600), 0);
+
+    const auto entries = listFolder(dir);
+    ASSERT_TRUE(entries.has_value());
+    std::map<std::string, EntryKind> kinds;
+    for (const FolderEntry& e : *entries) kinds[e.name] = e.kind;
+    const std::map<std::string, EntryKind> expected = {
+        {"sub", EntryKind::Folder},          {"file.txt", EntryKind::File},
+        {"to-sub", EntryKind::LinkToFolder}, {"to-file", EntryKind::File},
+        {"dangling", EntryKind::Other},      {"pipe", EntryKind::Other}};
+    EXPECT_EQ(kinds, expected);
+    EXPECT_EQ(entries->size(), expected.size()) << "each entry once, without . and ..";
+
+    EXPECT_FALSE(listFolder(path("missing")).has_value());
+    EXPECT_FALSE(listFolder(dir + "/file.txt").has_value());
+    const auto empty = listFolder(dir + "/sub");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
 }
 
 TEST_F(FilesTest, AGrowingFileIsReadFromWhereTheLastReadEnded)
