@@ -10,11 +10,11 @@
 #include <QTreeWidget>
 
 #include "AlmanorEnv.h"
-#include "ModalDriver.h"
 #include "almanor/frmDateGenerator.h"
 #include "almanor/frmEventMultiple.h"
 #include "almanor/modDateGenerator.h"
 #include "almanor/views/EventDialogs.h"
+#include "common/ModalDriver.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modSysInfo.h"
 #include "platform/Files.h"

@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "AlmanorEnv.h"
-#include "ModalDriver.h"
 #include "SearchEnv.h"
 #include "almanor/AlmanorResultsDiary.h"
 #include "almanor/frmEventSearchClient.h"
@@ -19,6 +18,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/frmColour.h"
 #include "almanor/views/frmDiaryPickFields.h"
+#include "common/ModalDriver.h"
 #include "platform/Ini.h"
 #include "platform/ProgramInfo.h"
 #include "server_exchange/ToolbarServices.h"

@@ -8,7 +8,6 @@
 #include <QTreeWidget>
 
 #include "AlmanorEnv.h"
-#include "ModalDriver.h"
 #include "almanor/frmEventMultiple.h"
 #include "almanor/frmPrint.h"
 #include "almanor/modDateGenerator.h"
@@ -19,6 +18,7 @@
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/modTasks.h"
+#include "common/ModalDriver.h"
 #include "common/RecordingDesktopOpen.h"
 #include "common/RecordingProgramStarter.h"
 #include "common/ScriptedEventDialogs.h"
