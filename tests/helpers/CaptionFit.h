@@ -6,7 +6,9 @@
 // laid out for a smaller font than the desktop's shows up as a failure.
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -125,6 +127,31 @@ inline bool captionsWhole(const QWidget* window, const QString& picture)
     for (const std::string& c : cut)
         std::fprintf(stderr, "%s: caption cut: %s\n", picture.toLocal8Bit().constData(), c.c_str());
     return cut.empty();
+}
+
+// The folder a shot program writes into, its first argument, made when
+// missing; empty, with the usage on standard error, when none is named.
+inline QString outputFolder(int argc, char** argv, const char* program)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", program);
+        return {};
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    return out;
+}
+
+// Writes the window's picture as <folder>/<name> once pending events have
+// drawn it; false when a caption is cut or the file cannot be written.
+inline bool save(QWidget* window, const QString& folder, const char* name)
+{
+    QApplication::processEvents();
+    const QString file = QDir(folder).filePath(name);
+    const bool whole = captionsWhole(window, file);
+    if (window->grab().save(file)) return whole;
+    std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
+    return false;
 }
 
 }  // namespace daybrook::shots

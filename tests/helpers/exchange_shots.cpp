@@ -49,15 +49,7 @@ public:
     }
 };
 
-bool save(QWidget* window, const QString& folder, const char* name)
-{
-    QApplication::processEvents();
-    const QString file = QDir(folder).filePath(name);
-    const bool whole = daybrook::shots::captionsWhole(window, file);
-    if (window->grab().save(file)) return whole;
-    std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
-    return false;
-}
+using daybrook::shots::save;
 
 std::string recordLine(const char* date, const char* time, const char* reference,
                        const char* length, const char* details)

@@ -38,15 +38,7 @@ using namespace daybrook;
 
 namespace {
 
-bool save(QWidget* window, const QString& folder, const char* name)
-{
-    QApplication::processEvents();
-    const QString file = QDir(folder).filePath(name);
-    const bool whole = daybrook::shots::captionsWhole(window, file);
-    if (window->grab().save(file)) return whole;
-    std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
-    return false;
-}
+using daybrook::shots::save;
 
 std::string recordLine(const QDate& date, const char* time, const char* details,
                        const char* status = "")

@@ -1,0 +1,93 @@
+// Writes pictures of Dialcraft's windows into a folder, for a developer to
+// look at:
+//   QT_QPA_PLATFORM=offscreen dialcraft_shots <output folder>
+// The folder picker, on a made-up set of drives (one of each picture) whose
+// demo drive, a small tree in a temporary folder, has been clicked and one
+// of its folders listed; nothing outside the temporary folder is written.
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <cstdio>
+#include <functional>
+
+#include "CaptionFit.h"
+#include "dialcraft/frmBrowseFolders.h"
+#include "dialcraft/modFiles.h"
+#include "platform/Drives.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+
+using namespace daybrook;
+
+namespace {
+
+using daybrook::shots::save;
+
+void select(frmBrowseFolders& picker, const std::string& key)
+{
+    if (QStandardItem* node = picker.nodeByKey(key))
+        picker.tvwControl->setCurrentIndex(node->index());
+    else
+        std::fprintf(stderr, "no node %s\n", key.c_str());
+}
+
+// The picker over a mount table of one drive of each kind: the system's own
+// folders stand as their mount points, and the demo drive is a short-named
+// temporary folder holding a few folders of a diary user.
+bool folderPicker(const QString& out, const std::string& work)
+{
+    QTemporaryDir demo(QStringLiteral("/tmp/dbk-XXXXXX"));
+    const std::string drive = demo.path().toStdString();
+    for (const char* f : {"Budget", "Diary/2002", "Diary/2003", "letters", "Photos 2003"})
+        QDir().mkpath(QString::fromStdString(joinPath(drive, f)));
+    const std::string block = joinPath(work, "block");
+    QDir().mkpath(QString::fromStdString(block + "/sdb"));
+    writeFileAtomic(block + "/sdb/removable", "1\n", Durability::Disposable);
+    writeFileAtomic(joinPath(work, "mounts"),
+                    "/dev/sda1 / ext4 rw 0 0\n"
+                    "/dev/fd0 /media vfat rw 0 0\n"
+                    "/dev/sdb /mnt vfat rw 0 0\n"
+                    "/dev/sr0 /opt iso9660 ro 0 0\n"
+                    "tmpfs /run tmpfs rw 0 0\n"
+                    "diary-server:/export /srv nfs4 rw 0 0\n"
+                    "/dev/sdc1 " +
+                        drive + " ext4 rw 0 0\n",
+                    Durability::Disposable);
+    setDriveSources(joinPath(work, "mounts"), block);
+
+    glbSelectedFolder.clear();
+    frmBrowseFolders picker;
+    picker.Form_Load();
+    picker.show();
+    select(picker, drive + "Dir");
+    select(picker, drive + "/DiaryDir");
+    const bool ok = save(&picker, out, "dialcraft_folder_picker.png");
+    picker.close();
+    setDriveSources("", "");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = shots::outputFolder(argc, argv, "dialcraft_shots");
+    if (out.isEmpty()) return 2;
+
+    // A program folder of its own, and boxes that only record.
+    QTemporaryDir tmp;
+    setProgramFolder(tmp.path().toStdString());
+    setProgramName("dialcraft");
+    setPrompt(std::make_shared<ScriptedPrompt>());
+
+    // One entry per window; later windows add theirs here.
+    const std::function<bool(const QString&, const std::string&)> pictures[] = {folderPicker};
+    bool ok = true;
+    for (const auto& picture : pictures) ok = picture(out, programFolder()) && ok;
+    return ok ? 0 : 1;
+}
