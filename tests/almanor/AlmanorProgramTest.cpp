@@ -130,8 +130,13 @@ TEST_F(AlmanorProgramTest, NoSettingsFileStartsDialcraftAndEnds)
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_EQ(p.exitCode(), 0);
     EXPECT_TRUE(logHas("starting Dialcraft.exe to create it: " + at("Daybrook.ini")));
-    ASSERT_TRUE(waitUntil([&] { return fileExists(at("dialcraft.started")); }, 5000));
-    EXPECT_NE(readFile(at("dialcraft.started")).find(at("dialcraft")), std::string::npos);
+    // The stand-in creates its file before it writes it: wait for the text.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return readFile(at("dialcraft.started")).find(at("dialcraft")) != std::string::npos;
+        },
+        15000))
+        << readFile(at("dialcraft.started"));
     // No box, and nothing of the diary was read.
     EXPECT_EQ(readFile(at("transcript.txt")), "");
     EXPECT_FALSE(fileExists(at("daybrook.ini")));
