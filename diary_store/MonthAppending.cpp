@@ -191,24 +191,25 @@ public:
 
     bool ready() const { return ready_; }
 
-    // Queues the record; false when it is a duplicate or gets no identifier.
-    bool add(EventRecord& record, const QDate& date)
+    // Queues the record (Added until flush() says otherwise), or tells why
+    // not.
+    AddOutcome add(EventRecord& record, const QDate& date)
     {
         if (holdsEvent(storedField(record.DateEvent), storedField(record.TimeEvent),
                        storedField(record.details))) {
             if (glbLogLevel >= 3)
                 WriteLog("AddDiaryRecord: Cant add " + record.details + "  - already exists", 3);
-            return false;
+            return AddOutcome::AlreadyThere;
         }
         std::string id = ids_->next(date);
         if (!id.empty() && id.back() == RecordSeparator) id.pop_back();
         // The date has used up its identifiers; createNextID has logged it.
-        if (id.empty()) return false;
+        if (id.empty()) return AddOutcome::Failed;
         record.id = id;
         std::string line = FormatRecordLine(record, std::string(1, RecordSeparator), "");
         if (trim(line).empty()) {
             WriteLog("Trying to add blank record - aborting", 0);
-            return false;
+            return AddOutcome::Failed;
         }
         if (glbLogLevel >= 3)
             WriteLog("AddDiaryRecord (File Append) to " + file_ + " - " + line, 3);
@@ -217,7 +218,7 @@ public:
         const std::string& stored = added_.back();
         ids_->see(stored);
         if (index_) index_->addLines(stored, [](std::string_view) {});
-        return true;
+        return AddOutcome::Added;
     }
 
     // Writes what was queued; false when the lines could not be appended.
@@ -293,9 +294,11 @@ bool AddDiaryRecord(EventRecord& record)
     return added.front();
 }
 
-std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added)
+std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added,
+                             std::vector<AddOutcome>* outcomes)
 {
     if (added) added->assign(records.size(), false);
+    if (outcomes) outcomes->assign(records.size(), AddOutcome::Failed);
     if (records.empty()) return 0;
     if (glbCurrentDiaryFile.empty()) InitDiaryPaths("");
 
@@ -312,8 +315,10 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
     auto flush = [&]() {
         if (appender && appender->flush()) {
             count += static_cast<std::int32_t>(queued.size());
-            if (added)
-                for (std::size_t i : queued) (*added)[i] = true;
+            for (std::size_t i : queued) {
+                if (added) (*added)[i] = true;
+                if (outcomes) (*outcomes)[i] = AddOutcome::Added;
+            }
         }
         queued.clear();
         appender.reset();
@@ -336,7 +341,12 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
                 std::make_unique<MonthAppender>(glbCurrentDiaryFile, lengths ? &*lengths : nullptr);
             fileMonth = record.DateEvent.substr(0, 6);
         }
-        if (appender->ready() && appender->add(record, date)) queued.push_back(i);
+        if (!appender->ready()) continue;
+        const AddOutcome outcome = appender->add(record, date);
+        if (outcome == AddOutcome::Added)
+            queued.push_back(i);
+        else if (outcomes)
+            (*outcomes)[i] = outcome;
     }
     flush();
     return count;

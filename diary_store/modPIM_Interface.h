@@ -128,10 +128,16 @@ std::string fileStamp(const std::string& path);
 // already holds its date, time and details. glbCurrentDiaryFile becomes that
 // file. True when the line was appended.
 bool AddDiaryRecord(EventRecord& record);
+// What became of one record of a batch: appended, skipped because its
+// month file holds it already, or not added (a month file that could not be
+// locked, read or written, a record without a date or an identifier).
+enum class AddOutcome { Added, AlreadyThere, Failed };
 // The same for many records with one read and one lock per month file;
 // files, identifiers and results are those of one AddDiaryRecord after the
-// other. Returns how many were appended; added (when given) tells which.
-std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added = nullptr);
+// other. Returns how many were appended; added (when given) tells which,
+// outcomes (when given) what became of each.
+std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added = nullptr,
+                             std::vector<AddOutcome>* outcomes = nullptr);
 // True when glbCurrentDiaryFile holds a line with the three texts as fields.
 bool EventInFile(const std::string& dateText, const std::string& timeText,
                  const std::string& details);

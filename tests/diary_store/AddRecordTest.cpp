@@ -175,9 +175,16 @@ TEST_F(AddRecordTest, ABatchDoesExactlyWhatSingleAddsDo)
     glbCurrentDiaryFile = batch + "/D200112.dat";
     std::vector<EventRecord> many = records;
     std::vector<bool> addedMany;
-    const std::int32_t count = AddDiaryRecords(many, &addedMany);
+    std::vector<AddOutcome> outcomes;
+    const std::int32_t count = AddDiaryRecords(many, &addedMany, &outcomes);
 
     EXPECT_EQ(addedMany, addedOne);
+    // What became of each: the duplicates were there, a bad date and a date
+    // without an identifier left failed.
+    using enum AddOutcome;
+    EXPECT_EQ(outcomes, (std::vector<AddOutcome>{AlreadyThere, AlreadyThere, Added, Added,
+                                                 AlreadyThere, Failed, Added, Failed, Added, Added,
+                                                 Added, Added, Added, AlreadyThere}));
     EXPECT_EQ(count, std::count(addedOne.begin(), addedOne.end(), true));
     EXPECT_EQ(count, 8);
     for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(many[i].id, one[i].id) << i;
