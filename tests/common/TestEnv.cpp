@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +68,15 @@ bool waitFor(const std::function<bool()>& done, int ms)
         processEventsFor(20);
     }
     return true;
+}
+
+void linkProgram(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec)
+        std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    ASSERT_FALSE(ec) << from << ": " << ec.message();
 }
 
 std::vector<std::string> neededLibraries(const std::string& program)

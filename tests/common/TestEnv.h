@@ -47,6 +47,11 @@ bool waitFor(const std::function<bool()>& done, int ms);
 // "readelf -d" shows it ("libQt6Core.so.6", ...); empty when it cannot be read.
 std::vector<std::string> neededLibraries(const std::string& program);
 
+// A program of the build placed in a test's program folder: a hard link
+// where the build folder shares the file system, a copy where not (the
+// program folder is the executable's own, links resolved).
+void linkProgram(const std::string& from, const std::string& to);
+
 // Small file helpers for tests.
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);

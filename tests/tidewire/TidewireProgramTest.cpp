@@ -17,17 +17,6 @@
 namespace daybrook::test {
 namespace {
 
-namespace fs = std::filesystem;
-
-// Hard links where the build folder shares the file system, copies where not.
-void linkProgram(const std::string& from, const std::string& to)
-{
-    std::error_code ec;
-    fs::create_hard_link(from, to, ec);
-    if (ec) fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    ASSERT_FALSE(ec) << from << ": " << ec.message();
-}
-
 class TidewireProgramTest : public ToolbarEnv {
 protected:
     void SetUp() override

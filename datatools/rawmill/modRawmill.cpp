@@ -1,0 +1,389 @@
+#include "datatools/rawmill/modRawmill.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "diary_store/StoreText.h"
+#include "foundation/modConfig.h"
+#include "foundation/modLog.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/SingleInstance.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+std::string glbRawInputFile;
+std::string glbArchiveFile;
+std::int16_t gintMinRunLength = 0;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the module keeps between its procedures: the lock that makes this
+// the only Rawmill of the program folder, and whether events go to the
+// debug file instead of the diary.
+struct RawmillState {
+    std::unique_ptr<SingleInstance> instance;
+    bool debugMode = false;
+};
+RawmillState& state()
+{
+    static RawmillState s;
+    return s;
+}
+
+// Archive and log are started afresh when they pass this size.
+constexpr std::uintmax_t LargestKeptFile = 100000;
+// A year of raw lines is some 50 MB; a log this large is not one Tidewire
+// wrote, and it is set aside instead of read.
+constexpr std::uint64_t RawLogCap = 256ull << 20;
+// The archive is appended to in blocks of about this size.
+constexpr std::size_t ArchiveBlock = 1 << 20;
+
+const char* const ShutdownMarker = "!#!SHUTDOWN!#!";
+const std::string Hyphens36(36, '-');
+const std::string Hyphens42(42, '-');
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// "hh:mm:ss", 24-hour.
+bool isClockTime(std::string_view t)
+{
+    if (t.size() != 8 || t[2] != ':' || t[5] != ':') return false;
+    for (int i : {0, 1, 3, 4, 6, 7})
+        if (!isDigit(t[i])) return false;
+    return (t[0] - '0') * 10 + (t[1] - '0') < 24 && t[3] < '6' && t[6] < '6';
+}
+
+// Whether anything, a link included, stands at the path.
+bool somethingAt(const std::string& path)
+{
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+}
+
+std::uintmax_t sizeOf(const std::string& path)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+void logGroupingError(long number, const std::string& description)
+{
+    WriteLog("Error occured in autosummarise function of " + programName() + "  Err#" +
+                 std::to_string(number) + " = " + description,
+             0);
+}
+
+void reportStartupError(long number, const std::string& description)
+{
+    for (const std::string& line :
+         {Hyphens36, "ERROR in RAWMILL.EXE" + GetVersionText(),
+          "Err#" + std::to_string(number) + " = " + description, "Input file = " + glbRawInputFile,
+          "Output file = " + glbArchiveFile, Hyphens36})
+        WriteLog(line, 0);
+}
+
+// The four header lines and every raw line that is not blank, unchanged, in
+// blocks. False when a block could not be appended (earlier blocks stay).
+bool archiveRawLines(std::string_view bytes)
+{
+    std::string block = " " + CRLF + Hyphens42 + CRLF + "RAWMILL.EXE " + GetVersionText() +
+                        " started processing following entries at " +
+                        FormatDate(clockNow(), "d-mmm-yyyy hh:mm:ss") + CRLF + Hyphens42 + CRLF;
+    bool ok = true;
+    auto write = [&] {
+        if (!ok || block.empty()) return;
+        if (!appendToFile(glbArchiveFile, block, AppendLock::None)) {
+            logGroupingError(errno,
+                             "could not append to " + glbArchiveFile + ": " + std::strerror(errno));
+            ok = false;
+        }
+        block.clear();
+    };
+    forEachLine(bytes, [&](std::string_view line) {
+        if (line.find_first_not_of(' ') == std::string_view::npos) return;
+        block.append(line);
+        block += CRLF;
+        if (block.size() >= ArchiveBlock) write();
+    });
+    write();
+    return ok;
+}
+
+// Adds the events to the diary, or in debug mode writes their lines to
+// debug_events.txt. False when an event was neither added nor there already.
+bool emitEvents(std::vector<EventRecord>& events)
+{
+    if (state().debugMode) {
+        const std::string debugFile = joinPath(programFolder(), "debug_events.txt");
+        for (const EventRecord& event : events)
+            WriteLogToFile(debugFile, FormatRecordLine(event, std::string(1, RecordSeparator), ""),
+                           3, 0);
+        return true;
+    }
+    std::vector<AddOutcome> outcomes;
+    AddDiaryRecords(events, nullptr, &outcomes);
+    const auto failed = std::count(outcomes.begin(), outcomes.end(), AddOutcome::Failed);
+    if (failed == 0) return true;
+    logGroupingError(57, "Device I/O error - " + std::to_string(failed) + " of " +
+                             std::to_string(events.size()) + " usage events could not be added");
+    return false;
+}
+
+// Archives the work file's lines and adds its events; the file goes only when
+// both succeeded. False when it had to stay.
+bool processWorkFile(const std::string& work)
+{
+    CappedRead read = readFileCapped(work, RawLogCap);
+    switch (read.status) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::Missing:
+            return true;
+        case ReadStatus::NotRegular:
+        case ReadStatus::TooBig: {
+            const std::string aside = setFileAside(work);
+            WriteLog("'" + work + "' is " +
+                         (read.status == ReadStatus::TooBig ? "too large" : "not a plain file") +
+                         " - not read, set aside as '" + aside + "'",
+                     0);
+            return !aside.empty();
+        }
+        case ReadStatus::Failed:
+            logGroupingError(errno, "could not read " + work + ": " + std::strerror(errno));
+            WriteLog("Kept '" + work + "' for the next run", 0);
+            return false;
+    }
+    const bool archived = archiveRawLines(read.bytes);
+    std::vector<EventRecord> events = groupRawLines(read.bytes, gintMinRunLength);
+    const bool stored = emitEvents(events);
+    if (!archived || !stored) {
+        WriteLog("Kept '" + work + "' for the next run", 0);
+        return false;
+    }
+    std::error_code ec;
+    if (!fs::remove(work, ec) && ec)
+        WriteLog("Could not delete '" + work + "': " + ec.message(), 0);
+    return true;
+}
+
+// Renames the raw log to the work file under the log's lock, so that a line
+// Tidewire appends lands either in what is processed now or in a new log.
+bool takeRawLog(const std::string& work)
+{
+    FileLock lock(glbRawInputFile);
+    if (!lock.locked()) {
+        WriteLog("Could not lock '" + glbRawInputFile + "' - left for the next run", 0);
+        return false;
+    }
+    // An earlier work file that could not be deleted is never renamed over.
+    if (somethingAt(work)) {
+        WriteLog("'" + work + "' is still there - '" + glbRawInputFile + "' left for the next run",
+                 0);
+        return false;
+    }
+    if (!renameFile(glbRawInputFile, work)) {
+        WriteLog("Could not rename '" + glbRawInputFile + "': " + std::strerror(errno), 0);
+        return false;
+    }
+    return true;
+}
+
+std::string joinedArguments()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    std::string line;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (i > 1) line += ' ';
+        line += QFile::encodeName(arguments[i]).toStdString();
+    }
+    return line;
+}
+
+}  // namespace
+
+std::optional<RawUsageLine> readRawUsageLine(std::string_view line)
+{
+    const std::size_t c1 = line.find(',');
+    if (c1 == std::string_view::npos) return std::nullopt;
+    const std::size_t c2 = line.find(',', c1 + 1);
+    if (c2 == std::string_view::npos) return std::nullopt;
+    const std::size_t c3 = line.find(',', c2 + 1);
+    if (c3 == std::string_view::npos) return std::nullopt;
+    RawUsageLine raw{std::string(line.substr(0, c1)), std::string(line.substr(c1 + 1, c2 - c1 - 1)),
+                     std::string(line.substr(c2 + 1, c3 - c2 - 1)),
+                     std::string(line.substr(c3 + 1))};
+    QDate date;
+    if (!parseRecordDate(raw.date, date) || !isClockTime(raw.time)) return std::nullopt;
+    return raw;
+}
+
+EventRecord BuildUsageRecord(const RawUsageLine& endLine, std::int64_t runLength)
+{
+    EventRecord r;
+    r.DateEvent = endLine.date;
+    r.Reference = "PCFile";
+    r.TimeEvent = endLine.time.substr(0, 2) + endLine.time.substr(3, 2);
+    r.details = trim(endLine.caption);
+    r.length = std::to_string(runLength);
+    r.Action = "Usage";
+    r.ContactID = endLine.user;
+    return r;
+}
+
+std::vector<EventRecord> groupRawLines(std::string_view bytes, std::int64_t minRunLength)
+{
+    std::vector<RawUsageLine> lines;
+    forEachLine(bytes, [&](std::string_view text) {
+        if (auto raw = readRawUsageLine(text)) lines.push_back(std::move(*raw));
+    });
+
+    std::vector<EventRecord> events;
+    // A run of first..first+length-1 ends at the line end. Pieces of the
+    // longest event length are stamped with their own first line, so that no
+    // two share a time and none is taken for the other; the last piece is
+    // stamped as the whole run would be.
+    auto addRun = [&](std::size_t first, std::int64_t length, const RawUsageLine& end,
+                      const std::string& caption) {
+        if (length < minRunLength) return;
+        std::size_t at = first;
+        while (length > LongestUsageEvent) {
+            RawUsageLine start = lines[at];
+            start.caption = caption;
+            events.push_back(BuildUsageRecord(start, LongestUsageEvent));
+            at += LongestUsageEvent;
+            length -= LongestUsageEvent;
+        }
+        RawUsageLine ending = end;
+        ending.caption = caption;
+        events.push_back(BuildUsageRecord(ending, length));
+    };
+
+    std::int64_t runLength = 0;
+    std::size_t runStart = 0;  // the line whose caption the run carries
+    std::size_t runFirst = 0;  // the first line counted in the run
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const RawUsageLine& current = lines[i];
+        if (current.caption.compare(0, 14, ShutdownMarker) == 0) {
+            // After a shutdown the run counts again from this line.
+            runLength = 1;
+            runFirst = i;
+            continue;
+        }
+        if (current.caption == lines[runStart].caption) {
+            ++runLength;
+            continue;
+        }
+        addRun(runFirst, runLength, current, lines[runStart].caption);
+        runLength = 1;
+        runStart = runFirst = i;
+    }
+    if (!lines.empty()) addRun(runFirst, runLength, lines.back(), lines[runStart].caption);
+    return events;
+}
+
+RawmillCommandLine parseRawmillCommandLine(const std::string& commandLine)
+{
+    const std::size_t blank = commandLine.find(' ');
+    if (blank == std::string::npos) return {std::int16_t{0}, commandLine};
+    return {valInt16(commandLine.substr(0, blank)), trim(commandLine.substr(blank + 1))};
+}
+
+std::string rawWorkFile()
+{
+    return glbRawInputFile + ".work";
+}
+
+void autosummarise()
+{
+    const std::string work = rawWorkFile();
+    bool found = false;
+    // What an earlier run could not finish goes first.
+    if (somethingAt(work)) {
+        found = true;
+        if (!processWorkFile(work)) return;
+    }
+    if (somethingAt(glbRawInputFile)) {
+        found = true;
+        if (takeRawLog(work)) processWorkFile(work);
+    }
+    if (!found)
+        WriteLog("Input file '" + glbRawInputFile + "' does not exist.  Exiting RAWMILL.EXE", 3);
+}
+
+bool StartRawmill()
+{
+    return StartRawmill(joinedArguments());
+}
+
+bool StartRawmill(const std::string& commandLine)
+{
+    RawmillState& s = state();
+    s.instance = std::make_unique<SingleInstance>(programFolder(), programName());
+    if (!s.instance->isFirst()) {
+        s.instance.reset();
+        WriteLog("WARNING - rawmill is already running and attempted to load again", 0);
+        return false;
+    }
+
+    const auto ini = findFileNoCase(programFolder(), "daybrook.ini");
+    glbIniFile = ini ? *ini : resolveFileNoCase(joinPath(programFolder(), "diary.ini"));
+    InitDiaryPaths("");
+    // Without a command line the utility window is wanted; it comes with the
+    // data-file check.
+    if (commandLine.empty()) {
+        s.instance.reset();
+        return false;
+    }
+
+    // The log is judged by what earlier runs left, before this run's lines.
+    const std::uintmax_t logSize = sizeOf(programLogPath());
+    WriteLog("Started RAWMILL.EXE" + GetVersionText(), 0);
+    const RawmillCommandLine command = parseRawmillCommandLine(commandLine);
+    glbRawInputFile = command.rawLog;
+    if (!command.minimum) {
+        reportStartupError(6, "Overflow");
+        s.instance.reset();
+        return false;
+    }
+    gintMinRunLength = *command.minimum;
+    if (trim(ReadINI(glbIniFile, "general", "DEBUG")) == "4") {
+        s.debugMode = true;
+        glbLogLevel = 4;
+    }
+    glbArchiveFile = joinPath(programFolder(), "diary_logged.old");
+    WriteLogToFile(programLogPath(),
+                   "Calculating Events from '" + glbRawInputFile + "' and outputting to '" +
+                       glbArchiveFile + "'",
+                   1, 3);
+
+    std::error_code ec;
+    if (sizeOf(glbArchiveFile) > LargestKeptFile) fs::remove(glbArchiveFile, ec);
+    if (logSize > LargestKeptFile) fs::remove(programLogPath(), ec);
+    autosummarise();
+    s.instance.reset();
+    return false;
+}
+
+void resetRawmill()
+{
+    state() = RawmillState{};
+    glbRawInputFile.clear();
+    glbArchiveFile.clear();
+    gintMinRunLength = 0;
+}
+
+}  // namespace daybrook

@@ -1,0 +1,104 @@
+// The real rawmill program in a temporary program folder.
+
+#include <QProcess>
+
+#include "RawmillEnv.h"
+#include "platform/SingleInstance.h"
+
+namespace daybrook::test {
+namespace {
+
+class RawmillProgramTest : public RawmillEnv {
+protected:
+    void SetUp() override
+    {
+        RawmillEnv::SetUp();
+        linkProgram(DAYBROOK_BIN_DIR "/rawmill", path("rawmill"));
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : {&appender, &rawmill}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+        RawmillEnv::TearDown();
+    }
+
+    // One run of the program to its end, as Tidewire starts it.
+    void runRawmill(const std::string& minimum, const std::string& raw)
+    {
+        rawmill.setProcessChannelMode(QProcess::ForwardedChannels);
+        rawmill.start(QString::fromStdString(path("rawmill")),
+                      {QString::fromStdString(minimum), QString::fromStdString(raw)});
+        ASSERT_TRUE(rawmill.waitForFinished(60000));
+        EXPECT_EQ(rawmill.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(rawmill.exitCode(), 0);
+    }
+
+    QProcess appender, rawmill;
+};
+
+TEST_F(RawmillProgramTest, TidewiresTwoArgumentsGiveTheMinimumAndAPathWithBlanks)
+{
+    const std::string spaced = folder() + "/p q/";
+    QDir().mkpath(QString::fromStdString(spaced));
+    writeFile(spaced + "diary.raw", rawLines({"A", "A", "A", "A", "A", "A", "B", "B"}));
+
+    runRawmill("5", spaced + "diary.raw");
+
+    EXPECT_EQ(monthEvents("202603"), std::vector<std::string>{"A|6|20260302 0906"});
+    EXPECT_FALSE(fileExists(spaced + "diary.raw"));
+}
+
+TEST_F(RawmillProgramTest, ASecondRawmillLeavesTheLogAlone)
+{
+    const std::string lines = rawLines({"A", "B"});
+    writeFile(rawLog, lines);
+    SingleInstance running(folder(), "rawmill");
+    ASSERT_TRUE(running.isFirst());
+
+    runRawmill("1", rawLog);
+
+    EXPECT_NE(readFile(path("rawmill.log"))
+                  .find(",WARNING - rawmill is already running and attempted to load again\r\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(rawLog), lines);
+    EXPECT_FALSE(fileExists(path("diary_logged.old")));
+}
+
+// Tidewire appends while Rawmill takes the log away, again and again: every
+// line lands in the archive exactly once.
+TEST_F(RawmillProgramTest, NoLineIsLostOrDoubledWhileTidewireAppends)
+{
+    const int count = 400;
+    appender.setProcessChannelMode(QProcess::ForwardedChannels);
+    appender.start(DAYBROOK_TEST_HELPER_DIR "/rawappender",
+                   {QString::fromStdString(folder()), QString::fromStdString(rawLog),
+                    QString::number(count), "3000"});
+    ASSERT_TRUE(appender.waitForStarted(5000));
+    int runs = 0;
+    // A minimum no run reaches: this is about the lines, not the events.
+    while (appender.state() != QProcess::NotRunning) {
+        runRawmill("30000", rawLog);
+        ++runs;
+        appender.waitForFinished(0);
+    }
+    ASSERT_EQ(appender.exitCode(), 0);
+    runRawmill("30000", rawLog);
+    EXPECT_GE(runs, 2);
+
+    const std::string archive = readFile(path("diary_logged.old"));
+    for (int i = 0; i < count; ++i) {
+        const std::string line = ",jsmith,Caption " + std::to_string(i) + "\r\n";
+        const std::size_t at = archive.find(line);
+        ASSERT_NE(at, std::string::npos) << "lost: " << i;
+        ASSERT_EQ(archive.find(line, at + 1), std::string::npos) << "doubled: " << i;
+    }
+    EXPECT_FALSE(fileExists(rawLog));
+    EXPECT_FALSE(fileExists(rawLog + ".work"));
+}
+
+}  // namespace
+}  // namespace daybrook::test
