@@ -86,7 +86,7 @@ bool isBlankText(std::string_view text)
 
 // A record files by its date only when that is a real yyyymmdd date: any
 // other text would build the name of a month file that does not exist.
-bool parseRecordDate(const std::string& text, QDate& date)
+bool parseRecordDate(std::string_view text, QDate& date)
 {
     if (text.size() != 8 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))

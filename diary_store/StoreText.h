@@ -96,7 +96,7 @@ std::string monthDigitsOf(const std::string& path);
 bool isBlankText(std::string_view text);
 // A record files by its date only when that is a real yyyymmdd date: any
 // other text would build the name of a month file that does not exist.
-bool parseRecordDate(const std::string& text, QDate& date);
+bool parseRecordDate(std::string_view text, QDate& date);
 
 // A search text as the record writer stores it, between two separators.
 std::string storedField(const std::string& text);
