@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -26,6 +27,17 @@ inline int runWidgetBenchmarks(int argc, char** argv, const std::function<void()
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (atEnd) atEnd();
+    return 0;
+}
+
+// Runs the program's benchmarks inside a core application object, for those
+// that measure no window.
+inline int runCoreBenchmarks(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     return 0;
 }
 

@@ -48,7 +48,7 @@ constexpr std::uint64_t RawLogCap = 256ull << 20;
 // The archive is appended to in blocks of about this size.
 constexpr std::size_t ArchiveBlock = 1 << 20;
 
-const char* const ShutdownMarker = "!#!SHUTDOWN!#!";
+constexpr std::string_view ShutdownMarker = "!#!SHUTDOWN!#!";
 const std::string Hyphens36(36, '-');
 const std::string Hyphens42(42, '-');
 
@@ -64,6 +64,36 @@ bool isClockTime(std::string_view t)
     for (int i : {0, 1, 3, 4, 6, 7})
         if (!isDigit(t[i])) return false;
     return (t[0] - '0') * 10 + (t[1] - '0') < 24 && t[3] < '6' && t[6] < '6';
+}
+
+// A raw line's four fields as views into the line.
+struct RawLineView {
+    std::string_view date, time, user, caption;
+
+    // The fields with another caption: the run's, on the line that ends it.
+    RawUsageLine fields(std::string_view runCaption) const
+    {
+        return {std::string(date), std::string(time), std::string(user), std::string(runCaption)};
+    }
+};
+
+// The fields of a line as Tidewire writes it: a real date of eight digits, a
+// time hh:mm:ss and three commas; nothing for any other line. A date equal to
+// knownDate was found valid before.
+std::optional<RawLineView> viewRawLine(std::string_view line, std::string_view knownDate)
+{
+    const std::size_t c1 = line.find(',');
+    if (c1 == std::string_view::npos) return std::nullopt;
+    const std::size_t c2 = line.find(',', c1 + 1);
+    if (c2 == std::string_view::npos) return std::nullopt;
+    const std::size_t c3 = line.find(',', c2 + 1);
+    if (c3 == std::string_view::npos) return std::nullopt;
+    const RawLineView view{line.substr(0, c1), line.substr(c1 + 1, c2 - c1 - 1),
+                           line.substr(c2 + 1, c3 - c2 - 1), line.substr(c3 + 1)};
+    QDate date;
+    if (view.date != knownDate && !parseRecordDate(view.date, date)) return std::nullopt;
+    if (!isClockTime(view.time)) return std::nullopt;
+    return view;
 }
 
 // Whether anything, a link included, stands at the path.
@@ -215,22 +245,6 @@ std::string joinedArguments()
 
 }  // namespace
 
-std::optional<RawUsageLine> readRawUsageLine(std::string_view line)
-{
-    const std::size_t c1 = line.find(',');
-    if (c1 == std::string_view::npos) return std::nullopt;
-    const std::size_t c2 = line.find(',', c1 + 1);
-    if (c2 == std::string_view::npos) return std::nullopt;
-    const std::size_t c3 = line.find(',', c2 + 1);
-    if (c3 == std::string_view::npos) return std::nullopt;
-    RawUsageLine raw{std::string(line.substr(0, c1)), std::string(line.substr(c1 + 1, c2 - c1 - 1)),
-                     std::string(line.substr(c2 + 1, c3 - c2 - 1)),
-                     std::string(line.substr(c3 + 1))};
-    QDate date;
-    if (!parseRecordDate(raw.date, date) || !isClockTime(raw.time)) return std::nullopt;
-    return raw;
-}
-
 EventRecord BuildUsageRecord(const RawUsageLine& endLine, std::int64_t runLength)
 {
     EventRecord r;
@@ -246,52 +260,55 @@ EventRecord BuildUsageRecord(const RawUsageLine& endLine, std::int64_t runLength
 
 std::vector<EventRecord> groupRawLines(std::string_view bytes, std::int64_t minRunLength)
 {
-    std::vector<RawUsageLine> lines;
-    forEachLine(bytes, [&](std::string_view text) {
-        if (auto raw = readRawUsageLine(text)) lines.push_back(std::move(*raw));
-    });
-
     std::vector<EventRecord> events;
-    // A run of first..first+length-1 ends at the line end. Pieces of the
-    // longest event length are stamped with their own first line, so that no
-    // two share a time and none is taken for the other; the last piece is
-    // stamped as the whole run would be.
-    auto addRun = [&](std::size_t first, std::int64_t length, const RawUsageLine& end,
-                      const std::string& caption) {
-        if (length < minRunLength) return;
-        std::size_t at = first;
-        while (length > LongestUsageEvent) {
-            RawUsageLine start = lines[at];
-            start.caption = caption;
-            events.push_back(BuildUsageRecord(start, LongestUsageEvent));
-            at += LongestUsageEvent;
-            length -= LongestUsageEvent;
+    // The run's lines are views into the bytes; of them only the first line
+    // of every piece of the longest event length is kept. Pieces but the last
+    // are stamped with their own first line, so that no two share a time and
+    // none is taken for the other; the last is stamped as the whole run would
+    // be, by the line that ends it.
+    RawLineView runStart;  // the line whose caption the run carries
+    std::vector<RawLineView> pieceStarts;
+    std::int64_t runLength = 0;
+    auto addRun = [&](const RawLineView& end) {
+        if (runLength < minRunLength) return;
+        std::int64_t left = runLength;
+        for (std::size_t piece = 0; left > LongestUsageEvent; ++piece) {
+            events.push_back(
+                BuildUsageRecord(pieceStarts[piece].fields(runStart.caption), LongestUsageEvent));
+            left -= LongestUsageEvent;
         }
-        RawUsageLine ending = end;
-        ending.caption = caption;
-        events.push_back(BuildUsageRecord(ending, length));
+        events.push_back(BuildUsageRecord(end.fields(runStart.caption), left));
     };
 
-    std::int64_t runLength = 0;
-    std::size_t runStart = 0;  // the line whose caption the run carries
-    std::size_t runFirst = 0;  // the first line counted in the run
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const RawUsageLine& current = lines[i];
-        if (current.caption.compare(0, 14, ShutdownMarker) == 0) {
+    std::string_view lastDate;  // the last date found valid: most lines repeat it
+    std::optional<RawLineView> last;
+    forEachLine(bytes, [&](std::string_view text) {
+        const std::optional<RawLineView> current = viewRawLine(text, lastDate);
+        if (!current) return;
+        lastDate = current->date;
+        if (!last) {
+            runStart = *current;
+            pieceStarts = {*current};
+        }
+        last = current;
+        if (current->caption.substr(0, ShutdownMarker.size()) == ShutdownMarker) {
             // After a shutdown the run counts again from this line.
             runLength = 1;
-            runFirst = i;
-            continue;
+            pieceStarts = {*current};
+            return;
         }
-        if (current.caption == lines[runStart].caption) {
+        if (current->caption == runStart.caption) {
             ++runLength;
-            continue;
+            if (runLength > 1 && (runLength - 1) % LongestUsageEvent == 0)
+                pieceStarts.push_back(*current);
+            return;
         }
-        addRun(runFirst, runLength, current, lines[runStart].caption);
+        addRun(*current);
         runLength = 1;
-        runStart = runFirst = i;
-    }
-    if (!lines.empty()) addRun(runFirst, runLength, lines.back(), lines[runStart].caption);
+        runStart = *current;
+        pieceStarts = {*current};
+    });
+    if (last) addRun(*last);
     return events;
 }
 

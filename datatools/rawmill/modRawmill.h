@@ -30,11 +30,6 @@ struct RawUsageLine {
     std::string caption;
 };
 
-// The fields of a line as Tidewire writes it: a real date of eight digits,
-// a time hh:mm:ss and three commas. Nothing for any other line, which takes
-// no part in the grouping.
-std::optional<RawUsageLine> readRawUsageLine(std::string_view line);
-
 // The usage event of a run ending at endLine (its caption already the run's)
 // and runLength minutes long.
 EventRecord BuildUsageRecord(const RawUsageLine& endLine, std::int64_t runLength);
@@ -44,7 +39,8 @@ constexpr std::int64_t LongestUsageEvent = 999;
 
 // The usage events of a raw log's bytes, in order: one for each run of
 // consecutive lines with the same caption that is at least minRunLength
-// lines long.
+// lines long. Only lines as Tidewire writes them count (a real date of eight
+// digits, a time hh:mm:ss and three commas); any other takes no part.
 std::vector<EventRecord> groupRawLines(std::string_view bytes, std::int64_t minRunLength);
 
 // The command line after the program's name: the minimum before the first
