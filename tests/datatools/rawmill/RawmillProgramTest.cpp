@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "RawmillEnv.h"
+#include "common/HelperProcess.h"
 #include "platform/SingleInstance.h"
 
 namespace daybrook::test {
@@ -32,9 +33,7 @@ protected:
         rawmill.setProcessChannelMode(QProcess::ForwardedChannels);
         rawmill.start(QString::fromStdString(path("rawmill")),
                       {QString::fromStdString(minimum), QString::fromStdString(raw)});
-        ASSERT_TRUE(rawmill.waitForFinished(60000));
-        EXPECT_EQ(rawmill.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(rawmill.exitCode(), 0);
+        finishProcess(rawmill, 60000);
     }
 
     QProcess appender, rawmill;
@@ -85,7 +84,7 @@ TEST_F(RawmillProgramTest, NoLineIsLostOrDoubledWhileTidewireAppends)
         ++runs;
         appender.waitForFinished(0);
     }
-    ASSERT_EQ(appender.exitCode(), 0);
+    finishProcess(appender);
     runRawmill("30000", rawLog);
     EXPECT_GE(runs, 2);
 
