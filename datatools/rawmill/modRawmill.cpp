@@ -42,7 +42,7 @@ RawmillState& state()
 
 // Archive and log are started afresh when they pass this size.
 constexpr std::uintmax_t LargestKeptFile = 100000;
-// A year of raw lines is some 50 MB; a log this large is not one Tidewire
+// A year of raw lines is some 30 to 50 MB; a log this large is not one Tidewire
 // wrote, and it is set aside instead of read.
 constexpr std::uint64_t RawLogCap = 256ull << 20;
 // The archive is appended to in blocks of about this size.
@@ -91,7 +91,8 @@ std::optional<RawLineView> viewRawLine(std::string_view line, std::string_view k
     const RawLineView view{line.substr(0, c1), line.substr(c1 + 1, c2 - c1 - 1),
                            line.substr(c2 + 1, c3 - c2 - 1), line.substr(c3 + 1)};
     QDate date;
-    if (view.date != knownDate && !parseRecordDate(view.date, date)) return std::nullopt;
+    if (view.date.empty() || (view.date != knownDate && !parseRecordDate(view.date, date)))
+        return std::nullopt;
     if (!isClockTime(view.time)) return std::nullopt;
     return view;
 }

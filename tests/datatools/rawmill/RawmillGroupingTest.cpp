@@ -65,6 +65,7 @@ TEST_F(RawmillGroupingTest, RunsOfOneCaptionBecomeEventsStampedWithTheLineThatEn
           "B"},
          1,
          {"A|3|" + day + "0903", "B|1|" + day + "0903"}},
+        {"a damaged first line", {"raw:,09:00:00,jsmith,X", "A"}, 1, {"A|1|" + day + "0900"}},
         {"an empty log, minimum 0", {}, 0, {}},
         {"only damaged lines, minimum 0", {"raw:", "raw:,,,"}, 0, {}},
         {"minimum 0 records every run",
