@@ -175,7 +175,9 @@ void ScriptedPrompt::record(PromptRecord r)
         std::ofstream out(transcriptPath_, std::ios::app | std::ios::binary);
         out << r.kind << '|' << escaped(r.title) << '|' << escaped(r.text) << '|'
             << buttonsName(r.buttons) << '|' << iconName(r.icon) << '|' << escaped(r.answer)
-            << (r.tookDefault ? "|default" : "") << '\n';
+            << (r.tookDefault ? "|default" : "");
+        if (r.position) out << "|at " << r.position->left << ',' << r.position->top;
+        out << '\n';
     }
     records_.push_back(std::move(r));
 }
@@ -209,9 +211,11 @@ PromptAnswer ScriptedPrompt::messageBox(const std::string& text, PromptButtons b
 
 std::optional<std::string> ScriptedPrompt::inputBox(const std::string& prompt,
                                                     const std::string& title,
-                                                    const std::string& proposed)
+                                                    const std::string& proposed,
+                                                    const std::optional<PromptPosition>& position)
 {
     PromptRecord r{"inputbox", title, prompt, PromptButtons::OKCancel, PromptIcon::None, {}, false};
+    r.position = position;
     std::optional<std::string> result;
     if (auto scripted = next()) {
         if (*scripted != Cancelled) result = *scripted;

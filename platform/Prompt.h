@@ -15,6 +15,14 @@ enum class PromptIcon { None, Information, Question, Warning, Critical };
 enum class PromptButtons { OK, OKCancel, YesNo, YesNoCancel, AbortRetryIgnore };
 enum class PromptAnswer { OK, Cancel, Yes, No, Abort, Retry, Ignore };
 
+// Where a box's top-left corner goes on the screen, in pixels; a box given
+// none is centred as the system likes.
+struct PromptPosition {
+    int left = 0;
+    int top = 0;
+    bool operator==(const PromptPosition&) const = default;
+};
+
 class Prompt {
 public:
     virtual ~Prompt() = default;
@@ -24,8 +32,9 @@ public:
     virtual PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon icon,
                                     const std::string& title, int defaultButton = 0) = 0;
     // The typed text, or nothing when the user cancelled.
-    virtual std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                                const std::string& proposed) = 0;
+    virtual std::optional<std::string> inputBox(
+        const std::string& prompt, const std::string& title, const std::string& proposed,
+        const std::optional<PromptPosition>& position = std::nullopt) = 0;
     // Colours are 0x00BBGGRR, as stored in the settings file.
     virtual std::optional<std::uint32_t> chooseColour(std::uint32_t initial) = 0;
     virtual std::optional<std::string> openFileName(const std::string& title,
@@ -52,8 +61,9 @@ struct PromptRecord {
     std::string text;
     PromptButtons buttons = PromptButtons::OK;
     PromptIcon icon = PromptIcon::None;
-    std::string answer;        // as scripted, or the default taken
-    bool tookDefault = false;  // no scripted answer was left
+    std::string answer;                      // as scripted, or the default taken
+    bool tookDefault = false;                // no scripted answer was left
+    std::optional<PromptPosition> position;  // where an input box was asked to stand
 };
 
 // Answers from a queue of texts, one per box, in order. For a message box the
@@ -71,8 +81,9 @@ public:
 
     PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon icon,
                             const std::string& title, int defaultButton = 0) override;
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string& proposed) override;
+    std::optional<std::string> inputBox(
+        const std::string& prompt, const std::string& title, const std::string& proposed,
+        const std::optional<PromptPosition>& position = std::nullopt) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
     std::optional<std::string> openFileName(const std::string& title, const std::string& folder,
                                             const std::string& filter) override;

@@ -93,13 +93,17 @@ PromptAnswer QtPrompt::messageBox(const std::string& text, PromptButtons buttons
 }
 
 std::optional<std::string> QtPrompt::inputBox(const std::string& prompt, const std::string& title,
-                                              const std::string& proposed)
+                                              const std::string& proposed,
+                                              const std::optional<PromptPosition>& position)
 {
-    bool ok = false;
-    QString text = QInputDialog::getText(nullptr, titleOrProgram(title), toDisplay(prompt),
-                                         QLineEdit::Normal, toDisplay(proposed), &ok);
-    if (!ok) return std::nullopt;
-    return fromTyped(text);
+    QInputDialog box;
+    box.setWindowTitle(titleOrProgram(title));
+    box.setLabelText(toDisplay(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(toDisplay(proposed));
+    if (position) box.move(position->left, position->top);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return fromTyped(box.textValue());
 }
 
 std::optional<std::uint32_t> QtPrompt::chooseColour(std::uint32_t initial)

@@ -9,8 +9,9 @@ class QtPrompt : public Prompt {
 public:
     PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon icon,
                             const std::string& title, int defaultButton = 0) override;
-    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
-                                        const std::string& proposed) override;
+    std::optional<std::string> inputBox(
+        const std::string& prompt, const std::string& title, const std::string& proposed,
+        const std::optional<PromptPosition>& position = std::nullopt) override;
     std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override;
     std::optional<std::string> openFileName(const std::string& title, const std::string& folder,
                                             const std::string& filter) override;

@@ -31,6 +31,20 @@ TEST_F(PromptTest, ScriptedAnswersThenDefaultsAndTranscript)
               "msgbox|Diary|Save?\\r\\nNow|YesNo|question|No");
 }
 
+TEST_F(PromptTest, AnInputBoxPlacedByItsCallerRecordsWhere)
+{
+    ScriptedPrompt p({"typed"}, path("transcript.txt"));
+    EXPECT_EQ(p.inputBox("Name", "T", "", PromptPosition{120, 45}),
+              std::optional<std::string>("typed"));
+    EXPECT_EQ(p.inputBox("Name", "T", "proposed"), std::optional<std::string>("proposed"));
+    ASSERT_EQ(p.records().size(), 2u);
+    EXPECT_EQ(p.records()[0].position, (PromptPosition{120, 45}));
+    EXPECT_FALSE(p.records()[1].position);
+    EXPECT_EQ(readFile(path("transcript.txt")),
+              "inputbox|T|Name|OKCancel|none|typed|at 120,45\n"
+              "inputbox|T|Name|OKCancel|none|proposed|default\n");
+}
+
 TEST_F(PromptTest, EndingTheProgramIsASeam)
 {
     struct Recorder : ProgramEnder {
