@@ -88,13 +88,13 @@ std::string uniqueIdIn(std::string_view bytes, const std::string& file, const QD
 
 // The failure of an add: logged and shown with the system's error number and
 // description; nothing has been appended.
-bool addFailed(int number, const std::string& description)
+AddOutcome failedAdd(int number, const std::string& description)
 {
     const std::string text = "AddDiaryRecord:- error occurred saving to '" + glbCurrentDiaryFile +
                              "'" + std::to_string(number) + description;
     WriteLog(text, 1);
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::None, "");
-    return false;
+    return AddOutcome::Failed;
 }
 
 // ---- Quick events and pick lists --------------------------------------------
@@ -226,13 +226,18 @@ std::string GetUniqueID(const std::string& file, const QDate& date, const std::s
 
 bool AddDiaryRecord(EventRecord& record)
 {
+    return AddDiaryRecordOutcome(record) == AddOutcome::Added;
+}
+
+AddOutcome AddDiaryRecordOutcome(EventRecord& record)
+{
     // A data folder that cannot be had shows itself below, when the
     // record's own month file cannot be created there either.
     if (glbCurrentDiaryFile.empty()) InitDiaryPaths("");
 
     QDate date;
     if (!parseRecordDate(record.DateEvent, date))
-        return addFailed(EINVAL, "The date '" + record.DateEvent + "' is not a date (yyyymmdd)");
+        return failedAdd(EINVAL, "The date '" + record.DateEvent + "' is not a date (yyyymmdd)");
     glbCurrentDiaryFile = monthFilePath(date);
 
     // Other Jotwells and the suite's other programs add to the same month:
@@ -240,23 +245,23 @@ bool AddDiaryRecord(EventRecord& record)
     // step, so no two events get one identifier.
     errno = 0;
     FileLock lock(glbCurrentDiaryFile);
-    if (!lock.locked()) return addFailed(lastError(), errorText(lastError()));
+    if (!lock.locked()) return failedAdd(lastError(), errorText(lastError()));
     int error = 0;
-    if (!ensureMonthFile(glbCurrentDiaryFile, error)) return addFailed(error, errorText(error));
+    if (!ensureMonthFile(glbCurrentDiaryFile, error)) return failedAdd(error, errorText(error));
 
     // Read once, through the capped reader: a link, a folder or a file over
     // its cap is not read, and then nothing is appended.
     const MonthRead read = readMonthFile(glbCurrentDiaryFile);
-    if (read.result != ReadResult::Ok) return addFailed(read.error, errorText(read.error));
+    if (read.result != ReadResult::Ok) return failedAdd(read.error, errorText(read.error));
 
     if (textHoldsEvent(read.bytes, storedField(record.DateEvent), storedField(record.TimeEvent),
                        storedField(record.details))) {
         WriteLog("AddDiaryRecord: Cant add " + record.details + "  - already exists", 3);
-        return false;
+        return AddOutcome::AlreadyThere;
     }
     const std::string id = uniqueIdIn(read.bytes, glbCurrentDiaryFile, date);
     if (id.empty())
-        return addFailed(ERANGE, "No identifier is left for " + record.DateEvent +
+        return failedAdd(ERANGE, "No identifier is left for " + record.DateEvent +
                                      " (9999 events of that date)");
     EventRecord stored = record;
     stored.id = id;
@@ -266,10 +271,10 @@ bool AddDiaryRecord(EventRecord& record)
     errno = 0;
     if (!appendToFile(glbCurrentDiaryFile, bytes)) {
         error = lastError();
-        return addFailed(error, errorText(error));
+        return failedAdd(error, errorText(error));
     }
     record.id = id;
-    return true;
+    return AddOutcome::Added;
 }
 
 void ParseRecordLine(std::string_view line, EventRecord& record)
@@ -380,6 +385,19 @@ std::int64_t FindQuickEvent(const std::string& details)
     for (std::int64_t i = 0; i < count; ++i)
         if (glbQuickEvents[static_cast<std::size_t>(i)].details == details) return i;
     return -1;
+}
+
+std::string ListedDetails(const QString& shown)
+{
+    // The list shows the bytes decoded for display, which a Latin-1 text
+    // does not survive on its way back: compare as the list showed them.
+    const auto count = std::min<std::int64_t>(glbQuickEventCount,
+                                              static_cast<std::int64_t>(glbQuickEvents.size()));
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::string& details = glbQuickEvents[static_cast<std::size_t>(i)].details;
+        if (toDisplay(details) == shown) return details;
+    }
+    return fromTyped(shown);
 }
 
 bool SelectQuickEvent(const std::string& details, const QuickEventWindow& window)

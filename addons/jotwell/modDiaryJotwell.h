@@ -9,6 +9,7 @@
 #include "diary_store/modPIM_Interface.h"
 
 class QComboBox;
+class QString;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
@@ -40,6 +41,9 @@ std::string DiaryFileForDate(const QDate& date);
 // nothing. True when the line was appended; record.id then holds the
 // identifier it received.
 bool AddDiaryRecord(EventRecord& record);
+// The same add, telling a duplicate skipped from a failure (shown in a box).
+enum class AddOutcome { Added, AlreadyThere, Failed };
+AddOutcome AddDiaryRecordOutcome(EventRecord& record);
 // Whether glbCurrentDiaryFile holds a line in which the three texts each
 // stand as a whole field: the date at the 5th character or later, the time at
 // the 9th or later, the details at the 12th or later, in any field.
@@ -95,6 +99,9 @@ void FillEventList(QListWidget* listBox);
 // The index of the first quick event whose details equal the text exactly,
 // or -1.
 std::int64_t FindQuickEvent(const std::string& details);
+// The details of the first quick event that a list filled by FillEventList
+// shows as the text; the typed text itself when none does.
+std::string ListedDetails(const QString& shown);
 // Makes the quick event with the details the one being edited and shows its
 // fields in the window; a box and false when there is none.
 bool SelectQuickEvent(const std::string& details, const QuickEventWindow& window);
@@ -106,5 +113,18 @@ void LoadListFile(QListWidget* listBox, const std::string& fileName);
 // Rewrites a list file with the list box's items, one a line. A failed save
 // is shown in a box and leaves the old file as it was.
 bool SaveListFile(QListWidget* listBox, const std::string& fileName);
+
+// ---- Start-up ---------------------------------------------------------------
+
+// The command-line text: the arguments after the program's name joined by
+// one blank, so that a text passed as one argument stays as it was.
+std::string CommandLineText(int argc, const char* const* argv);
+// The program's entry. Finds the settings file (daybrook.ini, else diary.ini)
+// and the quick-event file in the program folder; with no text it shows the
+// main window and returns true, so that the caller runs the window loop.
+// With a text it adds that text to today's diary as a batch event and ends
+// the program (by the program-end seam), as it does when no settings file is
+// there; false then.
+bool StartJotwell(const std::string& commandLine);
 
 }  // namespace daybrook::modDiaryJotwell
