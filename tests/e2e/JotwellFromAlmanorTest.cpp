@@ -5,34 +5,19 @@
 
 #include <sys/types.h>
 #include <unistd.h>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <csignal>
 #include <optional>
 
 #include "almanor/views/modDiaryLauncher.h"
+#include "common/ProcessFinder.h"
 #include "common/TestEnv.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {
 namespace {
-
-// The process whose program file is the path, found among the running ones.
-std::optional<pid_t> findProcessByExe(const std::string& exe)
-{
-    QDirIterator it("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        bool number = false;
-        const pid_t pid = static_cast<pid_t>(it.fileName().toLongLong(&number));
-        if (!number) continue;
-        if (QFileInfo(it.filePath() + "/exe").symLinkTarget().toStdString() == exe) return pid;
-    }
-    return std::nullopt;
-}
 
 class JotwellFromAlmanorTest : public TestEnv {
 protected:
