@@ -251,12 +251,18 @@ void UserAppointmentsWindow::cmdUpdateDisplay_Click()
 
 void UserAppointmentsWindow::cmdRefresh_Click()
 {
+    refreshAfter(nullptr);
+}
+
+void UserAppointmentsWindow::refreshAfter(const std::function<void()>& first)
+{
     // A second refresh would delete the files the first one waits for.
     BusyGuard guard(refreshBusy_);
     if (guard.busy()) return;
     cmdRefresh->setEnabled(false);
     {
         BusyCursor busy;
+        if (first) first();
         if (RefreshResults(refreshSteps())) cmdUpdateDisplay_Click();
     }
     cmdRefresh->setEnabled(true);

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "multiuser/modShowUsers.h"
@@ -86,6 +87,10 @@ public:
 protected:
     // The refresh's steps: Gatherly's unless a window brings its own.
     virtual ResultsRefreshSteps& refreshSteps() { return defaultSteps_; }
+    // The refresh with a step of the window's own first (a presence check
+    // of its own), both counted as one refresh: while they wait, another
+    // refresh does nothing.
+    void refreshAfter(const std::function<void()>& first);
     // The hour lists 0000 to 2300 and the start values 0800, 1700 and 30
     // minute slots.
     void fillTimeLists();

@@ -114,7 +114,9 @@ bool RefreshResults(ResultsRefreshSteps& steps)
     steps.checkPresence();
     const std::string local = localResultsFile();
     glbResultsFile = local;
-    const std::string server = resolveFileNoCase(JoinPath(glbClientsNetworkDatapath, ResultsName));
+    // Named without touching the folder itself: an empty one would become
+    // "/", which the next presence check would take for the share.
+    const std::string server = resolveFileNoCase(joinPath(glbClientsNetworkDatapath, ResultsName));
 
     // The server's copy may be newer than ours: an answer that came after
     // the last request gave up waiting, or one another window asked for.

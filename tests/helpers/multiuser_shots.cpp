@@ -5,7 +5,9 @@
 // with the details and the busy totals shaded (multiuser-three-days.png).
 // Then Gatherly's browse window on the same results, with the server away:
 // one day (browse-one-day.png) and three days chosen in its calendar
-// (browse-three-days.png). Not installed.
+// (browse-three-days.png). Last Glimra's window as it starts with the share
+// out of reach: every user of the local user list (glimra.png). Not
+// installed.
 //   QT_QPA_PLATFORM=offscreen multiuser_shots <output folder>
 #include <QApplication>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include "foundation/modControlHandling.h"
 #include "multiuser/MeetingPlanner.h"
 #include "multiuser/MultiUserGrid.h"
+#include "multiuser/frmGlimra.h"
 #include "multiuser/frmShowUsers.h"
 #include "multiuser/modShowUsers.h"
 #include "platform/Clock.h"
@@ -231,5 +234,18 @@ int main(int argc, char** argv)
     emit browse->dtPickDate->DateClick(FirstDay);
     ok = shootWindow(browse, out + "/browse-three-days.png") && ok;
     delete browse;
+
+    // Glimra reads the same settings; its user list is the one the toolbar
+    // copied into the local data folder (here the program folder).
+    WriteINI("network", "dataPath", joinPath(folder.path().toStdString(), "share/demo") + "/",
+             glbIniFile);
+    std::string userList;
+    for (const char* name : Users) userList += std::string(name) + "\r\n";
+    if (!writeFileAtomic(joinPath(folder.path().toStdString(), "users.txt"), userList)) return 2;
+    auto* glimra = new frmGlimra;
+    glimra->Form_Load();
+    glimra->resize(1100, 720);
+    ok = shootWindow(glimra, out + "/glimra.png") && ok;
+    delete glimra;
     return ok ? 0 : 1;
 }
