@@ -2,7 +2,8 @@
 // installed): the demo's settings file written through the configuration
 // program's default writers, with the demo's own folders and server, and,
 // while the demo's diaries are empty, a month of sample diary for the user
-// "demo" (the local data folder) and for "colleague" (the server's copy).
+// "demo" (the local data folder and the server's copy) and for "colleague"
+// (the server's copy).
 //   demo_setup <demo folder> [colleague]
 // The demo folder holds bin/ (the program folder), data/ and share/. A
 // settings file that is already there keeps its values and only gains the
@@ -239,6 +240,14 @@ int main(int argc, char** argv)
                                          "Trade fair in Birmingham"));
         if (!fileExists(joinPath(data, "tasks.dat"))) writeTasks(data);
         std::printf("demo_setup: %d sample events for demo\n", n);
+    }
+    // The server holds demo's week too, as if the toolbar had handed it over
+    // already: the multi-user windows show both users from the start.
+    const std::string served = share + "/.diary-server/diaries/demo";
+    if (!folderHasDiary(served)) {
+        const int n = seed(served, monthOf(today, DemoWeek, std::size(DemoWeek), "demo",
+                                           "Trade fair in Birmingham"));
+        std::printf("demo_setup: %d sample events for demo on the server\n", n);
     }
     const std::string colleague = share + "/.diary-server/diaries/colleague";
     if (!folderHasDiary(colleague)) {
