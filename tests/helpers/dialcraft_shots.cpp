@@ -4,10 +4,15 @@
 // The folder picker, on a made-up set of drives (one of each picture) whose
 // demo drive, a small tree in a temporary folder, has been clicked and one
 // of its folders listed; nothing outside the temporary folder is written.
+// The security dialog with a level chosen, and every tab of the Tidewire
+// options and of the diary's screen options, over a settings file of
+// defaults in the temporary program folder.
 
 #include <QApplication>
 #include <QDir>
+#include <QScrollBar>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cstdio>
@@ -15,7 +20,12 @@
 
 #include "CaptionFit.h"
 #include "dialcraft/frmBrowseFolders.h"
+#include "dialcraft/frmNetToolbarOptions.h"
+#include "dialcraft/frmOptScreen.h"
+#include "dialcraft/frmSecurity.h"
+#include "dialcraft/modDefaultSettings.h"
 #include "dialcraft/modFiles.h"
+#include "foundation/modConfig.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -71,6 +81,55 @@ bool folderPicker(const QString& out, const std::string& work)
     return ok;
 }
 
+// The settings file of a new installation, as the option dialogs find it.
+void defaultSettings(const std::string& work)
+{
+    glbIniFile = joinPath(work, "daybrook.ini");
+    if (!fileExists(glbIniFile)) CreateDefaultIni();
+}
+
+bool securityDialog(const QString& out, const std::string& work)
+{
+    defaultSettings(work);
+    frmSecurity dialog;
+    dialog.Form_Load();
+    dialog.show();
+    return save(&dialog, out, "dialcraft_security.png");
+}
+
+// One picture of each tab of a tab strip, named after the tab.
+template <class W>
+bool eachTab(W& dialog, QTabBar* tabs, const QString& out, const std::string& prefix)
+{
+    bool ok = true;
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        std::string name = tabs->tabText(tab).toLower().replace(' ', '_').toStdString();
+        ok = save(&dialog, out, (prefix + "_" + name + ".png").c_str()) && ok;
+    }
+    return ok;
+}
+
+bool toolbarOptions(const QString& out, const std::string& work)
+{
+    defaultSettings(work);
+    frmNetToolbarOptions dialog;
+    dialog.Form_Load();
+    dialog.show();
+    return eachTab(dialog, dialog.TabStrip1, out, "dialcraft_tidewire_options");
+}
+
+bool screenOptions(const QString& out, const std::string& work)
+{
+    defaultSettings(work);
+    frmOptScreen dialog;
+    dialog.Form_Load();
+    dialog.show();
+    // A row height moved, so that its preview shows the chosen height.
+    dialog.VScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    return eachTab(dialog, dialog.tabOpt, out, "dialcraft_screen_options");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -86,7 +145,8 @@ int main(int argc, char** argv)
     setPrompt(std::make_shared<ScriptedPrompt>());
 
     // One entry per window; later windows add theirs here.
-    const std::function<bool(const QString&, const std::string&)> pictures[] = {folderPicker};
+    const std::function<bool(const QString&, const std::string&)> pictures[] = {
+        folderPicker, securityDialog, toolbarOptions, screenOptions};
     bool ok = true;
     for (const auto& picture : pictures) ok = picture(out, programFolder()) && ok;
     return ok ? 0 : 1;
