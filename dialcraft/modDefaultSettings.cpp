@@ -5,6 +5,7 @@
 
 #include "foundation/cFileIO.h"
 #include "foundation/modConfig.h"
+#include "foundation/modLog.h"
 #include "platform/Clock.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -31,14 +32,10 @@ std::string inProgramFolder(const char* name)
     return programFolder() + "/" + name;
 }
 
-// The screen's width in twips; a program without a screen reckons with a
-// common one.
-int screenWidthTwips()
+int& screenWidthSeam()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            return pixelsToTwips(s->geometry().width());
-    return pixelsToTwips(1024);
+    static int twips = 0;
+    return twips;
 }
 
 const char* const Rule = ";   ------------------------------------------------------------------";
@@ -95,6 +92,20 @@ void writeHeadings(const char* section, bool eventList)
 
 }  // namespace
 
+int screenWidthTwips()
+{
+    if (screenWidthSeam() > 0) return screenWidthSeam();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        if (const QScreen* s = QGuiApplication::primaryScreen())
+            return pixelsToTwips(s->geometry().width());
+    return pixelsToTwips(1024);
+}
+
+void setScreenWidthTwips(int twips)
+{
+    screenWidthSeam() = twips;
+}
+
 void WriteIniIfMissing(const std::string& section, const std::string& key, const std::string& value)
 {
     if (glbForceIniWrite) WriteINI(section, key, value, glbIniFile);
@@ -125,18 +136,26 @@ std::vector<std::string> defaultIniTemplate()
     return lines;
 }
 
-void CreateDefaultIni()
+bool CreateDefaultIni()
 {
     glbForceIniWrite = true;
     cFileIO file;
     file.init(glbIniFile);
-    for (const std::string& line : defaultIniTemplate()) file.appendLine(line, false);
+    // A file that refuses one line refuses the rest: one box is enough, and
+    // keys written after a broken template would only hide the failure.
+    for (const std::string& line : defaultIniTemplate()) {
+        if (!file.appendLine(line, false)) {
+            WriteLog("CreateDefaultIni - the template could not be written to " + glbIniFile, 0);
+            return false;
+        }
+    }
     WriteINI("Network", "runLocalModeOnly", "0", glbIniFile);
     WriteINI("network", "security", "3", glbIniFile);
     WriteINI("diary", "dataPath", programFolder() + "/", glbIniFile);
     WriteDefaultDiarySettings();
     WriteDefaultToolbarSettings();
     WriteDefaultColourKeys();
+    return true;
 }
 
 void WriteDefaultDiarySettings()

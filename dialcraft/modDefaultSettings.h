@@ -19,14 +19,21 @@ void WriteIniIfMissing(const std::string& section, const std::string& key,
                        const std::string& value);
 // Appends the template to the file (whatever it holds already), writes the
 // local-mode, security and data-folder keys, then the diary, toolbar and
-// colour defaults, all with the switch on.
-void CreateDefaultIni();
+// colour defaults, all with the switch on. A template line that cannot be
+// appended shows its error box once and stops it: false, and no key written.
+bool CreateDefaultIni();
 // The diary views' and Almanor's keys (52 writes).
 void WriteDefaultDiarySettings();
 // The toolbar's keys (37 writes); [display] left is half the screen's width.
 void WriteDefaultToolbarSettings();
 // The fourteen [colour] keys of the diary views.
 void WriteDefaultColourKeys();
+
+// The screen's width in twips, of which [display] left takes half: the
+// primary screen's (1024 pixels for a program without one), or the width a
+// test put in its place (0 goes back to the screen).
+int screenWidthTwips();
+void setScreenWidthTwips(int twips);
 
 // The lines CreateDefaultIni appends, the second naming the program and the
 // moment.

@@ -241,7 +241,7 @@ void cFileIO::printLine(const std::string& text, bool silent)
             PromptButtons::OK, PromptIcon::None, {});
 }
 
-void cFileIO::appendLine(const std::string& text, bool silent)
+bool cFileIO::appendLine(const std::string& text, bool silent)
 {
     bool ok;
     if (open_) {
@@ -255,6 +255,7 @@ void cFileIO::appendLine(const std::string& text, bool silent)
         thePrompt().messageBox(
             "An error occurred appending to file " + fileName_ + CRLF + "Err = " + lastError_,
             PromptButtons::OK, PromptIcon::None, {});
+    return ok;
 }
 
 // 1 when bytes are ready to read, 0 at the end of the file, -1 on a failure.

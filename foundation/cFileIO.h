@@ -32,8 +32,10 @@ public:
     void openFile(const std::string& mode);
     void printLine(const std::string& text, bool silent);
     // Writes to the open file, or opens the file for appending, writes and
-    // closes it again when none is open.
-    void appendLine(const std::string& text, bool silent);
+    // closes it again when none is open. False when the line was not written
+    // (after the error box, unless silent); callers with nothing to do on a
+    // failure may ignore it.
+    bool appendLine(const std::string& text, bool silent);
     // The next line; an empty text once the end is reached, which also clears
     // the more-data flag. The last line of a file leaves the flag set.
     std::string getLine();

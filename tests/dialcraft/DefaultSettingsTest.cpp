@@ -1,27 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 
 #include "common/TestEnv.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "foundation/modConfig.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
 namespace daybrook::test {
 namespace {
 
-class DefaultSettingsTest : public TestEnv {
+class DialcraftDefaultSettingsTest : public TestEnv {
 protected:
     void SetUp() override
     {
         TestEnv::SetUp();
+        setProgramName("dialcraft");
         glbIniFile = path("daybrook.ini");
         glbForceIniWrite = false;
+        setScreenWidthTwips(15360);
     }
     void TearDown() override
     {
         glbForceIniWrite = false;
+        setScreenWidthTwips(0);
         TestEnv::TearDown();
     }
     // Every key of the file, as "section/key" in lower case.
@@ -41,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(DefaultSettingsTest, NewFileHoldsTheTemplateAndEveryDefault)
+TEST_F(DialcraftDefaultSettingsTest, NewFileHoldsTheTemplateAndEveryDefault)
 {
     CreateDefaultIni();
     const std::string text = readFile(glbIniFile);
@@ -65,7 +71,7 @@ TEST_F(DefaultSettingsTest, NewFileHoldsTheTemplateAndEveryDefault)
     EXPECT_EQ(text.find("[colour]"), text.rfind("[colour]"));
 }
 
-TEST_F(DefaultSettingsTest, TheSwitchDecidesWhetherPresentValuesStay)
+TEST_F(DialcraftDefaultSettingsTest, TheSwitchDecidesWhetherPresentValuesStay)
 {
     writeFile(glbIniFile, "[calendar]\r\nrows=3\r\ncols=\r\n");
     WriteDefaultDiarySettings();
@@ -80,7 +86,7 @@ TEST_F(DefaultSettingsTest, TheSwitchDecidesWhetherPresentValuesStay)
     EXPECT_EQ(ReadINI(glbIniFile, "x", "y"), "");
 }
 
-TEST_F(DefaultSettingsTest, ToolbarAndColourDefaults)
+TEST_F(DialcraftDefaultSettingsTest, ToolbarAndColourDefaults)
 {
     WriteDefaultToolbarSettings();
     WriteDefaultColourKeys();
@@ -92,6 +98,57 @@ TEST_F(DefaultSettingsTest, ToolbarAndColourDefaults)
     EXPECT_EQ(ReadINI(glbIniFile, "reminders", "scrollMessageSeconds"), "15");
     EXPECT_GT(Val(ReadINI(glbIniFile, "display", "left")), 0);
     EXPECT_EQ(ReadINI(glbIniFile, "colour", "multi_BackColor"), "&HC0C0FF");
+}
+
+// The file a new installation gets, byte for byte: the template with the
+// fixed moment, and every key where the settings writer places it. The
+// program folder stands as <program folder> in the golden copy.
+std::string goldenFile()
+{
+    return readFile(std::string(DAYBROOK_SOURCE_DIR) + "/tests/dialcraft/golden/daybrook.ini");
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(DialcraftDefaultSettingsTest, NewFileIsTheGoldenFileAndARerunAppendsTheTemplateOnly)
+{
+    ASSERT_TRUE(CreateDefaultIni());
+    const std::string made = readFile(glbIniFile);
+    const std::string golden = goldenFile();
+    ASSERT_FALSE(golden.empty());
+    EXPECT_EQ(replaceAll(made, folder(), "<program folder>"), golden);
+    EXPECT_EQ(ReadINI(glbIniFile, "display", "left"), "7680");
+    EXPECT_NE(made.find(";     daybrook.ini - created by dialcraft on 01-Jan-2000 09:05:07\r\n"),
+              std::string::npos);
+
+    // The user changed a value, added a key of their own and a comment.
+    std::string edited = replaceAll(made, "rows=1\r\n", "rows=3\r\nmyOwnKey=kept\r\n");
+    edited = replaceAll(edited, "[colour]\r\n", "[colour]\r\n; my colours\r\n");
+    writeFile(glbIniFile, edited);
+    glbForceIniWrite = false;
+    ASSERT_TRUE(CreateDefaultIni());
+
+    // The template again at the end; every key back to its default in its
+    // first section, where it stood; the rest kept.
+    std::string templateText;
+    for (const std::string& line : defaultIniTemplate()) templateText += line + "\r\n";
+    EXPECT_EQ(readFile(glbIniFile), replaceAll(edited, "rows=3\r\n", "rows=1\r\n") + templateText);
+}
+
+TEST_F(DialcraftDefaultSettingsTest, AFolderWhereTheFileShouldBeShowsOneBoxAndWritesNothing)
+{
+    std::filesystem::create_directory(glbIniFile);
+    EXPECT_FALSE(CreateDefaultIni());
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_NE(prompt->records()[0].text.find("An error occurred appending to file"),
+              std::string::npos);
+    EXPECT_TRUE(folderExists(glbIniFile));
+    EXPECT_EQ(ReadINI(glbIniFile, "network", "security"), "");
 }
 
 }  // namespace
