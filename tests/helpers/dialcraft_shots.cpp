@@ -7,6 +7,7 @@
 // The security dialog with a level chosen, and every tab of the Tidewire
 // options and of the diary's screen options, over a settings file of
 // defaults in the temporary program folder.
+// The first-run dialog, as a new user meets it.
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include "dialcraft/frmBrowseFolders.h"
 #include "dialcraft/frmNetToolbarOptions.h"
 #include "dialcraft/frmOptScreen.h"
+#include "dialcraft/frmRunFirstTime.h"
 #include "dialcraft/frmSecurity.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "dialcraft/modFiles.h"
@@ -130,6 +132,15 @@ bool screenOptions(const QString& out, const std::string& work)
     return eachTab(dialog, dialog.tabOpt, out, "dialcraft_screen_options");
 }
 
+bool firstRun(const QString& out, const std::string&)
+{
+    frmRunFirstTime dialog;
+    dialog.show();
+    const bool ok = save(&dialog, out, "dialcraft_first_run.png");
+    dialog.close();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -146,7 +157,7 @@ int main(int argc, char** argv)
 
     // One entry per window; later windows add theirs here.
     const std::function<bool(const QString&, const std::string&)> pictures[] = {
-        folderPicker, securityDialog, toolbarOptions, screenOptions};
+        folderPicker, securityDialog, toolbarOptions, screenOptions, firstRun};
     bool ok = true;
     for (const auto& picture : pictures) ok = picture(out, programFolder()) && ok;
     return ok ? 0 : 1;
