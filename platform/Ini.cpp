@@ -1,5 +1,7 @@
 #include "platform/Ini.h"
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/Files.h"
@@ -10,61 +12,62 @@ namespace daybrook {
 namespace {
 
 // One line of the file as it stands, with its ending, so that a rewrite can
-// put back every line it did not change byte for byte.
+// put back every line it did not change byte for byte. The views point into
+// the file's bytes: a read takes no copy of a line it does not want.
 struct Line {
-    std::string text;    // without the line ending
-    std::string ending;  // "\r\n", "\n" or "" for a last line without one
+    std::string_view text;    // without the line ending
+    std::string_view ending;  // "\r\n", "\n" or "" for a last line without one
 };
 
 // A UTF-8 byte-order mark before the first line is not part of it; a write
 // puts it back in front.
-const std::string ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
-std::vector<Line> splitKeepingEndings(const std::string& bytes)
+std::vector<Line> splitKeepingEndings(std::string_view bytes)
 {
     std::vector<Line> lines;
-    std::size_t pos =
-        bytes.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0 ? ByteOrderMark.size() : 0;
+    std::size_t pos = bytes.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
     while (pos < bytes.size()) {
-        auto end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string::npos) {
-            lines.push_back({bytes.substr(pos), ""});
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        if (end == bytes.size()) {
+            lines.push_back({bytes.substr(pos), {}});
             break;
         }
-        std::string ending = bytes.compare(end, 2, "\r\n") == 0 ? "\r\n" : bytes.substr(end, 1);
-        lines.push_back({bytes.substr(pos, end - pos), ending});
-        pos = end + ending.size();
+        const std::size_t endingSize = bytes.substr(end, 2) == "\r\n" ? 2 : 1;
+        lines.push_back({bytes.substr(pos, end - pos), bytes.substr(end, endingSize)});
+        pos = end + endingSize;
     }
     return lines;
 }
 
-std::string trimWhite(const std::string& s)
+std::string_view trimWhite(std::string_view s)
 {
     auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
+    if (b == std::string_view::npos) return {};
     auto e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
 }
 
 // The section named by a "[name]" line, or nothing for any other line.
-std::optional<std::string> sectionOf(const std::string& line)
+std::optional<std::string_view> sectionOf(std::string_view line)
 {
-    std::string t = trimWhite(line);
+    std::string_view t = trimWhite(line);
     if (t.size() < 2 || t.front() != '[') return std::nullopt;
     // "[a]b]" is the section "a]b": the name runs to the line's last ']'.
     auto close = t.rfind(']');
-    if (close == std::string::npos) return std::nullopt;
+    if (close == std::string_view::npos) return std::nullopt;
     return trimWhite(t.substr(1, close - 1));
 }
 
 // Splits "key = value" into its trimmed key and the raw value text. A line
 // holding a bare name without '=' is that key with an empty value.
-bool keyOf(const std::string& line, std::string& key, std::string& value)
+bool keyOf(std::string_view line, std::string_view& key, std::string_view& value)
 {
     auto eq = line.find('=');
-    if (eq == std::string::npos) {
+    if (eq == std::string_view::npos) {
         key = trimWhite(line);
-        value.clear();
+        value = {};
     } else {
         key = trimWhite(line.substr(0, eq));
         value = line.substr(eq + 1);
@@ -72,30 +75,35 @@ bool keyOf(const std::string& line, std::string& key, std::string& value)
     return !key.empty();
 }
 
+bool sameName(std::string_view a, const std::string& b)
+{
+    return a.size() == b.size() && equalsNoCase(std::string(a), b);
+}
+
 // The value as it is read: trimmed, an end-of-file mark (^Z) after it
 // dropped, and one enclosing pair of double or of single quotes removed.
-std::string cleanValue(const std::string& raw)
+std::string cleanValue(std::string_view raw)
 {
-    std::string v = trimWhite(raw);
-    while (!v.empty() && v.back() == '\x1A') v.pop_back();
+    std::string_view v = trimWhite(raw);
+    while (!v.empty() && v.back() == '\x1A') v.remove_suffix(1);
     v = trimWhite(v);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
-    return v;
+    return std::string(v);
 }
 
 struct Found {
     int sectionLine = -1;  // the first matching "[section]" line
     int sectionEnd = -1;   // the line after the section's last line
     int keyLine = -1;
-    std::string rawValue;
+    std::string_view rawValue;
 };
 
 Found find(const std::vector<Line>& lines, const std::string& section, const std::string& key)
 {
     Found f;
-    const std::string wantSection = trimWhite(section);
-    const std::string wantKey = trimWhite(key);
+    const std::string wantSection(trimWhite(section));
+    const std::string wantKey(trimWhite(key));
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         auto s = sectionOf(lines[i].text);
         if (f.sectionLine >= 0) {
@@ -103,12 +111,12 @@ Found find(const std::vector<Line>& lines, const std::string& section, const std
                 f.sectionEnd = i;
                 return f;
             }
-            std::string k, v;
-            if (f.keyLine < 0 && keyOf(lines[i].text, k, v) && equalsNoCase(k, wantKey)) {
+            std::string_view k, v;
+            if (f.keyLine < 0 && keyOf(lines[i].text, k, v) && sameName(k, wantKey)) {
                 f.keyLine = i;
                 f.rawValue = v;
             }
-        } else if (s && equalsNoCase(*s, wantSection)) {
+        } else if (s && sameName(*s, wantSection)) {
             f.sectionLine = i;
         }
     }
@@ -152,27 +160,36 @@ bool profileWrite(const std::string& path, const std::string& section, const std
     std::vector<Line> lines = splitKeepingEndings(bytes);
     Found f = find(lines, section, key);
 
+    // The texts of new or changed lines live here, the views point at them.
+    std::string keyLine, sectionLine;
     if (f.keyLine >= 0) {
-        std::string k, v;
+        std::string_view k, v;
         keyOf(lines[f.keyLine].text, k, v);
-        lines[f.keyLine].text = k + "=" + value;
+        keyLine = std::string(k) + "=" + value;
+        lines[f.keyLine].text = keyLine;
     } else if (f.sectionLine >= 0) {
         // After the section's last non-blank line, before the blank lines
         // that part it from the next section.
         int at = f.sectionEnd;
         while (at - 1 > f.sectionLine && trimWhite(lines[at - 1].text).empty()) --at;
         if (lines[at - 1].ending.empty()) lines[at - 1].ending = "\r\n";
-        lines.insert(lines.begin() + at, Line{trimWhite(key) + "=" + value, "\r\n"});
+        keyLine = std::string(trimWhite(key)) + "=" + value;
+        lines.insert(lines.begin() + at, Line{keyLine, "\r\n"});
     } else {
         if (!lines.empty() && lines.back().ending.empty()) lines.back().ending = "\r\n";
-        lines.push_back({"[" + trimWhite(section) + "]", "\r\n"});
-        lines.push_back({trimWhite(key) + "=" + value, "\r\n"});
+        sectionLine = "[" + std::string(trimWhite(section)) + "]";
+        keyLine = std::string(trimWhite(key)) + "=" + value;
+        lines.push_back({sectionLine, "\r\n"});
+        lines.push_back({keyLine, "\r\n"});
     }
 
     std::string out;
     out.reserve(bytes.size() + key.size() + value.size() + section.size() + 8);
-    if (bytes.compare(0, ByteOrderMark.size(), ByteOrderMark) == 0) out = ByteOrderMark;
-    for (const Line& l : lines) out += l.text + l.ending;
+    if (std::string_view(bytes).starts_with(ByteOrderMark)) out = ByteOrderMark;
+    for (const Line& l : lines) {
+        out += l.text;
+        out += l.ending;
+    }
     return writeFileAtomic(file, out);
 }
 
