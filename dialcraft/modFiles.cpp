@@ -137,40 +137,49 @@ int driveImage(const std::string& type, const std::string& device, bool removabl
     return ImageComputer;
 }
 
-void AddSubFoldersToNode(QTreeView* tree, QStandardItem* node)
+std::optional<std::vector<std::string>> sortedSubFolders(const std::string& folder)
 {
-    if (!node) return;
-    const std::string folder = node->data(FolderPathRole).toByteArray().toStdString();
-    if (folder.empty()) return;
-    const auto entries = listFolder(folder);
-    if (!entries) return;
+    auto entries = listFolder(folder);
+    if (!entries) return std::nullopt;
 
-    // A listing has no order of its own: the names are shown as a person
-    // looks for them, without regard to case. Each name is folded once, so
-    // the sort compares plain bytes.
+    // A listing has no order of its own. Each name is folded once, so the
+    // sort compares plain bytes.
     struct Folder {
         std::string sortKey;
-        const std::string* name;
+        std::string* name;
     };
     std::vector<Folder> names;
     names.reserve(entries->size());
-    for (const FolderEntry& entry : *entries)
+    for (FolderEntry& entry : *entries)
         if (entry.kind == EntryKind::Folder || entry.kind == EntryKind::LinkToFolder)
             names.push_back({caseBlindKey(entry.name), &entry.name});
     std::sort(names.begin(), names.end(), [](const Folder& a, const Folder& b) {
         const int c = a.sortKey.compare(b.sortKey);
         return c != 0 ? c < 0 : *a.name < *b.name;
     });
+    std::vector<std::string> out;
+    out.reserve(names.size());
+    for (Folder& f : names) out.push_back(std::move(*f.name));
+    return out;
+}
+
+void AddSubFoldersToNode(QTreeView* tree, QStandardItem* node)
+{
+    if (!node) return;
+    const std::string folder = node->data(FolderPathRole).toByteArray().toStdString();
+    if (folder.empty()) return;
+    const auto names = sortedSubFolders(folder);
+    if (!names) return;
 
     QByteArray parent = QByteArray::fromStdString(folder);
     if (!parent.endsWith('/')) parent += '/';
     const QIcon icon = nodeIcon(ImageFolder, ImageOpenFolder);
     QList<QStandardItem*> rows;
-    rows.reserve(static_cast<qsizetype>(names.size()));
-    for (const Folder& f : names) {
-        auto* child = new QStandardItem(icon, toDisplay(*f.name));
+    rows.reserve(static_cast<qsizetype>(names->size()));
+    for (const std::string& name : *names) {
+        auto* child = new QStandardItem(icon, toDisplay(name));
         QByteArray path = parent;
-        path.append(f.name->data(), qsizetype(f.name->size()));
+        path.append(name.data(), qsizetype(name.size()));
         child->setData(path + "Dir", NodeKeyRole);
         child->setData(path, FolderPathRole);
         child->setData(int(ImageFolder), ImageRole);

@@ -3,7 +3,9 @@
 #include <QIcon>
 #include <Qt>
 #include <array>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QStandardItem;
 class QTreeView;
@@ -52,6 +54,11 @@ QIcon nodeIcon(int image, int selectedImage);
 // The picture of a mounted filesystem: by its type, its device, the device's
 // removable flag and whether its mount point could be reached.
 int driveImage(const std::string& type, const std::string& device, bool removable, bool reachable);
+
+// The names of a folder's sub-folders (links to folders included) as bytes,
+// sorted as a person looks for them: by name without regard to case.
+// Nothing when the folder cannot be read.
+std::optional<std::vector<std::string>> sortedSubFolders(const std::string& folder);
 
 // Adds one child node per sub-folder of the folder the node stands for
 // (links to folders included), sorted by name without regard to case, in

@@ -168,4 +168,15 @@ void setDriveSources(const std::string& mountTable, const std::string& blockFold
     sources() = {mountTable, blockFolder};
 }
 
+std::vector<std::string> driveLetters()
+{
+    std::vector<std::string> drives{"C:", "D:"};
+    for (char letter = 'E'; letter <= 'Z'; ++letter) {
+        struct stat st {};
+        if (::lstat(driveFolder(letter).c_str(), &st) == 0)
+            drives.push_back(std::string(1, letter) + ":");
+    }
+    return drives;
+}
+
 }  // namespace daybrook

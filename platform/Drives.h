@@ -32,6 +32,12 @@ std::vector<MountedDrive> parseMountTable(const std::string& text);
 // point that is a file (a single file bound into place) is no drive.
 std::vector<MountedDrive> mountedDrives();
 
+// The drives as the original platform named them: "C:" (the home folder),
+// "D:" (the root) and every letter E to Z that has something at its place
+// in the drives folder (driveFolder: a link a mapping made, even one whose
+// share is not mounted now), in order of the letters.
+std::vector<std::string> driveLetters();
+
 // Test seam: where the mount table and the block devices' folders
 // (/sys/class/block, each device's "removable" flag inside its folder) are
 // read. Empty texts put back the system's own.

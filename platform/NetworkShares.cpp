@@ -60,6 +60,37 @@ std::string quotedArgument(const std::string& argument)
     return out + "\"";
 }
 
+// Remembers a mount for later log-ons: the desktop runs the same mount
+// again when the user logs on. The share name is quoted, so it cannot add
+// an argument or a command; no user name or password is stored.
+bool writeMountEntry(const std::string& entry, const std::string& name,
+                     const std::vector<std::string>& command)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folderOf(entry), ec);
+    const std::string text =
+        "[Desktop Entry]\n"
+        "Type=Application\n"
+        "Name=Daybrook " +
+        name +
+        "\n"
+        "Exec=" +
+        desktopExecLine(command) +
+        "\n"
+        "NoDisplay=true\n"
+        "Terminal=false\n";
+    if (writeFileAtomic(entry, text)) return true;
+    writeLogLine("map drive: cannot write " + entry);
+    return false;
+}
+
+// The autostart folder of this user's desktop.
+std::string autostartFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
+           "/autostart";
+}
+
 }  // namespace
 
 std::string networkFolderSetting()
@@ -125,15 +156,36 @@ std::optional<std::string> mountNetworkShare(const std::string& remotePath)
     }
     const auto mounted = theNetworkBackend().mountShare(path->host, path->share);
     if (!mounted) return std::nullopt;
+    if (!writeMountEntry(shareAutostartPath(path->host, path->share),
+                         "share //" + path->host + "/" + path->share,
+                         shareMountCommand(path->host, path->share, mounted->guest)))
+        return std::nullopt;
     return mounted->folder;
 }
 
 std::string driveAutostartPath(char letter)
 {
     const char up = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    const std::string config =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString();
-    return config + "/autostart/daybrook-drive-" + up + ".desktop";
+    return autostartFolder() + "/daybrook-drive-" + up + ".desktop";
+}
+
+std::string shareAutostartPath(const std::string& host, const std::string& share)
+{
+    // Host and share are plain, but a share may hold blanks and other bytes
+    // a file name had better not: those are written as %XX.
+    static const char Hex[] = "0123456789ABCDEF";
+    std::string name;
+    for (char c : host + "_" + share) {
+        const auto u = static_cast<unsigned char>(c);
+        if (std::isalnum(u) || c == '.' || c == '-' || c == '_') {
+            name += c;
+        } else {
+            name += '%';
+            name += Hex[u >> 4];
+            name += Hex[u & 15];
+        }
+    }
+    return autostartFolder() + "/daybrook-share-" + name + ".desktop";
 }
 
 std::string desktopExecLine(const std::vector<std::string>& command)
@@ -186,24 +238,8 @@ bool connectNetworkDrive(char letter, const std::string& remotePath)
         return false;
     }
 
-    // Remembered for later log-ons: the desktop runs the same mount again
-    // when the user logs on. The share name is quoted, so it cannot add an
-    // argument or a command; no user name or password is stored.
-    const std::string entry = driveAutostartPath(up);
-    std::filesystem::create_directories(folderOf(entry), ec);
-    const std::string text =
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Daybrook drive " +
-        drive +
-        "\n"
-        "Exec=" +
-        desktopExecLine(shareMountCommand(path->host, path->share, mounted->guest)) +
-        "\n"
-        "NoDisplay=true\n"
-        "Terminal=false\n";
-    if (!writeFileAtomic(entry, text)) {
-        writeLogLine("map drive: cannot write " + entry);
+    if (!writeMountEntry(driveAutostartPath(up), "drive " + drive,
+                         shareMountCommand(path->host, path->share, mounted->guest))) {
         ::unlink(link.c_str());
         return false;
     }

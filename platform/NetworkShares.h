@@ -96,8 +96,9 @@ struct SharePath {
 };
 std::optional<SharePath> parseSharePath(const std::string& remotePath);
 
-// Mounts "//host/share" without a drive letter and gives its local folder;
-// nothing when the path is no share path or the mount failed.
+// Mounts "//host/share" without a drive letter and gives its local folder,
+// remembered for later log-ons like a drive (shareAutostartPath); nothing
+// when the path is no share path, the mount failed or cannot be remembered.
 std::optional<std::string> mountNetworkShare(const std::string& remotePath);
 
 // Connects a drive letter to "//host/share": the share is mounted, the
@@ -110,6 +111,10 @@ bool connectNetworkDrive(char letter, const std::string& remotePath);
 // The autostart entry that remembers a drive:
 // $XDG_CONFIG_HOME/autostart/daybrook-drive-<letter>.desktop.
 std::string driveAutostartPath(char letter);
+// The one that remembers a share mounted without a letter:
+// daybrook-share-<host>_<share>.desktop beside it, each byte of the name
+// other than a letter, a digit, '.', '-' or '_' written as %XX.
+std::string shareAutostartPath(const std::string& host, const std::string& share);
 
 // A command as a desktop entry's Exec value: an argument holding a blank or
 // another character the entry reserves is quoted, with '"', '`', '$' and '\'
