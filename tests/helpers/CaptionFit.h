@@ -94,6 +94,13 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window)
         if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
             const QString text = button->text();
             if (text.trimmed().isEmpty()) continue;
+            // A button that lays its caption on several lines (it says so)
+            // needs the height of those lines.
+            if (button->property("wrapsCaption").toBool()) {
+                const int needs = button->heightForWidth(button->width());
+                if (needs > button->height()) report(w, text, {button->width(), needs});
+                continue;
+            }
             QSize needs = textRoom(button, text);
             if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
                 // The indicator and its gap before the text.

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <string>
+
+namespace daybrook {
+
+// The drive list of Mountel's window: "C:", "D:" and each letter mapped in
+// the drives folder, listed afresh whenever it opens, so that a drive just
+// mapped is there.
+class DriveListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveListBox(QWidget* parent = nullptr);
+
+    // The chosen drive, "N:".
+    std::string drive() const;
+    // Chooses a drive (the first character of the text counts); the change
+    // is told when it is another drive than before.
+    void setDrive(const std::string& driveText);
+    // Lists the drives again, keeping the chosen one.
+    void refresh();
+
+    void showPopup() override;
+
+signals:
+    void driveChanged();
+
+private:
+    std::string drive_;
+};
+
+// The folder list: the folder it stands on with the folders above it up to
+// its drive, then the folders inside it. Paths are in drive form ("N:/users",
+// the drive itself "N:/"), which every reader resolves through the drive's
+// link. A double click or Enter on a folder moves the list there.
+class FolderListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit FolderListBox(QWidget* parent = nullptr);
+
+    std::string path() const { return path_; }
+    // Moves to a folder in drive form; false, leaving the list as it was,
+    // when it is no folder. The change is told after every move.
+    bool setPath(const std::string& drivePath);
+
+signals:
+    void pathChanged();
+
+private:
+    std::string path_;
+};
+
+// A push button whose caption is laid out on as many lines as it takes,
+// broken between words and after a '/' where it can, anywhere where it
+// must. The caption text stays as set.
+class WrappingButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit WrappingButton(const QString& text, QWidget* parent = nullptr);
+
+    // The height the caption's lines take at a width, with the frame.
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace daybrook
