@@ -112,6 +112,19 @@ TEST_F(MountelMapDrive, AShareMountedWithoutALetterGivesItsFolder)
     EXPECT_EQ(mountNetworkShare("//DEMOSERVER/NOSUCH"), std::nullopt);
     EXPECT_EQ(mountNetworkShare("//DEMOSERVER/DAYBROOK/users"), std::nullopt);
     EXPECT_FALSE(present(driveFolder('N')));
+
+    // Mounted again at each log-on, by an entry whose name and command the
+    // share's name cannot break out of.
+    EXPECT_EQ(mountNetworkShare("//DEMOSERVER/my \"big\" $hare"), share("my \"big\" $hare"));
+    const std::string entry = shareAutostartPath("DEMOSERVER", "my \"big\" $hare");
+    EXPECT_EQ(
+        entry,
+        path("xdg-config/autostart/daybrook-share-DEMOSERVER_my%20%22big%22%20%24hare.desktop"));
+    EXPECT_NE(
+        readFile(entry).find("\nExec=gio mount smb://DEMOSERVER/my%%20%%22big%%22%%20%%24hare\n"),
+        std::string::npos);
+    EXPECT_TRUE(present(shareAutostartPath("DEMOSERVER", "DAYBROOK")));
+    EXPECT_FALSE(present(shareAutostartPath("DEMOSERVER", "NOSUCH")));
 }
 
 TEST(MountelDesktopExec, QuotesWhatTheEntryWouldReadAsMore)
