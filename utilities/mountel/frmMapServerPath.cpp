@@ -99,7 +99,7 @@ frmMapServerPath::frmMapServerPath(QWidget* parent)
     QPalette darkRed = lblPath->palette();
     darkRed.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
     lblPath->setPalette(darkRed);
-    setPathCaption("Choose your Daybrook server below");
+    setPathCaption("Choose a Daybrook server below");
     Drive1 = place(new DriveListBox(frameNetworkPath), "Drive1", twipsRect(240, 480, 3015, 315));
     dirNetworkPath = place(new FolderListBox(frameNetworkPath), "dirNetworkPath",
                            twipsRect(240, 840, 3015, 1215));
