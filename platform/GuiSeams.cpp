@@ -47,4 +47,10 @@ QColor greyTextColour()
                   (disabled.blue() + text.blue()) / 2);
 }
 
+QColor colourFromBgr(std::uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
 }  // namespace daybrook

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <cstdint>
 
 namespace daybrook {
 
@@ -13,5 +14,8 @@ void installGuiSeams();
 // palette's disabled-text colour, kept readable on light cells; one
 // definition for every list and grid.
 QColor greyTextColour();
+
+// A colour as the settings and the windows' designs give it, &H00BBGGRR.
+QColor colourFromBgr(std::uint32_t bgr);
 
 }  // namespace daybrook

@@ -69,6 +69,16 @@ std::string homeFolder()
     return QDir::homePath().toStdString();
 }
 
+std::string commandLineText(int argc, const char* const* argv)
+{
+    std::string text;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) text += ' ';
+        text += argv[i];
+    }
+    return text;
+}
+
 std::string runningExecutableFolder()
 {
     // The kernel's own record of the running file: argv[0] names the link or

@@ -46,4 +46,8 @@ void initProgram(const std::string& name);
 // The folder of the running executable, links resolved; empty when unknown.
 std::string runningExecutableFolder();
 
+// The command line after the program's name: the arguments joined by one
+// blank, so that a text passed as one argument stays as it was.
+std::string commandLineText(int argc, const char* const* argv);
+
 }  // namespace daybrook

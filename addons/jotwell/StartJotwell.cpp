@@ -52,9 +52,7 @@ int runBatchEntry(const std::string& text)
 
 std::string CommandLineText(int argc, const char* const* argv)
 {
-    std::string text;
-    for (int i = 1; i < argc; ++i) text += (i > 1 ? " " : "") + std::string(argv[i]);
-    return text;
+    return commandLineText(argc, argv);
 }
 
 bool StartJotwell(const std::string& commandLine)

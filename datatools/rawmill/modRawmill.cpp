@@ -1,13 +1,12 @@
 #include "datatools/rawmill/modRawmill.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "datatools/rawmill/frmAboutUtil.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -233,17 +232,6 @@ bool takeRawLog(const std::string& work)
     return true;
 }
 
-std::string joinedArguments()
-{
-    const QStringList arguments = QCoreApplication::arguments();
-    std::string line;
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (i > 1) line += ' ';
-        line += QFile::encodeName(arguments[i]).toStdString();
-    }
-    return line;
-}
-
 }  // namespace
 
 EventRecord BuildUsageRecord(const RawUsageLine& endLine, std::int64_t runLength)
@@ -342,11 +330,6 @@ void autosummarise()
         WriteLog("Input file '" + glbRawInputFile + "' does not exist.  Exiting RAWMILL.EXE", 3);
 }
 
-bool StartRawmill()
-{
-    return StartRawmill(joinedArguments());
-}
-
 bool StartRawmill(const std::string& commandLine)
 {
     RawmillState& s = state();
@@ -360,11 +343,13 @@ bool StartRawmill(const std::string& commandLine)
     const auto ini = findFileNoCase(programFolder(), "daybrook.ini");
     glbIniFile = ini ? *ini : resolveFileNoCase(joinPath(programFolder(), "diary.ini"));
     InitDiaryPaths("");
-    // Without a command line the utility window is wanted; it comes with the
-    // data-file check.
+    // Without a command line the utility window is wanted; the program holds
+    // its lock while a window is open.
     if (commandLine.empty()) {
-        s.instance.reset();
-        return false;
+        auto* window = new frmAboutUtil;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return true;
     }
 
     // The log is judged by what earlier runs left, before this run's lines.

@@ -54,10 +54,9 @@ RawmillCommandLine parseRawmillCommandLine(const std::string& commandLine);
 // Processes glbRawInputFile with gintMinRunLength.
 void autosummarise();
 
-// The program's start: the batch run when the command line names a raw log.
-// True when the program goes on running (the utility window), false when it
-// is done. The form without arguments reads the process's command line.
-bool StartRawmill();
+// The program's start: the batch run when the command line names a raw log,
+// the utility window when it is empty. True when the program goes on running
+// (its windows, holding rawmill.lock until it ends), false when it is done.
 bool StartRawmill(const std::string& commandLine);
 
 // The file a run works on: the raw log renamed away under its lock, so that

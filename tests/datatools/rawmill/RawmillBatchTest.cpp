@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <filesystem>
 
 #include "RawmillEnv.h"
 #include "common/FaultTable.h"
+#include "datatools/rawmill/frmAboutUtil.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
 
@@ -131,12 +134,19 @@ TEST_F(RawmillBatchTest, AMinimumBeyondSixteenBitsWritesTheErrorReportAndKeepsTh
     EXPECT_FALSE(fileExists(path("diary_logged.old")));
 }
 
-TEST_F(RawmillBatchTest, WithoutACommandLineNoBatchRuns)
+TEST_F(RawmillBatchTest, WithoutACommandLineTheUtilityWindowShowsAndNoBatchRuns)
 {
     writeFile(rawLog, rawLines({"A"}));
-    EXPECT_FALSE(StartRawmill(""));
+    EXPECT_TRUE(StartRawmill(""));
     EXPECT_FALSE(logHas("Started RAWMILL.EXE"));
     EXPECT_TRUE(fileExists(rawLog));
+    frmAboutUtil* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* about = qobject_cast<frmAboutUtil*>(w); about && about->isVisible())
+            shown = about;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(fromTyped(shown->lblDataPath->text()), "Datapath = " + data);
+    shown->close();
 }
 
 TEST_F(RawmillBatchTest, ALinkInPlaceOfTheLogIsSetAsideUnread)

@@ -1,5 +1,6 @@
 // The real rawmill program in a temporary program folder.
 
+#include <signal.h>
 #include <QProcess>
 
 #include "RawmillEnv.h"
@@ -18,7 +19,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QProcess* p : {&appender, &rawmill}) {
+        for (QProcess* p : {&appender, &rawmill, &utility}) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
                 p->waitForFinished(5000);
@@ -36,7 +37,7 @@ protected:
         finishProcess(rawmill, 60000);
     }
 
-    QProcess appender, rawmill;
+    QProcess appender, rawmill, utility;
 };
 
 TEST_F(RawmillProgramTest, TidewiresTwoArgumentsGiveTheMinimumAndAPathWithBlanks)
@@ -65,6 +66,31 @@ TEST_F(RawmillProgramTest, ASecondRawmillLeavesTheLogAlone)
               std::string::npos);
     EXPECT_EQ(readFile(rawLog), lines);
     EXPECT_FALSE(fileExists(path("diary_logged.old")));
+}
+
+// Started without arguments Rawmill keeps its utility window open and the
+// program folder's lock with it: a batch run meanwhile is turned away.
+TEST_F(RawmillProgramTest, WithoutArgumentsItStaysOpenAndABatchRunMeanwhileIsTurnedAway)
+{
+    utility.setProcessChannelMode(QProcess::ForwardedChannels);
+    utility.start(QString::fromStdString(path("rawmill")), {});
+    ASSERT_TRUE(utility.waitForStarted(10000));
+    ASSERT_TRUE(waitFor(
+        [&] { return fileExists(path("rawmill.lock")) || utility.state() == QProcess::NotRunning; },
+        60000));
+    ASSERT_EQ(utility.state(), QProcess::Running);
+
+    const std::string lines = rawLines({"A", "A", "B"});
+    writeFile(rawLog, lines);
+    runRawmill("1", rawLog);
+
+    EXPECT_NE(readFile(path("rawmill.log"))
+                  .find(",WARNING - rawmill is already running and attempted to load again\r\n"),
+              std::string::npos);
+    EXPECT_EQ(readFile(rawLog), lines);
+    EXPECT_EQ(utility.state(), QProcess::Running);
+    ASSERT_EQ(::kill(static_cast<pid_t>(utility.processId()), SIGTERM), 0);
+    EXPECT_TRUE(utility.waitForFinished(30000));
 }
 
 // Tidewire appends while Rawmill takes the log away, again and again: every

@@ -1,0 +1,199 @@
+#include "datatools/rawmill/DataFileCheck.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "diary_store/MonthMerge.h"
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+#include "platform/TextConv.h"
+
+namespace daybrook {
+
+namespace {
+
+// The log lines of the check carry the window's caption.
+const std::string Caller = "Check Datafiles";
+
+std::string percentOf(std::int64_t part, std::int64_t whole)
+{
+    // A share of nothing is none, not an empty cell.
+    if (whole == 0) return "0 %";
+    return Format(static_cast<double>(part) / static_cast<double>(whole), "##0 %");
+}
+
+std::string countText(std::int64_t count)
+{
+    return Format(static_cast<double>(count), "###,###,##0");
+}
+
+// The system's general date: its short date and the time with seconds.
+std::string generalDate(const QDateTime& moment)
+{
+    return QLocale::system().toString(moment.date(), QLocale::ShortFormat).toStdString() + " " +
+           FormatDate(moment, "hh:mm:ss");
+}
+
+std::string readFailure(const CappedRead& read, int error)
+{
+    switch (read.status) {
+        case ReadStatus::NotRegular:
+            return "it is a link or not a plain file";
+        case ReadStatus::TooBig:
+            return "it is larger than 64 MB";
+        case ReadStatus::Missing:
+            return "it no longer exists";
+        default:
+            return std::strerror(error ? error : EIO);
+    }
+}
+
+}  // namespace
+
+RecordKind recordKindOf(const EventRecord& record)
+{
+    if (record.Reference != "PCFile")
+        return record.DateRemind.empty() ? RecordKind::Normal : RecordKind::WithReminder;
+    if (record.Action == "Usage" || record.Action == "View") return RecordKind::PCUsage;
+    if (record.Action == "Edit") return RecordKind::FileEdit;
+    return RecordKind::None;
+}
+
+std::uint32_t recordKindColour(RecordKind kind)
+{
+    switch (kind) {
+        case RecordKind::WithReminder:
+            return 0x000000FF;  // red
+        case RecordKind::PCUsage:
+            return 0x00008000;  // green
+        case RecordKind::FileEdit:
+            return 0x00FF0000;  // blue
+        default:
+            return 0x00000000;
+    }
+}
+
+std::string FormatMinutesAsString(std::int64_t minuteCount)
+{
+    const std::int64_t hours =
+        minuteCount >= 0 ? minuteCount / 60 : -((-minuteCount + 59) / 60);  // rounded down
+    return Str(hours) + "hr " + Str(minuteCount - hours * 60) + " min";
+}
+
+std::vector<std::string> listDataFiles()
+{
+    std::vector<std::string> list;
+    const std::int32_t count = CreateDiaryDataFileList({}, {}, list, true);
+    std::vector<std::string> paths;
+    for (std::int32_t i = 1; i <= count && i < static_cast<std::int32_t>(list.size()); ++i)
+        if (!list[static_cast<std::size_t>(i)].empty())
+            paths.push_back(list[static_cast<std::size_t>(i)]);
+    return paths;
+}
+
+std::string dataFilesFoundText(std::size_t count)
+{
+    return Str(static_cast<std::int64_t>(count)) + " datafiles found";
+}
+
+std::array<std::string, 3> dataFileStats(const std::string& path)
+{
+    std::array<std::string, 3> lines{"Displaying    :" + path,
+                                     "Last Modified :", "Filesize      :"};
+    const QFileInfo info(QFile::decodeName(path.c_str()));
+    if (!info.exists()) return lines;
+    lines[1] += generalDate(info.lastModified());
+    lines[2] += Format(static_cast<double>(info.size()), "###,###,###");
+    return lines;
+}
+
+DataFileRecords readDataFileRecords(const std::string& path)
+{
+    DataFileRecords out;
+    errno = 0;
+    const CappedRead read = readFileCapped(path, MonthFileCap);
+    if (read.status == ReadStatus::Missing) {
+        out.status = DataFileRecords::Status::Missing;
+        return out;
+    }
+    if (!read.ok()) {
+        WriteLog(Caller + " - " + path + " was not read - " + readFailure(read, errno), 0);
+        out.status = DataFileRecords::Status::Unreadable;
+        return out;
+    }
+    out.status = DataFileRecords::Status::Ok;
+    forEachLine(read.bytes, [&](std::string_view line) {
+        if (line.empty()) return;
+        EventRecord record;
+        ParseRecordLine(line, record);
+        const RecordKind kind = recordKindOf(record);
+        // An empty or non-numeric length adds nothing.
+        const std::int64_t minutes = roundHalfEven(Val(record.length));
+        out.lines.emplace_back(line);
+        out.kinds.push_back(kind);
+        ++out.total.records;
+        out.total.minutes += minutes;
+        if (kind == RecordKind::None) return;
+        KindTotals& k = out.byKind[static_cast<std::size_t>(kind)];
+        ++k.records;
+        k.minutes += minutes;
+    });
+    return out;
+}
+
+std::array<SummaryRow, 5> summaryRows(const DataFileRecords& records)
+{
+    static const char* const titles[RecordKindCount] = {"Normal events", "Events with reminders",
+                                                        "PC Usage", "File Edits"};
+    const KindTotals& total = records.total;
+    std::array<SummaryRow, 5> rows;
+    rows[0] = {"Total Records",
+               0,
+               true,
+               {countText(total.records), "100 %", FormatMinutesAsString(total.minutes), "100 %"}};
+    for (std::size_t k = 0; k < RecordKindCount; ++k) {
+        const KindTotals& kind = records.byKind[k];
+        rows[k + 1] = {
+            titles[k],
+            recordKindColour(static_cast<RecordKind>(k)),
+            false,
+            {countText(kind.records), percentOf(kind.records, total.records),
+             FormatMinutesAsString(kind.minutes), percentOf(kind.minutes, total.minutes)}};
+    }
+    return rows;
+}
+
+bool deleteRecordLines(const std::string& path, const std::vector<std::string>& shown,
+                       const std::vector<bool>& ticked, std::string& reason)
+{
+    auto fail = [&](const std::string& why) {
+        reason = why;
+        WriteLog(Caller + " - the checked records were not deleted from " + path + " - " + why, 0);
+        return false;
+    };
+    FileLock lock(path);
+    if (!lock.locked()) return fail("the file is in use by another program");
+    errno = 0;
+    const CappedRead read = readFileCapped(path, MonthFileCap);
+    if (!read.ok()) return fail(readFailure(read, errno));
+
+    // The display's lines are what this window knew of the file; the lines
+    // it keeps are its own save, so whatever another program changed since
+    // stays as that program left it.
+    std::string known;
+    std::vector<WantedLine> kept;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        known += shown[i];
+        known += '\n';
+        if (i >= ticked.size() || !ticked[i]) kept.push_back({shown[i], i});
+    }
+    const std::vector<std::string> lines = mergeWithFile(kept, &known, read.bytes, path, false);
+    if (!writeFileAtomic(path, joinLines(lines, ""))) return fail(std::strerror(errno));
+    return true;
+}
+
+}  // namespace daybrook

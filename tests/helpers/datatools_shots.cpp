@@ -1,0 +1,92 @@
+// A developer's look at the data tools' windows: Rawmill's utility window
+// and its data-file check on a month of four records (one normal, one with
+// a reminder, one usage event, one file-usage event) with one ticked,
+// written as PNGs into the output folder (rawmill-utility.png,
+// rawmill-check-datafiles.png). Not installed.
+//   QT_QPA_PLATFORM=offscreen datatools_shots <output folder>
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <memory>
+
+#include "CaptionFit.h"
+#include "datatools/rawmill/RecordListModel.h"
+#include "datatools/rawmill/frmAboutUtil.h"
+#include "datatools/rawmill/frmCheckDataFiles.h"
+#include "diary_store/modPIM_Interface.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+
+using namespace daybrook;
+
+namespace {
+
+bool shoot(QWidget& window, const QString& folder, const char* name)
+{
+    window.show();
+    return shots::save(&window, folder, name);
+}
+
+std::string demoRecord(const std::string& id, const std::string& reference, const std::string& time,
+                       const std::string& length, const std::string& action,
+                       const std::string& details, const std::string& remind = "")
+{
+    EventRecord r;
+    r.id = id;
+    r.DateEvent = "20240312";
+    r.Reference = reference;
+    r.TimeEvent = time;
+    r.length = length;
+    r.Action = action;
+    r.DateRemind = remind;
+    r.details = details;
+    return FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString out = shots::outputFolder(argc, argv, "datatools_shots");
+    if (out.isEmpty()) return 2;
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 2;
+    setProgramFolder(folder.path().toStdString());
+    setClock(std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 12), QTime(10, 20))));
+    setPrompt(std::make_shared<ScriptedPrompt>());
+
+    bool ok = true;
+
+    setProgramName("rawmill");
+    glbDiaryDatapath = folder.path().toStdString() + "/data/";
+    QDir().mkpath(QString::fromStdString(glbDiaryDatapath));
+    const std::string month = glbDiaryDatapath + "D202403.dat";
+    if (!writeFileAtomic(glbDiaryDatapath + "D202402.dat", "\r\n") ||
+        !writeFileAtomic(
+            month, "\r\n" +
+                       demoRecord("D202403120001", "Meeting", "0930", "60", "", "Budget review") +
+                       demoRecord("D202403120002", "Call", "1100", "15", "",
+                                  "Ring the printer supplier", "20240315") +
+                       demoRecord("D202403120003", "PCFile", "1205", "45", "Usage",
+                                  "Quarterly report.odt - Writer") +
+                       demoRecord("D202403120004", "Edit", "1410", "5", "PCFile",
+                                  "/home/demo/Documents/minutes.txt")))
+        return 2;
+
+    frmAboutUtil about;
+    about.move(0, 0);
+    ok = shoot(about, out, "rawmill-utility.png") && ok;
+
+    frmCheckDataFiles check;
+    check.move(0, 0);
+    check.show();
+    check.lstDataFiles->setCurrentRow(1);
+    check.records->setData(check.records->index(1), Qt::Checked, Qt::CheckStateRole);
+    ok = shoot(check, out, "rawmill-check-datafiles.png") && ok;
+    return ok ? 0 : 1;
+}
