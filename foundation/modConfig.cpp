@@ -167,6 +167,15 @@ std::string FormatDuration(std::int16_t minutes)
     return std::to_string(hours) + " hr " + std::to_string(minutes - 60 * hours) + " min  ";
 }
 
+std::string durationText(std::int64_t minutes)
+{
+    if (minutes >= INT16_MIN && minutes <= INT16_MAX)
+        return FormatDuration(static_cast<std::int16_t>(minutes));
+    // Beyond 16 bits (a month of heavy PC usage) in the same form.
+    if (minutes < 61) return std::to_string(minutes) + " min  ";
+    return std::to_string(minutes / 60) + " hr " + std::to_string(minutes % 60) + " min  ";
+}
+
 std::int16_t ConvertTimeToMinutes(const std::string& text)
 {
     int hours = 0;

@@ -45,6 +45,9 @@ QDate ParseDateText(const std::string& text);
 std::string FormatTimeHHMM(std::int16_t hour, std::int16_t minute);
 // "60 min  ", "1 hr 1 min  ": two blanks always end the text.
 std::string FormatDuration(std::int16_t minutes);
+// The same text for totals of any size: sums kept in 64 bits read as
+// FormatDuration writes them.
+std::string durationText(std::int64_t minutes);
 // Minutes since midnight of "hh:mm:ss", one more from 30 seconds on. A text
 // ending in AM or PM is read as a 12-hour clock.
 std::int16_t ConvertTimeToMinutes(const std::string& text);

@@ -49,15 +49,6 @@ void addToTotal(std::int64_t& total, std::int64_t amount)
     if (!__builtin_add_overflow(total, amount, &sum)) total = sum;
 }
 
-std::string durationText(std::int64_t minutes)
-{
-    if (minutes >= INT16_MIN && minutes <= INT16_MAX)
-        return FormatDuration(static_cast<std::int16_t>(minutes));
-    // Beyond 16 bits (a month of heavy PC usage) in the same form.
-    if (minutes < 61) return std::to_string(minutes) + " min  ";
-    return std::to_string(minutes / 60) + " hr " + std::to_string(minutes % 60) + " min  ";
-}
-
 std::string listTag(const QListWidget* list)
 {
     return list->property(TagProperty).toString().toStdString();

@@ -28,9 +28,6 @@ std::int64_t lengthMinutes(const std::string& length);
 // Adds to a counter or total; an addition that would leave the 64-bit range
 // fails and leaves it as it was.
 void addToTotal(std::int64_t& total, std::int64_t amount);
-// The duration text of a total, as FormatDuration writes it, for totals of
-// any size.
-std::string durationText(std::int64_t minutes);
 
 // The PC-usage list's Tag names the layout of all its lines:
 // "TimeDetails"     "hhmm text"           (one day shown)

@@ -25,6 +25,9 @@ TEST_F(TextHelpersTest, DurationsAndTimeTexts)
                      {120, "2 hr 0 min  "},
                      {125, "2 hr 5 min  "}};
     for (const auto& d : durations) EXPECT_EQ(FormatDuration(d.minutes), d.text) << d.minutes;
+    // Totals past 16 bits keep the same form.
+    EXPECT_EQ(durationText(125), "2 hr 5 min  ");
+    EXPECT_EQ(durationText(40000), "666 hr 40 min  ");
 
     const struct {
         std::int16_t hour, minute;

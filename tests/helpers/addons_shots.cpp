@@ -2,12 +2,15 @@
 // default quick events and one picked, its quick-event dialog on a quick
 // event, and the list editor on the list of actions, written as PNGs into
 // the output folder (jotwell-main.png, jotwell-quick-event.png,
-// jotwell-edit-list.png). Not installed.
+// jotwell-edit-list.png); Talliant's window with a month of usage events
+// built (talliant-timesheet.png). Not installed.
 //   QT_QPA_PLATFORM=offscreen addons_shots <output folder>
 #include <QApplication>
+#include <QDir>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <memory>
 
 #include "CaptionFit.h"
@@ -15,6 +18,9 @@
 #include "addons/jotwell/frmEditList.h"
 #include "addons/jotwell/frmJotwell.h"
 #include "addons/jotwell/modDiaryJotwell.h"
+#include "addons/talliant/frmTimesheet.h"
+#include "addons/talliant/modTimesheet.h"
+#include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -30,6 +36,36 @@ bool shoot(QWidget& window, const QString& folder, const char* name)
 {
     window.show();
     return shots::save(&window, folder, name);
+}
+
+// A month of working days as Rawmill leaves them: the morning's programs,
+// the lunch break on the screen saver, the afternoon's programs.
+std::string usageMonth()
+{
+    const char* const programs[] = {"Budget 2024.ods - Sheets", "Inbox - Mail",
+                                    "Minutes.odt - Writer"};
+    std::string bytes;
+    int number = 0;
+    const auto add = [&](const QDate& day, const QTime& at, int length, const std::string& what) {
+        EventRecord r;
+        r.DateEvent = day.toString("yyyyMMdd").toStdString();
+        r.id = "D" + r.DateEvent + QString::number(++number).rightJustified(4, '0').toStdString();
+        r.TimeEvent = at.toString("HHmm").toStdString();
+        r.Reference = "PCFile";
+        r.Action = "Usage";
+        r.length = " " + std::to_string(length);
+        r.details = what;
+        bytes += FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+    };
+    for (QDate day(2024, 3, 1); day.month() == 3; day = day.addDays(1)) {
+        if (day.dayOfWeek() > 5) continue;
+        const int late = day.day() % 4 * 5;
+        add(day, QTime(8, 40 + late), 95, programs[day.day() % 3]);
+        add(day, QTime(10, 30), 90, programs[(day.day() + 1) % 3]);
+        add(day, QTime(12, 45), 40 + late, "Screen Saver");
+        add(day, QTime(14, 0), 180 - late, programs[(day.day() + 2) % 3]);
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -67,5 +103,16 @@ int main(int argc, char** argv)
     jot::LoadListFile(editor.lstPhrases, joinPath(programFolder(), "actions.txt"));
     editor.lstPhrases->setCurrentRow(2);
     ok = shoot(editor, out, "jotwell-edit-list.png") && ok;
+
+    const std::string data = joinPath(folder.path().toStdString(), "data");
+    if (!QDir().mkpath(QString::fromStdString(data)) ||
+        !writeFileAtomic(joinPath(data, "D202403.dat"), usageMonth()))
+        return 2;
+    glbDataPath = data;
+    frmTimesheet timesheet;
+    timesheet.move(0, 0);
+    timesheet.cmdManual_Click();
+    timesheet.lvStat->scrollToItem(timesheet.lvStat->topLevelItem(12));
+    ok = shoot(timesheet, out, "talliant-timesheet.png") && ok;
     return ok ? 0 : 1;
 }
