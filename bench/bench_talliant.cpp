@@ -73,6 +73,16 @@ void BM_TimeSheet30kAllUsage(benchmark::State& state)
 }
 BENCHMARK(BM_TimeSheet30kAllUsage)->Unit(benchmark::kMillisecond);
 
+// The sums and rows alone, from bytes already read.
+void BM_TimesheetRows30kThirdUsage(benchmark::State& state)
+{
+    Month month(3);
+    const std::string bytes = *readFileBytes(month.file);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(timesheetRows(bytes, "", "Screen Saver", 2015, 1).rows.size());
+}
+BENCHMARK(BM_TimesheetRows30kThirdUsage)->Unit(benchmark::kMillisecond);
+
 void BM_BaselineReadMonth30k(benchmark::State& state)
 {
     Month month(3);

@@ -90,6 +90,22 @@ bool addToTotal(TimesheetDay& total, const TimesheetDay& day)
            addChecked(total.minutes, day.minutes) && addChecked(total.eventCount, 1);
 }
 
+// Field n of a record line (0 is the identifier), as the record reader
+// takes it: nothing when no separator follows it.
+std::optional<std::string_view> fieldOf(std::string_view line, int n)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::size_t separator = line.find(RecordSeparator, start);
+        if (separator == std::string_view::npos) return std::nullopt;
+        start = separator + 1;
+    }
+    const std::size_t end = line.find(RecordSeparator, start);
+    if (end == std::string_view::npos) return std::nullopt;
+    return line.substr(start, end - start);
+}
+constexpr int ActionField = 5;
+
 bool isBlankLine(std::string_view line)
 {
     return line.find_first_not_of(' ') == std::string_view::npos;
@@ -117,14 +133,12 @@ TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& fil
 
     // The lines the filter selects, taken in file order and added straight
     // to their day: one pass instead of one per day, with the same sums.
-    // Only a line holding "Usage" as a whole field can be a usage event, so
-    // the others are not taken apart.
-    const std::string usageField = std::string(1, RecordSeparator) + "Usage" + RecordSeparator;
+    // Only a usage event is taken apart.
     EventRecord record;
     forEachLine(monthBytes, [&](std::string_view line) {
         if (isBlankLine(line)) return;
         if (!filter.empty() && line.find(filter) == std::string_view::npos) return;
-        if (line.find(usageField) == std::string_view::npos) return;
+        if (fieldOf(line, ActionField) != std::string_view("Usage")) return;
         modDiaryJotwell::ParseRecordLine(line, record);
         if (record.Action != "Usage") return;
         const std::string& date = record.DateEvent;
