@@ -63,7 +63,11 @@ int main(int argc, char** argv)
     bool ok = true;
 
     setProgramName("rawmill");
-    glbDiaryDatapath = folder.path().toStdString() + "/data/";
+    // The data folder's path shows in a caption, whose width must not hang
+    // on the letters of a random folder name: a folder of a fixed name.
+    const QString dataRoot = QDir::tempPath() + "/dbshots";
+    QDir(dataRoot).removeRecursively();
+    glbDiaryDatapath = dataRoot.toStdString() + "/data/";
     QDir().mkpath(QString::fromStdString(glbDiaryDatapath));
     const std::string month = glbDiaryDatapath + "D202403.dat";
     if (!writeFileAtomic(glbDiaryDatapath + "D202402.dat", "\r\n") ||
@@ -88,5 +92,6 @@ int main(int argc, char** argv)
     check.lstDataFiles->setCurrentRow(1);
     check.records->setData(check.records->index(1), Qt::Checked, Qt::CheckStateRole);
     ok = shoot(check, out, "rawmill-check-datafiles.png") && ok;
+    QDir(dataRoot).removeRecursively();
     return ok ? 0 : 1;
 }
