@@ -4,11 +4,13 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "diary_server/DiaryServer.h"
 #include "diary_server/ServerFiles.h"
 #include "diary_server/ServerText.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
@@ -16,6 +18,10 @@ namespace daybrook {
 using namespace server;
 
 namespace {
+
+// A client holds the lock of ADD.TXT for one append only; a poll that
+// cannot have it by then tries again at the next one.
+constexpr int BookingLockWaitMs = 2000;
 
 std::uint64_t capOf(bool diary)
 {
@@ -111,6 +117,15 @@ std::string DiaryServer::claim(const std::string& user, const std::string& name,
             if (old != name && equalsNoCase(old, name)) removeFile(joinPath(folder, old));
     }
     const std::string to = joinPath(folder, name);
+    // Clients append their bookings under the file's lock: holding it, the
+    // file is taken between two appends, never during one, so no line lands
+    // in a copy already read. A client that waits for it meanwhile starts a
+    // new ADD.TXT.
+    std::optional<FileLock> appending;
+    if (kind == Kind::Booking) {
+        appending.emplace(from, BookingLockWaitMs);
+        if (!appending->locked()) return {};
+    }
     if (renameFile(from, to)) {
         state_.claimedThisRun.insert(to);
         state_.progress.erase(to);
