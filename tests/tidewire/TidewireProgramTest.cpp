@@ -11,6 +11,7 @@
 #include "ToolbarEnv.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/modDiary.h"
+#include "common/HelperProcess.h"
 #include "platform/Ini.h"
 #include "platform/TextConv.h"
 
@@ -31,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        for (QProcess* p : {&second, &toolbar, &server}) stop(*p);
+        for (QProcess* p : {&second, &toolbar, &server}) stopProcess(*p);
         ToolbarEnv::TearDown();
     }
 
@@ -44,13 +45,8 @@ protected:
 
     void start(QProcess& p, const QString& program, const QStringList& args)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("DAYBROOK_TEST_PROMPTS", QString::fromStdString(path("prompts.txt")));
-        env.insert("DAYBROOK_TEST_TRANSCRIPT", QString::fromStdString(path("transcript.txt")));
+        QProcessEnvironment env = programEnvironment(folder(), folder());
         env.insert("DAYBROOK_SLEEPER_MARKER", QString::fromStdString(path("dialcraft.ran")));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(folder() + "/xdg-data"));
-        env.insert("XDG_CONFIG_HOME", QString::fromStdString(folder() + "/xdg-config"));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p.start(program, args);
@@ -61,16 +57,6 @@ protected:
         start(server, DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(share), "50"});
     }
     void startToolbar(QProcess& p) { start(p, QString::fromStdString(path("tidewire")), {}); }
-
-    static void stop(QProcess& p)
-    {
-        if (p.state() == QProcess::NotRunning) return;
-        p.terminate();
-        if (!p.waitForFinished(5000)) {
-            p.kill();
-            p.waitForFinished(2000);
-        }
-    }
 
     // The diary program's way to save: the month loaded, an event with a
     // preset text added and saved, its change marker left. The running
