@@ -251,11 +251,28 @@ bool cFileIO::appendLine(const std::string& text, bool silent)
         ok = open_ && writeLine(text);
         closeFile();
     }
-    if (!ok && !silent)
-        thePrompt().messageBox(
-            "An error occurred appending to file " + fileName_ + CRLF + "Err = " + lastError_,
-            PromptButtons::OK, PromptIcon::None, {});
+    if (!ok) reportAppendFailure(silent);
     return ok;
+}
+
+bool cFileIO::appendWhole(const std::string& lines, bool silent)
+{
+    closeFile();
+    if (appendToFile(nativePath(fileName_), lines)) return true;
+    lastError_ = errorText(errno);
+    WriteLog(
+        "cFileIO - An error occurred appending to file " + fileName_ + CRLF + "Err = " + lastError_,
+        0);
+    reportAppendFailure(silent);
+    return false;
+}
+
+void cFileIO::reportAppendFailure(bool silent)
+{
+    if (silent) return;
+    thePrompt().messageBox(
+        "An error occurred appending to file " + fileName_ + CRLF + "Err = " + lastError_,
+        PromptButtons::OK, PromptIcon::None, {});
 }
 
 // 1 when bytes are ready to read, 0 at the end of the file, -1 on a failure.

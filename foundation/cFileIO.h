@@ -36,6 +36,11 @@ public:
     // (after the error box, unless silent); callers with nothing to do on a
     // failure may ignore it.
     bool appendLine(const std::string& text, bool silent);
+    // Appends lines (each already ended by CR LF) to the file in one append
+    // under its lock, for a file another program takes away: all of them,
+    // or on a failure none. A failure is logged and, unless silent, shown
+    // as appendLine shows it; the result says which it was.
+    bool appendWhole(const std::string& lines, bool silent);
     // The next line; an empty text once the end is reached, which also clears
     // the more-data flag. The last line of a file leaves the flag set.
     std::string getLine();
@@ -59,6 +64,7 @@ private:
     bool commitRewrite();
     void discardRewrite();
     bool retryAfterReadError();
+    void reportAppendFailure(bool silent);
 
     std::string fileName_;
     int fileNumber_ = -1;  // the open file's descriptor; -1 when none is open

@@ -5,14 +5,16 @@
 // with the details and the busy totals shaded (multiuser-three-days.png).
 // Then Gatherly's browse window on the same results, with the server away:
 // one day (browse-one-day.png) and three days chosen in its calendar
-// (browse-three-days.png). Last Glimra's window as it starts with the share
-// out of reach: every user of the local user list (glimra.png). Not
-// installed.
+// (browse-three-days.png). Then Glimra's window as it starts with the share
+// out of reach: every user of the local user list (glimra.png). Last,
+// Gatherly's booking window as it opens, with a meeting typed in
+// (book-meeting.png). Not installed.
 //   QT_QPA_PLATFORM=offscreen multiuser_shots <output folder>
 #include <QApplication>
 #include <QDir>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <cstdio>
 #include <memory>
@@ -30,6 +32,7 @@
 #include "multiuser/MeetingPlanner.h"
 #include "multiuser/MultiUserGrid.h"
 #include "multiuser/frmGlimra.h"
+#include "multiuser/frmPlanMeeting.h"
 #include "multiuser/frmShowUsers.h"
 #include "multiuser/modShowUsers.h"
 #include "platform/Clock.h"
@@ -247,5 +250,20 @@ int main(int argc, char** argv)
     glimra->resize(1100, 720);
     ok = shootWindow(glimra, out + "/glimra.png") && ok;
     delete glimra;
+
+    // Gatherly's booking window as it opens for demo, the meeting typed in
+    // and one colleague unticked.
+    const std::string data = joinPath(folder.path().toStdString(), "data");
+    QDir().mkpath(QString::fromStdString(data));
+    if (!writeFileAtomic(joinPath(data, "USERS.TXT"), userList) ||
+        !writeFileAtomic(joinPath(data, "common_locations.txt"),
+                         "Lunch Room\r\nBoard room\r\nRoom 1\r\nRoom 2\r\n"))
+        return 2;
+    WriteINI("diary", "dataPath", data + "/", glbIniFile);
+    frmPlanMeeting booking;
+    booking.Form_Load();
+    booking.txtDetails->setPlainText("Budget review for the second quarter");
+    booking.lvUsers->topLevelItem(3)->setCheckState(0, Qt::Unchecked);
+    ok = shootWindow(&booking, out + "/book-meeting.png") && ok;
     return ok ? 0 : 1;
 }
