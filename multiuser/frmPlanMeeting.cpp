@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "almanor/views/PickLists.h"
 #include "diary_store/cDiaryRecord.h"
@@ -51,7 +52,11 @@ QLabel* rightLabel(QWidget* parent, const char* name, const char* caption, const
     auto* label = new QLabel(QString::fromLatin1(caption), parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(place);
+    // A caption wider at the desktop's font grows to the left: it stays
+    // against the field it names.
+    QRect fitted = place;
+    fitted.setLeft(std::min(place.left(), place.right() + 1 - label->sizeHint().width()));
+    label->setGeometry(fitted);
     return label;
 }
 
@@ -155,6 +160,11 @@ void frmPlanMeeting::buildControls()
     widenToText(chkRemind);
     DTPicker1 = picker(this, "DTPicker1", "dd/MM/yyyy", true, twipsRect(3120, 3120, 1185, 285));
     DTPicker2 = picker(this, "DTPicker2", "hh:mm", false, twipsRect(4440, 3120, 1275, 285));
+    // The reminder's pickers show their whole text; the time moves right of
+    // a widened date.
+    for (QDateTimeEdit* edit : {dtPickDate, DTPicker1, DTPicker2}) widenToText(edit);
+    DTPicker2->move(std::max(DTPicker2->x(), DTPicker1->geometry().right() + 1 + twipsToPixels(60)),
+                    DTPicker2->y());
 
     cmdOK = new QPushButton("Book Meeting", this);
     cmdOK->setObjectName("cmdOK");
