@@ -186,8 +186,18 @@ void DiaryServer::takeBookings(const std::string& user, const std::string& okNam
     }
     // Clients append bookings: clear the marker first, then claim the file.
     // Lines appended in between come with a marker of their own, so they are
-    // taken at the next poll instead of being stranded without one.
-    removeFile(joinPath(folder, okName));
+    // taken at the next poll instead of being stranded without one. The
+    // marker goes under the lock its appends take: removed in the middle of
+    // one, the client could not tell that its marker had been seen.
+    {
+        const std::string marker = joinPath(folder, okName);
+        const FileLock appending(marker, BookingLockWaitMs);
+        if (!appending.locked()) {
+            state_.pending.insert(user);
+            return;
+        }
+        removeFile(marker);
+    }
     state_.perUser[user].lastClaimMs = QDateTime::currentMSecsSinceEpoch();
     const std::string name = findName(namesOf(user), "ADD.TXT");
     if (name.empty()) {

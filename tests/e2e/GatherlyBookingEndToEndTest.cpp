@@ -89,7 +89,8 @@ protected:
         window->Form_Load();
         window->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
         window->txtDetails->setPlainText(QString::fromStdString(details));
-        ASSERT_TRUE(window->cmdOK_Click());
+        ASSERT_TRUE(window->cmdOK_Click())
+            << (prompt->records().empty() ? std::string() : prompt->records().back().text);
     }
 
     std::string share;
@@ -146,8 +147,10 @@ TEST_F(GatherlyBookingEndToEnd, FiftyBookingsInARowArriveOnceInOrder)
         const std::string file = share + "bob/_4CLIENT.ADD";
         if (!fileExists(file + ".OK")) return;
         delivered += readFile(file);
-        std::remove(file.c_str());
+        // The marker first: once the file goes, the server may deliver the
+        // next one with a marker of its own, which must stay.
         std::remove((file + ".OK").c_str());
+        std::remove(file.c_str());
     };
     for (int i = 0; i < 50; ++i) {
         book("Booking " + std::to_string(i));
