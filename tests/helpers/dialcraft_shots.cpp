@@ -5,8 +5,8 @@
 // demo drive, a small tree in a temporary folder, has been clicked and one
 // of its folders listed; nothing outside the temporary folder is written.
 // The security dialog with a level chosen, and every tab of the Tidewire
-// options and of the diary's screen options, over a settings file of
-// defaults in the temporary program folder.
+// options and of the diary's screen options, and the main window, over a
+// settings file of defaults in the temporary program folder.
 // The first-run dialog, as a new user meets it.
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 
 #include "CaptionFit.h"
 #include "dialcraft/frmBrowseFolders.h"
+#include "dialcraft/frmDialcraftMain.h"
 #include "dialcraft/frmNetToolbarOptions.h"
 #include "dialcraft/frmOptScreen.h"
 #include "dialcraft/frmRunFirstTime.h"
@@ -141,6 +142,18 @@ bool firstRun(const QString& out, const std::string&)
     return ok;
 }
 
+// The main window over the defaults, with both data folders filled in.
+bool mainWindow(const QString& out, const std::string& work)
+{
+    defaultSettings(work);
+    WriteINI("diary", "dataPath", work + "/", glbIniFile);
+    WriteINI("Network", "dataPath", "N:/users/jsmith/", glbIniFile);
+    WriteINI("Network", "security", "2", glbIniFile);
+    frmDialcraftMain window;
+    window.Form_Load();
+    return save(&window, out, "dialcraft_main.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -157,7 +170,7 @@ int main(int argc, char** argv)
 
     // One entry per window; later windows add theirs here.
     const std::function<bool(const QString&, const std::string&)> pictures[] = {
-        folderPicker, securityDialog, toolbarOptions, screenOptions, firstRun};
+        folderPicker, securityDialog, toolbarOptions, screenOptions, firstRun, mainWindow};
     bool ok = true;
     for (const auto& picture : pictures) ok = picture(out, programFolder()) && ok;
     return ok ? 0 : 1;

@@ -1,0 +1,363 @@
+#include "dialcraft/frmDialcraftMain.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "dialcraft/OptionControls.h"
+#include "dialcraft/frmBrowseFolders.h"
+#include "dialcraft/frmNetToolbarOptions.h"
+#include "dialcraft/frmOptScreen.h"
+#include "dialcraft/frmSecurity.h"
+#include "dialcraft/modDefaultSettings.h"
+#include "dialcraft/modFiles.h"
+#include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
+#include "foundation/modLog.h"
+#include "platform/Files.h"
+#include "platform/ProgramInfo.h"
+#include "platform/Prompt.h"
+#include "platform/TextConv.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace daybrook {
+
+namespace {
+
+// Shown only until the settings are loaded.
+const char* const SampleLocalPath = "/opt/daybrook/";
+const char* const SampleNetworkPath = "N:/users/yourname/";
+
+QLabel* makeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
+                  int height)
+{
+    auto* label = new QLabel(QString::QString::fromStdString(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(twipsRect(left, top, width, height));
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const char* name, const QPixmap& pm, int left, int top,
+                    int width, int height)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameShape(QFrame::Box);
+    label->setScaledContents(true);
+    label->setPixmap(pm);
+    label->setGeometry(twipsRect(left, top, width, height));
+    return label;
+}
+
+// The toolbar as it sits on the desktop: a strip of buttons and a clock.
+QPixmap toolbarPicture()
+{
+    QPixmap pm(137, 49);
+    pm.fill(QColor(0x3A, 0x6E, 0xA5));
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    p.setBrush(QColor(0xD4, 0xD0, 0xC8));
+    p.drawRect(QRectF(4, 14, 129, 22));
+    const QColor faces[] = {QColor(0x80, 0, 0), QColor(0x20, 0x80, 0x20), QColor(0x20, 0x40, 0x80)};
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(faces[i]);
+        p.drawRoundedRect(QRectF(8 + i * 22, 17, 18, 16), 3, 3);
+    }
+    p.setBrush(Qt::white);
+    p.drawEllipse(QPointF(118, 25), 8, 8);
+    p.drawLine(QPointF(118, 25), QPointF(118, 19));
+    p.drawLine(QPointF(118, 25), QPointF(122, 25));
+    return pm;
+}
+
+// A day of the diary: hour rows with two appointments.
+QPixmap diaryPicture()
+{
+    QPixmap pm(143, 119);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x80, 0, 0));
+    p.drawRect(0, 0, 143, 16);
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    for (int y = 16; y < 119; y += 12) p.drawLine(0, y, 143, y);
+    p.drawLine(28, 16, 28, 119);
+    p.setPen(QColor(0x40, 0x40, 0x40));
+    p.setBrush(QColor(0xFF, 0xFB, 0xC0));
+    p.drawRect(32, 29, 100, 22);
+    p.setBrush(QColor(0xD0, 0xE8, 0xFF));
+    p.drawRect(32, 65, 100, 34);
+    return pm;
+}
+
+std::string withSlash(std::string path)
+{
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+std::string withoutBlanks(std::string s)
+{
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+std::string text(const QLineEdit* box)
+{
+    return box->text().toStdString();
+}
+
+}  // namespace
+
+bool settingsUsable(const std::string& localPath, const std::string& networkPath, bool runLocal)
+{
+    if (localPath.empty()) return false;
+    if (networkPath.empty() && !runLocal) return false;
+    return !ReadINI(glbIniFile, "appointments", "RowHeightMin").empty();
+}
+
+frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDialcraftMain"));
+    setWindowTitle(QStringLiteral("Welcome to Dialcraft for the Daybrook"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(twipsToPixels(7560), twipsToPixels(6030));
+    setFont(dialogDesignFont());
+
+    lbl[0] = makeLabel(this, "lbl(0)", "Local Datapath :", 2520, 120, 1575, 255);
+    Text1[0] = new QLineEdit(QString::QString::fromStdString(SampleLocalPath), this);
+    Text1[0]->setObjectName(QStringLiteral("Text1(0)"));
+    Text1[0]->setToolTip(QStringLiteral("The directory where your local diary database is stored"));
+    Text1[0]->setGeometry(twipsRect(2520, 360, 4575, 285));
+    cmdDataPath[0] =
+        makeButton(this, "cmdDataPath(0)", "Browse for Local datapath", 240, 120, 2055, 495);
+    cmdDataPath[0]->setToolTip(QStringLiteral("Find and Browse for the Local Datapath"));
+
+    chkRunLocal = new QCheckBox(QStringLiteral("Run in Local mode only"), this);
+    chkRunLocal->setObjectName(QStringLiteral("chkRunLocal"));
+    chkRunLocal->setToolTip(
+        QStringLiteral("Turn this ON if you are running the Client without a server"));
+    chkRunLocal->setGeometry(twipsRect(4200, 900, 2895, 255));
+
+    lbl[1] = makeLabel(this, "lbl(1)", "Network Datapath :", 2520, 960, 1575, 255);
+    Text1[1] = new QLineEdit(QString::QString::fromStdString(SampleNetworkPath), this);
+    Text1[1]->setObjectName(QStringLiteral("Text1(1)"));
+    Text1[1]->setToolTip(QStringLiteral("The Network directory used to talk to the server"));
+    Text1[1]->setGeometry(twipsRect(2520, 1200, 4575, 285));
+    cmdDataPath[1] =
+        makeButton(this, "cmdDataPath(1)", "Browse for Network Path", 240, 960, 2055, 495);
+    cmdDataPath[1]->setToolTip(QStringLiteral("Find and Browse for the Network Datapath"));
+
+    cmdSecurity = makeButton(this, "cmdSecurity", "Security Level", 240, 1800, 2055, 375);
+    cmdSecurity->setToolTip(
+        QStringLiteral("how much information to share : 0=zero info, 4=all info"));
+    Label1 = makeLabel(this, "Label1",
+                       "Security settings let you decide what information gets store on the "
+                       "central database",
+                       2520, 1800, 3975, 375);
+
+    cmdTidewireOptions =
+        makeButton(this, "cmdTidewireOptions", "Tidewire Options ..", 240, 3360, 2055, 375);
+    cmdTidewireOptions->setToolTip(
+        QStringLiteral("Configure the Tidewire Toolbar which runs all the time, either as a "
+                       "toolbar on in the System Tray"));
+    Image1 = makePicture(this, "Image1", toolbarPicture(), 240, 3840, 2055, 735);
+    lbl[2] = makeLabel(this, "lbl(2)",
+                       "This lets you choose the general options for the Toolbar program "
+                       "'Tidewire' which runs minimized while you you work",
+                       240, 4680, 2055, 1095);
+
+    cmdDiaryOptions =
+        makeButton(this, "cmdDiaryOptions", "Diary Options ..", 2520, 3360, 3015, 375);
+    cmdDiaryOptions->setToolTip(
+        QStringLiteral("Setup the options for the main Diary Display including timeslots, grid "
+                       "options, etc"));
+    Image2 = makePicture(this, "Image2", diaryPicture(), 2520, 3840, 2145, 1785);
+    lbl[3] = makeLabel(this, "lbl(3)",
+                       "This lets you choose the options for the main Diary Program which runs "
+                       "on the Client PC",
+                       4800, 3840, 1095, 1695);
+
+    cmdAbout = makeButton(this, "cmdAbout", "&About", 6240, 3360, 1095, 375);
+    cmdAbout->setToolTip(QStringLiteral("Information and versions of the Client programs"));
+    cmdHelp = makeButton(this, "cmdHelp", "&Help", 6240, 3840, 1095, 375);
+    cmdDefault = makeButton(this, "cmdDefault", "Default", 6240, 4320, 1095, 375);
+    cmdDefault->setToolTip(QStringLiteral("Re-creates the INI file with default settings"));
+    cmdOK = makeButton(this, "cmdOK", "&OK", 6240, 4800, 1095, 375);
+    cmdOK->setToolTip(QStringLiteral("Save and exit"));
+    cmdOK->setDefault(true);
+    cmdExit = makeButton(this, "cmdExit", "&Cancel", 6240, 5280, 1095, 375);
+    cmdExit->setToolTip(QStringLiteral("Quit without saving paths on this screen"));
+
+    cmdDaybrookCategory = makeButton(this, "cmdDaybrookCategory", "Categories", 0, 0, 1095, 375);
+    cmdDaybrookCategory->hide();
+
+    connect(chkRunLocal, &QCheckBox::stateChanged, this, [this] { chkRunLocal_Click(); });
+    for (int i = 0; i < 2; ++i)
+        connect(cmdDataPath[i], &QPushButton::clicked, this, [this, i] { cmdDataPath_Click(i); });
+    connect(cmdSecurity, &QPushButton::clicked, this, [this] { cmdSecurity_Click(); });
+    connect(cmdTidewireOptions, &QPushButton::clicked, this,
+            [this] { cmdTidewireOptions_Click(); });
+    connect(cmdDiaryOptions, &QPushButton::clicked, this, [this] { cmdDiaryOptions_Click(); });
+    connect(cmdAbout, &QPushButton::clicked, this, [this] { cmdAbout_Click(); });
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { cmdHelp_Click(); });
+    connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
+    connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmDialcraftMain::Form_Load()
+{
+    glbIniFile = resolveFileNoCase(programFolder() + "/Daybrook.ini");
+    if (settingsUsable(text(Text1[0]), text(Text1[1]), chkRunLocal->isChecked())) {
+        LoadSettingsToForm();
+        return;
+    }
+    // Incomplete (or missing): start again from the defaults, keeping the
+    // data folders the file named.
+    restoreDefaults(ReadINI(glbIniFile, "diary", "dataPath"),
+                    ReadINI(glbIniFile, "Network", "dataPath"));
+}
+
+void frmDialcraftMain::LoadSettingsToForm()
+{
+    setWindowTitle(QStringLiteral("Dialcraft for the Daybrook"));
+    show();
+    QApplication::processEvents();
+    chkRunLocal->setChecked(withoutBlanks(ReadINI(glbIniFile, "Network", "runLocalModeOnly")) ==
+                            "1");
+    chkRunLocal_Click();
+    Text1[0]->setText(QString::fromStdString(ReadINI(glbIniFile, "diary", "dataPath")));
+    Text1[1]->setText(QString::fromStdString(ReadINI(glbIniFile, "Network", "dataPath")));
+    cmdSecurity->setText(
+        QString::fromStdString("Security Level = " + ReadINI(glbIniFile, "Network", "security")));
+}
+
+void frmDialcraftMain::chkRunLocal_Click()
+{
+    const bool network = !chkRunLocal->isChecked();
+    Text1[1]->setEnabled(network);
+    cmdDataPath[1]->setEnabled(network);
+    cmdSecurity->setEnabled(network);
+    Label1->setEnabled(network);
+}
+
+void frmDialcraftMain::cmdDataPath_Click(int index)
+{
+    if (index == 0) {
+        std::string start = withSlash(text(Text1[0]));
+        if (start.empty() || !folderExists(nativePath(start))) start = programFolder() + "/";
+        glbSelectedFolder = start;
+        showBrowseFolders(this);
+        if (glbSelectedFolder.empty()) return;
+    } else {
+        return;
+    }
+    const std::string chosen = withSlash(glbSelectedFolder);
+    Text1[index]->setText(QString::fromStdString(chosen));
+    if (!folderExists(nativePath(chosen.substr(0, chosen.size() - 1))))
+        thePrompt().messageBox("Data path does not exist", PromptButtons::OK, PromptIcon::None, "");
+    if (index == 1) {
+        WriteINI("Network", "dataPath", chosen, glbIniFile);
+        WriteINI("Network", "userPath", chosen, glbIniFile);
+    } else {
+        WriteINI("diary", "dataPath", chosen, glbIniFile);
+    }
+}
+
+void frmDialcraftMain::cmdSecurity_Click()
+{
+    showSecurity(this);
+    cmdSecurity->setText(
+        QString::fromStdString("Security Level = " + ReadINI(glbIniFile, "Network", "security")));
+}
+
+void frmDialcraftMain::cmdTidewireOptions_Click()
+{
+    showNetToolbarOptions(this);
+}
+
+void frmDialcraftMain::cmdDiaryOptions_Click()
+{
+    showOptScreen(this);
+}
+
+void frmDialcraftMain::cmdAbout_Click()
+{
+    StartProgram(programFolder() + "/Verscope.exe", 1);
+}
+
+void frmDialcraftMain::cmdHelp_Click()
+{
+    StartProgram(programFolder() + InstallClientHelpPage, 1);
+}
+
+void frmDialcraftMain::cmdDefault_Click()
+{
+    restoreDefaults(text(Text1[0]), text(Text1[1]));
+}
+
+void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::string& networkPath)
+{
+    std::remove(glbIniFile.c_str());
+    if (!fileExists(glbIniFile)) {
+        glbForceIniWrite = false;
+        CreateDefaultIni();
+    }
+    if (!localPath.empty()) WriteINI("diary", "dataPath", localPath, glbIniFile);
+    if (!networkPath.empty() && ReadINI(glbIniFile, "Network", "dataPath").empty())
+        WriteINI("Network", "dataPath", networkPath, glbIniFile);
+    LoadSettingsToForm();
+    if (ReadINI(glbIniFile, "appointments", "RowHeightMin").empty()) {
+        WriteLog("Default settings could not be written to " + glbIniFile, 0);
+        thePrompt().messageBox("Default settings could not be written to " + glbIniFile,
+                               PromptButtons::OK, PromptIcon::Critical, "");
+        return;
+    }
+    thePrompt().messageBox("Default settings have been restored", PromptButtons::OK,
+                           PromptIcon::None, "");
+}
+
+void frmDialcraftMain::cmdOK_Click()
+{
+    const std::string network = text(Text1[1]);
+    WriteINI("diary", "dataPath", text(Text1[0]), glbIniFile);
+    WriteINI("Network", "dataPath", network, glbIniFile);
+    WriteINI("Network", "userPath", network, glbIniFile);
+    WriteINI("Network", "runLocalModeOnly", chkRunLocal->isChecked() ? "1" : "0", glbIniFile);
+    endProgram(0);
+}
+
+void frmDialcraftMain::cmdExit_Click()
+{
+    endProgram(0);
+}
+
+void frmDialcraftMain::reject()
+{
+    cmdExit_Click();
+}
+
+void frmDialcraftMain::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    endProgram(0);
+}
+
+}  // namespace daybrook
