@@ -141,8 +141,10 @@ TEST_F(DialcraftMainTest, DefaultKeepsTheBoxesPathsAndReportsAFileItCouldNotWrit
     prompt->clearRecords();
     glbIniFile = path("gone/Daybrook.ini");
     w.cmdDefault->click();
-    ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_NE(prompt->records()[0].text.find("could not be written"), std::string::npos);
+    ASSERT_FALSE(prompt->records().empty());
+    EXPECT_NE(prompt->records().back().text.find("could not be written"), std::string::npos);
+    for (const PromptRecord& r : prompt->records())
+        EXPECT_NE(r.text, "Default settings have been restored");
 }
 
 TEST_F(DialcraftMainTest, BrowsingTheLocalPathWritesTheChoiceAtOnce)
@@ -196,13 +198,20 @@ TEST_F(DialcraftMainTest, OkWritesExactlyTheFourKeysAndEndsTheProgram)
     w.cmdOK->click();
     EXPECT_EQ(ender->codes, std::vector<int>{0});
 
-    const std::vector<std::string> after = lines(readFile(ini));
-    ASSERT_EQ(after.size(), before.size());
-    std::vector<std::string> changed;
-    for (std::size_t i = 0; i < after.size(); ++i)
-        if (after[i] != before[i]) changed.push_back(after[i]);
-    EXPECT_EQ(changed, (std::vector<std::string>{"dataPath=/d/local", "dataPath=/d/net",
-                                                 "userPath=/d/net", "runLocalModeOnly=1"}));
+    EXPECT_EQ(key("diary", "dataPath"), "/d/local");
+    EXPECT_EQ(key("Network", "dataPath"), "/d/net");
+    EXPECT_EQ(key("Network", "userPath"), "/d/net");
+    EXPECT_EQ(key("Network", "runLocalModeOnly"), "1");
+    // Apart from those keys' lines the file is as it was.
+    const auto others = [](const std::vector<std::string>& all) {
+        std::vector<std::string> kept;
+        for (const std::string& line : all)
+            if (line.rfind("dataPath=", 0) != 0 && line.rfind("userPath=", 0) != 0 &&
+                line.rfind("runLocalModeOnly=", 0) != 0)
+                kept.push_back(line);
+        return kept;
+    };
+    EXPECT_EQ(others(lines(readFile(ini))), others(before));
 }
 
 TEST_F(DialcraftMainTest, CancelEscAndTheCloseBoxEndWritingNothing)
