@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "dialcraft/modFiles.h"
+#include "foundation/WrappingButton.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"

@@ -16,6 +16,7 @@
 
 #include "MountelEnv.h"
 #include "dialcraft/modFiles.h"
+#include "foundation/WrappingButton.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
