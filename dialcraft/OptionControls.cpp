@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabBar>
 #include <cmath>
@@ -93,6 +94,18 @@ QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, 
     button->setGeometry(twipsRect(left, top, width, height));
     button->setAutoDefault(false);
     return button;
+}
+
+QLabel* wrappedLabel(QWidget* parent, const char* name, const char* text, int left, int top,
+                     int width, int height)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(twipsRect(left, top, width, height));
+    return label;
 }
 
 QTabBar* makeTabStrip(QWidget* parent, const char* name, int left, int top, int width, int height,

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QTabBar;
 class QWidget;
@@ -49,6 +50,11 @@ std::string entryText(const QComboBox* box);
 // the default answers Enter.
 QPushButton* makeButton(QWidget* parent, const char* name, const char* caption, int left, int top,
                         int width, int height);
+
+// A label of plain text at its place in twips, wrapped at its width and
+// set from the top left, as the dialogs' explanations stand.
+QLabel* wrappedLabel(QWidget* parent, const char* name, const char* text, int left, int top,
+                     int width, int height);
 
 // A tab strip with its panel below the tabs, over the given rectangle in
 // twips; the panel stands behind the frames the tabs show.

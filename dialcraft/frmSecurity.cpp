@@ -34,21 +34,6 @@ const std::array<const char*, 5> SecurityLevelDetails = {
     "when more than one person has worked on the job",
 };
 
-namespace {
-
-QLabel* wrappedLabel(QWidget* parent, const char* name, const char* text, const QRect& place)
-{
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    return label;
-}
-
-}  // namespace
-
 frmSecurity::frmSecurity(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmSecurity"));
@@ -60,8 +45,8 @@ frmSecurity::frmSecurity(QWidget* parent) : QDialog(parent)
     cmbSecurity->setEditable(false);
     cmbSecurity->setGeometry(twipsRect(240, 480, 3975, 315));
 
-    lblDetails = wrappedLabel(this, "lblDetails", "Choose an Option from the drop down list",
-                              twipsRect(120, 960, 3975, 1575));
+    lblDetails = wrappedLabel(this, "lblDetails", "Choose an Option from the drop down list", 120,
+                              960, 3975, 1575);
     lblDetails->setFont(designFont("MS Sans Serif", 9.75));
     QPalette red = lblDetails->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -77,7 +62,7 @@ frmSecurity::frmSecurity(QWidget* parent) : QDialog(parent)
                           "The general infomation sharing setting on the LHS of this screen  can "
                           "always be overridden on an event by event basis, by clicking the "
                           "private checkbox",
-                          twipsRect(4560, 480, 1335, 2655));
+                          4560, 480, 1335, 2655);
 
     cmdCancel = makeButton(this, "cmdCancel", "Cancel", 600, 2640, 1095, 375);
     cmdOK = makeButton(this, "cmdOK", "OK", 2520, 2640, 1095, 375);
