@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "dialcraft/FirstRun.h"
 #include "dialcraft/OptionControls.h"
 #include "dialcraft/frmBrowseFolders.h"
 #include "dialcraft/frmNetToolbarOptions.h"
@@ -17,6 +18,7 @@
 #include "dialcraft/frmSecurity.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "dialcraft/modFiles.h"
+#include "foundation/WrappingButton.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
@@ -35,18 +37,6 @@ namespace {
 // Shown only until the settings are loaded.
 const char* const SampleLocalPath = "/opt/daybrook/";
 const char* const SampleNetworkPath = "N:/users/yourname/";
-
-QLabel* makeLabel(QWidget* parent, const char* name, const char* text, int left, int top, int width,
-                  int height)
-{
-    auto* label = new QLabel(QString::QString::fromStdString(text), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(twipsRect(left, top, width, height));
-    return label;
-}
 
 QLabel* makePicture(QWidget* parent, const char* name, const QPixmap& pm, int left, int top,
                     int width, int height)
@@ -102,6 +92,14 @@ QPixmap diaryPicture()
     return pm;
 }
 
+// A control of wrapped text drawn for a smaller font than the desktop's
+// grows downward until its lines show whole.
+void lengthenToText(QWidget* control)
+{
+    const int needs = control->heightForWidth(control->width());
+    if (needs > control->height()) control->resize(control->width(), needs);
+}
+
 std::string withSlash(std::string path)
 {
     if (!path.empty() && path.back() != '/') path += '/';
@@ -137,14 +135,42 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
     setFixedSize(twipsToPixels(7560), twipsToPixels(6030));
     setFont(dialogDesignFont());
 
-    lbl[0] = makeLabel(this, "lbl(0)", "Local Datapath :", 2520, 120, 1575, 255);
-    Text1[0] = new QLineEdit(QString::QString::fromStdString(SampleLocalPath), this);
-    Text1[0]->setObjectName(QStringLiteral("Text1(0)"));
-    Text1[0]->setToolTip(QStringLiteral("The directory where your local diary database is stored"));
-    Text1[0]->setGeometry(twipsRect(2520, 360, 4575, 285));
-    cmdDataPath[0] =
-        makeButton(this, "cmdDataPath(0)", "Browse for Local datapath", 240, 120, 2055, 495);
-    cmdDataPath[0]->setToolTip(QStringLiteral("Find and Browse for the Local Datapath"));
+    // The two data paths, by index: 0 the local one, 1 the network one.
+    struct DataPathRow {
+        const char* caption;
+        const char* sample;
+        const char* boxTip;
+        const char* browse;
+        const char* browseTip;
+        int top;
+    };
+    const std::array<DataPathRow, 2> rows = {{
+        {"Local Datapath :", SampleLocalPath,
+         "The directory where your local diary database is stored", "Browse for Local datapath",
+         "Find and Browse for the Local Datapath", 120},
+        {"Network Datapath :", SampleNetworkPath,
+         "The Network directory used to talk to the server", "Browse for Network Path",
+         "Find and Browse for the Network Datapath", 960},
+    }};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DataPathRow& row = rows[i];
+        const std::string index = "(" + std::to_string(i) + ")";
+        lbl[i] = wrappedLabel(this, ("lbl" + index).c_str(), row.caption, 2520, row.top, 1575, 255);
+        // A caption of one line: the desktop's wider font widens it.
+        lbl[i]->setWordWrap(false);
+        widenToText(lbl[i]);
+        Text1[i] = new QLineEdit(QString::fromUtf8(row.sample), this);
+        Text1[i]->setObjectName(QString::fromStdString("Text1" + index));
+        Text1[i]->setToolTip(QString::fromUtf8(row.boxTip));
+        Text1[i]->setGeometry(twipsRect(2520, row.top + 240, 4575, 285));
+        // Drawn for two lines of caption.
+        cmdDataPath[i] = new WrappingButton(QString::fromUtf8(row.browse), this);
+        cmdDataPath[i]->setObjectName(QString::fromStdString("cmdDataPath" + index));
+        cmdDataPath[i]->setToolTip(QString::fromUtf8(row.browseTip));
+        cmdDataPath[i]->setGeometry(twipsRect(240, row.top, 2055, 495));
+        cmdDataPath[i]->setAutoDefault(false);
+        lengthenToText(cmdDataPath[i]);
+    }
 
     chkRunLocal = new QCheckBox(QStringLiteral("Run in Local mode only"), this);
     chkRunLocal->setObjectName(QStringLiteral("chkRunLocal"));
@@ -152,22 +178,13 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
         QStringLiteral("Turn this ON if you are running the Client without a server"));
     chkRunLocal->setGeometry(twipsRect(4200, 900, 2895, 255));
 
-    lbl[1] = makeLabel(this, "lbl(1)", "Network Datapath :", 2520, 960, 1575, 255);
-    Text1[1] = new QLineEdit(QString::QString::fromStdString(SampleNetworkPath), this);
-    Text1[1]->setObjectName(QStringLiteral("Text1(1)"));
-    Text1[1]->setToolTip(QStringLiteral("The Network directory used to talk to the server"));
-    Text1[1]->setGeometry(twipsRect(2520, 1200, 4575, 285));
-    cmdDataPath[1] =
-        makeButton(this, "cmdDataPath(1)", "Browse for Network Path", 240, 960, 2055, 495);
-    cmdDataPath[1]->setToolTip(QStringLiteral("Find and Browse for the Network Datapath"));
-
     cmdSecurity = makeButton(this, "cmdSecurity", "Security Level", 240, 1800, 2055, 375);
     cmdSecurity->setToolTip(
         QStringLiteral("how much information to share : 0=zero info, 4=all info"));
-    Label1 = makeLabel(this, "Label1",
-                       "Security settings let you decide what information gets store on the "
-                       "central database",
-                       2520, 1800, 3975, 375);
+    Label1 = wrappedLabel(this, "Label1",
+                          "Security settings let you decide what information gets store on the "
+                          "central database",
+                          2520, 1800, 3975, 375);
 
     cmdTidewireOptions =
         makeButton(this, "cmdTidewireOptions", "Tidewire Options ..", 240, 3360, 2055, 375);
@@ -175,10 +192,10 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
         QStringLiteral("Configure the Tidewire Toolbar which runs all the time, either as a "
                        "toolbar on in the System Tray"));
     Image1 = makePicture(this, "Image1", toolbarPicture(), 240, 3840, 2055, 735);
-    lbl[2] = makeLabel(this, "lbl(2)",
-                       "This lets you choose the general options for the Toolbar program "
-                       "'Tidewire' which runs minimized while you you work",
-                       240, 4680, 2055, 1095);
+    lbl[2] = wrappedLabel(this, "lbl(2)",
+                          "This lets you choose the general options for the Toolbar program "
+                          "'Tidewire' which runs minimized while you you work",
+                          240, 4680, 2055, 1095);
 
     cmdDiaryOptions =
         makeButton(this, "cmdDiaryOptions", "Diary Options ..", 2520, 3360, 3015, 375);
@@ -186,10 +203,12 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
         QStringLiteral("Setup the options for the main Diary Display including timeslots, grid "
                        "options, etc"));
     Image2 = makePicture(this, "Image2", diaryPicture(), 2520, 3840, 2145, 1785);
-    lbl[3] = makeLabel(this, "lbl(3)",
-                       "This lets you choose the options for the main Diary Program which runs "
-                       "on the Client PC",
-                       4800, 3840, 1095, 1695);
+    lbl[3] = wrappedLabel(this, "lbl(3)",
+                          "This lets you choose the options for the main Diary Program which runs "
+                          "on the Client PC",
+                          4800, 3840, 1095, 1695);
+
+    for (QLabel* explanation : {Label1, lbl[2], lbl[3]}) lengthenToText(explanation);
 
     cmdAbout = makeButton(this, "cmdAbout", "&About", 6240, 3360, 1095, 375);
     cmdAbout->setToolTip(QStringLiteral("Information and versions of the Client programs"));
@@ -225,12 +244,17 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
 void frmDialcraftMain::Form_Load()
 {
     glbIniFile = resolveFileNoCase(programFolder() + "/Daybrook.ini");
+    if (!fileExists(glbIniFile)) {
+        hide();
+        RunFirstTimeSetup(this);
+        show();
+    }
     if (settingsUsable(text(Text1[0]), text(Text1[1]), chkRunLocal->isChecked())) {
         LoadSettingsToForm();
         return;
     }
-    // Incomplete (or missing): start again from the defaults, keeping the
-    // data folders the file named.
+    // Incomplete (or still missing): start again from the defaults, keeping
+    // the data folders the file named.
     restoreDefaults(ReadINI(glbIniFile, "diary", "dataPath"),
                     ReadINI(glbIniFile, "Network", "dataPath"));
 }
@@ -260,14 +284,15 @@ void frmDialcraftMain::chkRunLocal_Click()
 
 void frmDialcraftMain::cmdDataPath_Click(int index)
 {
-    if (index == 0) {
+    if (index == 1) {
+        // The choice writes [Network] dataPath and userPath itself.
+        if (!ChooseNetworkPath(text(Text1[1]))) return;
+    } else {
         std::string start = withSlash(text(Text1[0]));
         if (start.empty() || !folderExists(nativePath(start))) start = programFolder() + "/";
         glbSelectedFolder = start;
         showBrowseFolders(this);
         if (glbSelectedFolder.empty()) return;
-    } else {
-        return;
     }
     const std::string chosen = withSlash(glbSelectedFolder);
     Text1[index]->setText(QString::fromStdString(chosen));
@@ -300,12 +325,12 @@ void frmDialcraftMain::cmdDiaryOptions_Click()
 
 void frmDialcraftMain::cmdAbout_Click()
 {
-    StartProgram(programFolder() + "/Verscope.exe", 1);
+    StartProgram(programFolder() + "/Verscope.exe", 0);
 }
 
 void frmDialcraftMain::cmdHelp_Click()
 {
-    StartProgram(programFolder() + InstallClientHelpPage, 1);
+    StartProgram(programFolder() + InstallClientHelpPage, 0);
 }
 
 void frmDialcraftMain::cmdDefault_Click()
@@ -315,12 +340,16 @@ void frmDialcraftMain::cmdDefault_Click()
 
 void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::string& networkPath)
 {
-    std::remove(glbIniFile.c_str());
-    if (!fileExists(glbIniFile)) {
-        glbForceIniWrite = false;
-        CreateDefaultIni();
-    }
+    if (std::remove(glbIniFile.c_str()) != 0 && fileExists(glbIniFile))
+        WriteLog("Default settings - cant delete " + glbIniFile, 0);
+    RunFirstTimeSetup(this);
+    glbForceIniWrite = false;
+    // Either choice of the dialog leaves a complete file: the template and
+    // the defaults again over it would undo the choice. Only its close box
+    // leaves none.
+    if (!fileExists(glbIniFile)) CreateDefaultIni();
     if (!localPath.empty()) WriteINI("diary", "dataPath", localPath, glbIniFile);
+    // A server choice's folder stands.
     if (!networkPath.empty() && ReadINI(glbIniFile, "Network", "dataPath").empty())
         WriteINI("Network", "dataPath", networkPath, glbIniFile);
     LoadSettingsToForm();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -12,6 +13,7 @@
 #include "common/TestEnv.h"
 #include "dialcraft/frmBrowseFolders.h"
 #include "dialcraft/frmDialcraftMain.h"
+#include "dialcraft/frmRunFirstTime.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "dialcraft/modFiles.h"
 #include "foundation/ProgramStarter.h"
@@ -44,6 +46,8 @@ protected:
         window.reset();
         setProgramStarter(nullptr);
         setDesktopOpen(nullptr);
+        for (const char* v : {"DAYBROOK_SLEEPER_INI", "DAYBROOK_SLEEPER_MS", "XDG_DATA_HOME"})
+            qunsetenv(v);
         glbForceIniWrite = false;
         TestEnv::TearDown();
     }
@@ -70,6 +74,27 @@ protected:
     {
         return ReadINI(glbIniFile, section, name);
     }
+    // The next `times` first-run dialogs answered by act, one after the
+    // other.
+    static void answerFirstRun(int times, std::function<void(frmRunFirstTime&)> act)
+    {
+        if (times == 0) return;
+        whenModalOpens<frmRunFirstTime>([times, act](frmRunFirstTime& d) {
+            act(d);
+            answerFirstRun(times - 1, act);
+        });
+    }
+    static std::size_t templates()
+    {
+        const std::string text = readFile(glbIniFile);
+        std::size_t n = 0;
+        for (auto at = text.find(TemplateLine); at != std::string::npos;
+             at = text.find(TemplateLine, at + 1))
+            ++n;
+        return n;
+    }
+    static constexpr const char* TemplateLine =
+        ";   This INI file is used by all the Daybrook Products";
     // Browses for a data path, the picker answered by act.
     void browse(int index, std::function<void(frmBrowseFolders&)> act)
     {
@@ -91,37 +116,78 @@ std::vector<std::string> lines(const std::string& text)
     return out;
 }
 
-TEST_F(DialcraftMainTest, AFileWithoutRowHeightMinIsMadeAgainKeepingItsDataPaths)
+TEST_F(DialcraftMainTest, AMissingOrIncompleteFileGoesThroughTheFirstRun)
 {
-    completeSettings();
-    WriteINI("diary", "dataPath", "/data/diary/", ini);
-    WriteINI("Network", "dataPath", "/share/users/jsmith/", ini);
-    WriteINI("appointments", "RowHeightMin", "", ini);
-    WriteINI("Network", "runLocalModeOnly", "1", ini);
-
-    frmDialcraftMain& w = load();
-    EXPECT_EQ(glbIniFile, ini);
-    EXPECT_FALSE(key("appointments", "RowHeightMin").empty());
-    EXPECT_EQ(key("diary", "dataPath"), "/data/diary/");
-    EXPECT_EQ(key("Network", "dataPath"), "/share/users/jsmith/");
-    EXPECT_EQ(key("Network", "runLocalModeOnly"), "0");
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Default settings have been restored"});
-    // The window shows what was written.
-    EXPECT_EQ(w.Text1[0]->text(), "/data/diary/");
-    EXPECT_EQ(w.Text1[1]->text(), "/share/users/jsmith/");
-    EXPECT_EQ(w.windowTitle(), "Dialcraft for the Daybrook");
-    EXPECT_TRUE(w.isVisible());
-}
-
-TEST_F(DialcraftMainTest, AFirstStartWritesTheDefaultsAndNoSamplePath)
-{
-    frmDialcraftMain& w = load();
-    const std::string text = readFile(ini);
-    EXPECT_FALSE(key("appointments", "RowHeightMin").empty());
-    EXPECT_EQ(text.find("yourname"), std::string::npos);
-    EXPECT_EQ(key("diary", "dataPath"), folder() + "/");
-    EXPECT_EQ(w.Text1[0]->text().toStdString(), folder() + "/");
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Default settings have been restored"});
+    const std::string welcome =
+        "This program has been run for the first time, or the INI file\r\n"
+        "has been deleted. You can now choose where to pick the default "
+        "settings from :\r\n\r\n";
+    const std::string restored = "Default settings have been restored";
+    struct Case {
+        const char* name;
+        bool incompleteFile;  // else none
+        bool local;           // the dialog's choice; else its close box
+        int dialogs;
+        std::vector<std::string> boxes;
+        std::string localPath, networkPath, runLocal;
+    };
+    const Case cases[] = {
+        {"a file without RowHeightMin, local defaults",
+         true,
+         true,
+         1,
+         {welcome, restored},
+         "/data/diary/",
+         "/share/users/jsmith/",
+         "1"},
+        {"a first start, local defaults", false, true, 1, {welcome}, folder() + "/", "", "1"},
+        // The second time round the file is made from the defaults.
+        {"a first start, the dialog closed",
+         false,
+         false,
+         2,
+         {welcome, welcome, restored},
+         folder() + "/",
+         "",
+         "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ini);
+        prompt->clearRecords();
+        if (c.incompleteFile) {
+            completeSettings();
+            WriteINI("diary", "dataPath", "/data/diary/", ini);
+            WriteINI("Network", "dataPath", "/share/users/jsmith/", ini);
+            WriteINI("appointments", "RowHeightMin", "", ini);
+        }
+        int dialogs = 0;
+        answerFirstRun(c.dialogs, [&](frmRunFirstTime& d) {
+            // The window stays hidden while the missing file is made.
+            if (++dialogs == 1 && !c.incompleteFile) EXPECT_FALSE(window->isVisible());
+            if (c.local)
+                d.cmdLocal->click();
+            else
+                d.close();
+        });
+        frmDialcraftMain& w = load();
+        EXPECT_EQ(dialogs, c.dialogs);
+        EXPECT_EQ(glbIniFile, ini);
+        EXPECT_EQ(boxTexts(), c.boxes);
+        EXPECT_FALSE(key("appointments", "RowHeightMin").empty());
+        EXPECT_EQ(templates(), 1u);
+        EXPECT_EQ(key("diary", "dataPath"), c.localPath);
+        EXPECT_EQ(key("Network", "dataPath"), c.networkPath);
+        EXPECT_EQ(key("Network", "runLocalModeOnly"), c.runLocal);
+        // No sample path of the boxes reaches the file.
+        EXPECT_EQ(readFile(ini).find("yourname"), std::string::npos);
+        // The window shows what was written.
+        EXPECT_EQ(w.Text1[0]->text().toStdString(), c.localPath);
+        EXPECT_EQ(w.Text1[1]->text().toStdString(), c.networkPath);
+        EXPECT_EQ(w.chkRunLocal->isChecked(), c.runLocal == "1");
+        EXPECT_EQ(w.windowTitle(), "Dialcraft for the Daybrook");
+        EXPECT_TRUE(w.isVisible());
+    }
 }
 
 TEST_F(DialcraftMainTest, DefaultKeepsTheBoxesPathsAndReportsAFileItCouldNotWrite)
@@ -131,20 +197,55 @@ TEST_F(DialcraftMainTest, DefaultKeepsTheBoxesPathsAndReportsAFileItCouldNotWrit
     w.Text1[0]->setText("/typed/local/");
     w.Text1[1]->setText("/typed/net/");
     WriteINI("diary", "Custom", "x", ini);
+    answerFirstRun(1, [](frmRunFirstTime& d) { d.cmdLocal->click(); });
     w.cmdDefault->click();
     EXPECT_EQ(key("diary", "Custom"), "");
     EXPECT_EQ(key("diary", "dataPath"), "/typed/local/");
     EXPECT_EQ(key("Network", "dataPath"), "/typed/net/");
-    EXPECT_EQ(boxTexts(), std::vector<std::string>{"Default settings have been restored"});
+    EXPECT_EQ(key("Network", "runLocalModeOnly"), "1");
+    EXPECT_EQ(templates(), 1u);
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts()[1], "Default settings have been restored");
 
     // A folder that takes no file: no success is claimed.
     prompt->clearRecords();
     glbIniFile = path("gone/Daybrook.ini");
+    answerFirstRun(1, [](frmRunFirstTime& d) { d.close(); });
     w.cmdDefault->click();
     ASSERT_FALSE(prompt->records().empty());
-    EXPECT_NE(prompt->records().back().text.find("could not be written"), std::string::npos);
+    EXPECT_EQ(prompt->records().back().text,
+              "Default settings could not be written to " + path("gone/Daybrook.ini"));
+    EXPECT_EQ(prompt->records().back().icon, PromptIcon::Critical);
     for (const PromptRecord& r : prompt->records())
         EXPECT_NE(r.text, "Default settings have been restored");
+}
+
+TEST_F(DialcraftMainTest, DefaultWithTheServerChoiceKeepsTheSamplesKeys)
+{
+    completeSettings();
+    const std::string share = path("share/users/jsmith/");
+    std::filesystem::create_directories(share);
+    writeFile(share + "sample-daybrook.ini",
+              "[Network]\r\nsecurity=4\r\ndataPath=/srv/diary/users/jsmith/\r\n");
+    frmDialcraftMain& w = load();
+    w.Text1[0]->setText("/typed/local/");
+    w.Text1[1]->setText("/typed/net/");
+    // The folder chosen earlier in this run; the choice box is cancelled.
+    glbSelectedFolder = share;
+    prompt->addAnswer("OK");
+    prompt->addAnswer("Cancel");
+    answerFirstRun(1, [](frmRunFirstTime& d) { d.cmdNetwork->click(); });
+    w.cmdDefault->click();
+
+    EXPECT_EQ(key("Network", "security"), "4");
+    EXPECT_EQ(key("Network", "dataPath"), "/srv/diary/users/jsmith/");
+    EXPECT_EQ(key("Network", "runLocalModeOnly"), "0");
+    EXPECT_EQ(key("diary", "dataPath"), "/typed/local/");
+    EXPECT_FALSE(key("appointments", "RowHeightMin").empty());
+    EXPECT_EQ(templates(), 0u);
+    EXPECT_EQ(w.cmdSecurity->text(), "Security Level = 4");
+    EXPECT_EQ(w.Text1[1]->text(), "/srv/diary/users/jsmith/");
+    EXPECT_EQ(boxTexts().back(), "Default settings have been restored");
 }
 
 TEST_F(DialcraftMainTest, BrowsingTheLocalPathWritesTheChoiceAtOnce)
@@ -185,6 +286,75 @@ TEST_F(DialcraftMainTest, BrowsingTheLocalPathWritesTheChoiceAtOnce)
     });
     EXPECT_EQ(start, folder() + "/");
     EXPECT_EQ(key("diary", "dataPath"), path("nowhere/"));
+}
+
+TEST_F(DialcraftMainTest, BrowsingTheNetworkPathWritesTheChoiceAtOnce)
+{
+    completeSettings();
+    WriteINI("Network", "dataPath", "/old/net/", ini);
+    const std::string picked = path("picked");
+    std::filesystem::create_directories(picked);
+    // Mountel is the sleeper: it writes the pathname it is told to as it ends.
+    setProgramStarter(nullptr);
+    linkProgram(Sleeper, path("mountel"));
+    const auto mountelGives = [&](const std::string& pathname) {
+        qputenv("DAYBROOK_SLEEPER_INI",
+                QByteArray::fromStdString(path("mountel.ini") + "|path|pathname|" + pathname));
+    };
+    qputenv("DAYBROOK_SLEEPER_MS", "50");
+    // Drive N: is linked to a server folder holding users/.
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(path("xdg")));
+    std::filesystem::create_directories(path("xdg/daybrook/drives"));
+    std::filesystem::create_directories(path("server/users"));
+    std::filesystem::create_directory_symlink(path("server"), path("xdg/daybrook/drives/N"));
+
+    struct Case {
+        const char* name;
+        std::string answer;   // to the choice box
+        std::string mountel;  // the pathname Mountel confirms
+        std::string written;  // [Network] dataPath and userPath afterwards
+        std::vector<std::string> boxesAfterTheQuestion;
+    };
+    const Case cases[] = {
+        {"Cancel in the question", "Cancel", "", "/old/net/", {}},
+        {"a folder picked", "No", "", picked + "/", {}},
+        {"Mountel gives a missing folder",
+         "Yes",
+         path("nowhere"),
+         path("nowhere") + "/",
+         {"Data path does not exist"}},
+        {"Mountel gives a mapped drive", "Yes", "N:/users/", "N:/users/", {}},
+    };
+    frmDialcraftMain& w = load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clearRecords();
+        const std::string before = readFile(ini);
+        prompt->addAnswer(c.answer);
+        mountelGives(c.mountel);
+        if (c.answer == "No") {
+            whenModalOpens<frmBrowseFolders>([&](frmBrowseFolders& p) {
+                glbSelectedFolder = picked;
+                p.accept();
+            });
+        }
+        w.cmdDataPath[1]->click();
+        const std::vector<std::string> boxes = boxTexts();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(prompt->records()[0].title, "Choosing the Network Datapath");
+        EXPECT_EQ(std::vector<std::string>(boxes.begin() + 1, boxes.end()),
+                  c.boxesAfterTheQuestion);
+        EXPECT_EQ(key("Network", "dataPath"), c.written);
+        if (c.answer == "Cancel")
+            EXPECT_EQ(readFile(ini), before);
+        else
+            EXPECT_EQ(key("Network", "userPath"), c.written);
+        EXPECT_EQ(w.Text1[1]->text().toStdString(), c.written);
+    }
+    // Cancel in the window takes back nothing the browse wrote.
+    w.cmdExit->click();
+    EXPECT_EQ(key("Network", "dataPath"), "N:/users/");
+    EXPECT_EQ(ReadINI(path("mountel.ini"), "path", "default"), path("nowhere") + "/");
 }
 
 TEST_F(DialcraftMainTest, OkWritesExactlyTheFourKeysAndEndsTheProgram)
