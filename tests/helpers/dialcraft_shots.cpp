@@ -146,7 +146,8 @@ bool firstRun(const QString& out, const std::string&)
 bool mainWindow(const QString& out, const std::string& work)
 {
     defaultSettings(work);
-    WriteINI("diary", "dataPath", work + "/", glbIniFile);
+    // A fixed folder, so that the picture is the same on every run.
+    WriteINI("diary", "dataPath", "/home/jsmith/daybrook/", glbIniFile);
     WriteINI("Network", "dataPath", "N:/users/jsmith/", glbIniFile);
     WriteINI("Network", "security", "2", glbIniFile);
     frmDialcraftMain window;
