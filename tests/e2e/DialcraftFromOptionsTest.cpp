@@ -7,12 +7,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTimer>
 #include <csignal>
 #include <optional>
 
 #include "almanor/AlmanorEnv.h"
+#include "common/HelperProcess.h"
 #include "common/ProcessFinder.h"
 #include "foundation/ProgramStarter.h"
 #include "tidewire/ToolbarEnv.h"
@@ -129,10 +129,7 @@ class DialcraftFromTidewireTest : public ToolbarEnv {
 protected:
     void TearDown() override
     {
-        if (toolbar.state() != QProcess::NotRunning) {
-            toolbar.kill();
-            toolbar.waitForFinished(5000);
-        }
+        stopProcess(toolbar);
         uninstallDialcraft(folder());
         ToolbarEnv::TearDown();
     }
@@ -168,12 +165,7 @@ TEST_F(DialcraftFromTidewireTest, WithoutSettingsTheToolbarHandsOverToDialcraftA
     linkProgram(DAYBROOK_BIN_DIR "/tidewire", path("tidewire"));
     linkProgram(DAYBROOK_BIN_DIR "/dialcraft", path("dialcraft"));
     const std::string transcript = path("transcript.txt");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("DAYBROOK_TEST_TRANSCRIPT", QString::fromStdString(transcript));
-    env.insert("XDG_DATA_HOME", QString::fromStdString(path("xdg-data")));
-    env.insert("XDG_CONFIG_HOME", QString::fromStdString(path("xdg-config")));
-    toolbar.setProcessEnvironment(env);
+    toolbar.setProcessEnvironment(programEnvironment(folder(), folder()));
     toolbar.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     toolbar.start(QString::fromStdString(path("tidewire")), {});
     ASSERT_TRUE(toolbar.waitForStarted(5000));
