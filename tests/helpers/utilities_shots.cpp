@@ -2,23 +2,29 @@
 // folder, for a developer to look at:
 //   QT_QPA_PLATFORM=offscreen utilities_shots <output folder>
 // Mountel's window on a made-up network folder of two servers: with the
-// diary server's shares, with every share, and after a drive was mapped.
+// diary server's shares, with every share, and after a drive was mapped;
+// Pulsor after one press of "Ping Server" that the server answered.
 // Nothing outside a temporary folder is written.
 
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "CaptionFit.h"
 #include "foundation/modConfig.h"
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "utilities/mountel/frmMapServerPath.h"
 #include "utilities/mountel/modMountel.h"
+#include "utilities/pulsor/frmPulsor.h"
 
 using namespace daybrook;
 
@@ -79,6 +85,30 @@ bool mapped(const QString& out, const std::string&)
     return save(&window, out, "mountel_mapped.png");
 }
 
+// Pulsor after a press; a stand-in for the server answers the ping the way
+// the server does, by leaving CHAT.TXT.OK beside CHAT.TXT.
+bool shootPulsor(const QString& out, const std::string& folder)
+{
+    setClock(std::make_shared<FixedClock>(QDateTime(QDate(2024, 3, 12), QTime(10, 20, 5))));
+    const std::string mine = joinPath(folder, "share/alice/");
+    QDir().mkpath(QString::fromStdString(mine));
+    if (!writeFileAtomic(joinPath(folder, "daybrook.ini"),
+                         "[diary]\r\ndataPath=" + joinPath(folder, "data/") +
+                             "\r\n[Network]\r\ndatapath=" + mine + "\r\n"))
+        return false;
+    frmPulsor window;
+    if (!window.Form_Load()) return false;
+    window.show();
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (fileExists(mine + "CHAT.TXT")) writeFileAtomic(mine + "CHAT.TXT.OK", "OK");
+    });
+    answer.start(100);
+    window.cmdPing->click();
+    answer.stop();
+    return shots::save(&window, out, "pulsor.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -94,9 +124,9 @@ int main(int argc, char** argv)
     setPrompt(std::make_shared<ScriptedPrompt>());
     makeNetwork(programFolder());
 
-    // One entry per window; Pulsor's and Verscope's windows add theirs here.
-    const std::function<bool(const QString&, const std::string&)> pictures[] = {serverShares,
-                                                                                allShares, mapped};
+    // One entry per window; Verscope's window adds its own here.
+    const std::function<bool(const QString&, const std::string&)> pictures[] = {
+        serverShares, allShares, mapped, shootPulsor};
     bool ok = true;
     for (const auto& picture : pictures) ok = picture(out, programFolder()) && ok;
     return ok ? 0 : 1;
