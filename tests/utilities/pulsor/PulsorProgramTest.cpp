@@ -5,9 +5,9 @@
 #include <QProcessEnvironment>
 #include <csignal>
 
-#include "HelperProcess.h"
-#include "ProcessFinder.h"
-#include "TestEnv.h"
+#include "common/HelperProcess.h"
+#include "common/ProcessFinder.h"
+#include "common/TestEnv.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {

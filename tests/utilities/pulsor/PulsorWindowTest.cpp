@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "TestEnv.h"
+#include "common/TestEnv.h"
 #include "foundation/modConfig.h"
 #include "platform/ProgramInfo.h"
 #include "server_exchange/NetworkClientState.h"
