@@ -291,16 +291,17 @@ void reportFailure(const std::string& logText, int code, const std::string& comm
                            "");
 }
 
-void startProgramFile(const std::string& command)
+bool startProgramFile(const std::string& command)
 {
     WriteLog("Started Program '" + command + "'", 3);
     const std::string program = resolveProgramFile(command);
     int code = missingOrDenied(program, X_OK);
     if (code == 0 && !theProgramStarter().start(program, {})) code = BadExeImage;
     if (code != 0) reportFailure("Failed to start Program '" + command + "'", code, command);
+    return code == 0;
 }
 
-void openWithDesktop(const std::string& command)
+bool openWithDesktop(const std::string& command)
 {
     std::string target = command;
     int code = 0;
@@ -317,6 +318,7 @@ void openWithDesktop(const std::string& command)
         WriteLog("Successfully ShellExecute '" + command + "'", 3);
     else
         reportFailure("Failed to ShellExecute '" + command + "'", code, command);
+    return code == 0;
 }
 
 // Where the program a command line names runs from.
@@ -432,15 +434,12 @@ std::string shellExecuteMessage(int code, const std::string& command)
     }
 }
 
-void StartProgram(const std::string& command, std::int16_t minimized)
+bool StartProgram(const std::string& command, std::int16_t minimized)
 {
-    if (command.empty()) return;
+    if (command.empty()) return false;
     // A program followed by arguments does not end in its extension and
     // goes the "Open" way, as it always did.
-    if (isProgramFile(command))
-        startProgramFile(command);
-    else
-        openWithDesktop(command);
+    return isProgramFile(command) ? startProgramFile(command) : openWithDesktop(command);
 }
 
 void RunAndWait(const std::string& commandLine)

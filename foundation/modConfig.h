@@ -71,9 +71,11 @@ namespace daybrook {
 // Starts a program file, or opens any other command (a document, a folder, a
 // URL, a program followed by arguments) with the desktop's "Open" action. A
 // failure is logged at level 0 and shown in a message box; the caller carries
-// on. minimized is kept for the callers: the desktop decides where a new
-// window of another process goes.
-void StartProgram(const std::string& command, std::int16_t minimized);
+// on; the result says whether the start or the "Open" succeeded (an empty
+// command starts nothing: false), for the callers that act on it. minimized
+// is kept for the callers: the desktop decides where a new window of another
+// process goes.
+bool StartProgram(const std::string& command, std::int16_t minimized);
 
 // Runs a command line (program and arguments, never through a shell) and
 // returns only when the process has ended. Meanwhile the caller's windows and

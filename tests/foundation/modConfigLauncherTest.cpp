@@ -67,7 +67,7 @@ protected:
 TEST_F(LauncherTest, EmptyCommandDoesNothingAndLogsNothing)
 {
     glbLogLevel = 3;
-    StartProgram("", 0);
+    EXPECT_FALSE(StartProgram("", 0));
     RunAndWait("");
     EXPECT_FALSE(fileExists(programLogPath()));
     EXPECT_TRUE(prompt->records().empty());
@@ -125,7 +125,7 @@ TEST_F(LauncherTest, FailedStartsAreLoggedAndShown)
     };
     for (const auto& c : cases) {
         prompt->clearRecords();
-        StartProgram(c.command, 0);
+        EXPECT_FALSE(StartProgram(c.command, 0)) << c.command;
         EXPECT_NE(log().find(",DESK1," + c.logLine + "\r\n"), std::string::npos) << c.command;
         ASSERT_EQ(prompt->records().size(), 1u) << c.command;
         EXPECT_EQ(prompt->records()[0].text, c.message);
@@ -139,8 +139,8 @@ TEST_F(LauncherTest, DocumentsAndUrlsGoToTheOpenAction)
 {
     writeFile(path("Notes.TXT"), "text");
     glbLogLevel = 3;
-    StartProgram(path("notes.txt"), 0);  // found without regard to case
-    StartProgram("https://example.org/help", 0);
+    EXPECT_TRUE(StartProgram(path("notes.txt"), 0));  // found without regard to case
+    EXPECT_TRUE(StartProgram("https://example.org/help", 0));
     ASSERT_EQ(opener->opened().size(), 2u);
     EXPECT_EQ(opener->opened()[0], path("Notes.TXT"));
     EXPECT_EQ(opener->opened()[1], "https://example.org/help");
@@ -149,7 +149,7 @@ TEST_F(LauncherTest, DocumentsAndUrlsGoToTheOpenAction)
     EXPECT_TRUE(prompt->records().empty());
 
     setDesktopOpen(std::make_shared<RecordingDesktopOpen>(false));
-    StartProgram(path("notes.txt"), 0);
+    EXPECT_FALSE(StartProgram(path("notes.txt"), 0));
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, "No association for file extension");
 }
@@ -174,7 +174,7 @@ TEST_F(LauncherTest, ExecutableBinariesAndScriptsRunButExecutableDocumentsOpen)
     for (const auto& c : cases) {
         starter->starts.clear();
         const std::size_t openedBefore = opener->opened().size();
-        StartProgram(path(c.name), 0);
+        EXPECT_TRUE(StartProgram(path(c.name), 0)) << c.name;
         if (c.runs) {
             ASSERT_EQ(starter->starts.size(), 1u) << c.name;
             EXPECT_EQ(starter->starts[0].program, path(c.name));
@@ -187,6 +187,12 @@ TEST_F(LauncherTest, ExecutableBinariesAndScriptsRunButExecutableDocumentsOpen)
         }
     }
     EXPECT_TRUE(prompt->records().empty());
+
+    // A program the system would not start: no process, the box, false.
+    starter->succeed = false;
+    EXPECT_FALSE(StartProgram(path("tool"), 0));
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Invalid EXE file or error in EXE image");
 }
 
 TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)
