@@ -19,6 +19,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/WindowControls.h"
 #include "utilities/mountel/MountelControls.h"
 #include "utilities/mountel/modCompNet.h"
 #include "utilities/mountel/modMountel.h"
@@ -34,33 +35,10 @@ constexpr int AllSharesLeft = 1680, AllSharesDrawnLeft = 6840;
 constexpr int ButtonLeft = 5400, ButtonWidth = 1095, ButtonHeight = 375;
 constexpr int MapHeight = 855;
 
-template <class W>
-W* place(W* control, const char* name, const QRect& twips)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(twips);
-    return control;
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* caption, const QRect& twips)
-{
-    auto* l = place(new QLabel(QString::fromLatin1(caption), parent), name, twips);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QLabel* borderedLabel(QWidget* parent, const char* name, const char* caption, const QRect& twips)
-{
-    QLabel* l = label(parent, name, caption, twips);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setLineWidth(1);
-    return l;
-}
-
 QPushButton* button(QWidget* parent, const char* name, const char* caption, int top)
 {
-    auto* b = place(new QPushButton(QString::fromLatin1(caption), parent), name,
-                    twipsRect(ButtonLeft, top, ButtonWidth, ButtonHeight));
+    auto* b = placeControl(new QPushButton(QString::fromLatin1(caption), parent), name,
+                           twipsRect(ButtonLeft, top, ButtonWidth, ButtonHeight));
     b->setAutoDefault(false);
     return b;
 }
@@ -87,35 +65,36 @@ frmMapServerPath::frmMapServerPath(QWidget* parent)
     setFont(dialogDesignFont());
     resize(twipsToPixels(FormWidth), twipsToPixels(FormHeight));
 
-    Label3 = label(this, "Label3", "List of All PCs", twipsRect(120, 240, 1215, 255));
-    lstPCS = place(new QListWidget(this), "lstPCS", twipsRect(120, 480, 1335, 3180));
+    Label3 = plainLabel(this, "Label3", "List of All PCs", twipsRect(120, 240, 1215, 255));
+    lstPCS = placeControl(new QListWidget(this), "lstPCS", twipsRect(120, 480, 1335, 3180));
 
-    chkDaybrook = place(new QCheckBox(QStringLiteral("Show Diary Server paths only"), this),
-                        "chkDaybrook", twipsRect(1680, 120, 3495, 255));
+    chkDaybrook = placeControl(new QCheckBox(QStringLiteral("Show Diary Server paths only"), this),
+                               "chkDaybrook", twipsRect(1680, 120, 3495, 255));
     chkDaybrook->setChecked(true);
 
-    frameNetworkPath = place(new QGroupBox(QStringLiteral("Your Network Datapath"), this),
-                             "frameNetworkPath", twipsRect(1680, 480, 3495, 2295));
-    lblPath = label(frameNetworkPath, "lblPath", "", twipsRect(240, 240, 3015, 255));
+    frameNetworkPath = placeControl(new QGroupBox(QStringLiteral("Your Network Datapath"), this),
+                                    "frameNetworkPath", twipsRect(1680, 480, 3495, 2295));
+    lblPath = plainLabel(frameNetworkPath, "lblPath", "", twipsRect(240, 240, 3015, 255));
     QPalette darkRed = lblPath->palette();
     darkRed.setColor(QPalette::WindowText, QColor(0xC0, 0x00, 0x00));
     lblPath->setPalette(darkRed);
     setPathCaption("Choose a Daybrook server below");
-    Drive1 = place(new DriveListBox(frameNetworkPath), "Drive1", twipsRect(240, 480, 3015, 315));
-    dirNetworkPath = place(new FolderListBox(frameNetworkPath), "dirNetworkPath",
-                           twipsRect(240, 840, 3015, 1215));
+    Drive1 =
+        placeControl(new DriveListBox(frameNetworkPath), "Drive1", twipsRect(240, 480, 3015, 315));
+    dirNetworkPath = placeControl(new FolderListBox(frameNetworkPath), "dirNetworkPath",
+                                  twipsRect(240, 840, 3015, 1215));
     dirNetworkPath->setPath(Drive1->drive());
     dirNetworkPath->hide();
 
     Label1[1] = borderedLabel(this, "Label1_1", "Daybrook Servers on the Network",
                               twipsRect(1680, 2880, 3495, 255));
     lstSharedFolders =
-        place(new QListWidget(this), "lstSharedFolders", twipsRect(1680, 3120, 3495, 645));
+        placeControl(new QListWidget(this), "lstSharedFolders", twipsRect(1680, 3120, 3495, 645));
     Label1[0] = borderedLabel(this, "Label1_0", "All Shared Folders on the Network",
                               twipsRect(AllSharesDrawnLeft, 480, 3495, 255));
     Label1[0]->hide();
-    lstNetworkPaths = place(new QListWidget(this), "lstNetworkPaths",
-                            twipsRect(AllSharesDrawnLeft, 720, 3615, 2985));
+    lstNetworkPaths = placeControl(new QListWidget(this), "lstNetworkPaths",
+                                   twipsRect(AllSharesDrawnLeft, 720, 3615, 2985));
     lstNetworkPaths->hide();
 
     cmdOk = button(this, "cmdOk", "Ok", 120);
@@ -125,15 +104,15 @@ frmMapServerPath::frmMapServerPath(QWidget* parent)
     cmdRefresh = button(this, "cmdRefresh", "Refresh", 1080);
     cmdAbout = button(this, "cmdAbout", "&About", 1560);
 
-    Label2 = label(this, "Label2", "Map the directory to the letter",
-                   twipsRect(ButtonLeft, 2040, 1335, 495));
+    Label2 = plainLabel(this, "Label2", "Map the directory to the letter",
+                        twipsRect(ButtonLeft, 2040, 1335, 495));
     Label2->setWordWrap(true);
     Label2->hide();
-    cmbDrive = place(new QComboBox(this), "cmbDrive", twipsRect(ButtonLeft, 2520, 615, 315));
+    cmbDrive = placeControl(new QComboBox(this), "cmbDrive", twipsRect(ButtonLeft, 2520, 615, 315));
     cmbDrive->setEditable(true);
     cmbDrive->hide();
-    cmdMap = place(new WrappingButton(QStringLiteral("Map"), this), "cmdMap",
-                   twipsRect(ButtonLeft, 3000, 1215, MapHeight));
+    cmdMap = placeControl(new WrappingButton(QStringLiteral("Map"), this), "cmdMap",
+                          twipsRect(ButtonLeft, 3000, 1215, MapHeight));
     cmdMap->setAutoDefault(false);
     cmdMap->hide();
     // At a font larger than the one it was drawn for, Label2's caption
