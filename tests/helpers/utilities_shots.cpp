@@ -3,15 +3,19 @@
 //   QT_QPA_PLATFORM=offscreen utilities_shots <output folder>
 // Mountel's window on a made-up network folder of two servers: with the
 // diary server's shares, with every share, and after a drive was mapped;
-// Pulsor after one press of "Ping Server" that the server answered.
-// Nothing outside a temporary folder is written.
+// Pulsor after one press of "Ping Server" that the server answered;
+// Verscope on a program folder holding most of the suite's programs of this
+// build. Nothing outside a temporary folder is written.
 
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -25,6 +29,7 @@
 #include "utilities/mountel/frmMapServerPath.h"
 #include "utilities/mountel/modMountel.h"
 #include "utilities/pulsor/frmPulsor.h"
+#include "utilities/verscope/frmDaybrookInfo.h"
 
 using namespace daybrook;
 
@@ -109,6 +114,39 @@ bool shootPulsor(const QString& out, const std::string& folder)
     return shots::save(&window, out, "pulsor.png");
 }
 
+// The programs of this build beside the shot program's folder, placed in a
+// program folder of their own; Spandial is not one of them, so its row
+// stays short as on any installation without it.
+bool versionReport(const QString& out, const std::string&)
+{
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString();
+    const std::string built = QCoreApplication::applicationDirPath().toStdString() + "/..";
+    for (const char* name : {"almanor", "tidewire", "dialcraft", "gatherly", "traceword",
+                             "verscope", "talliant", "rawmill", "mountel"}) {
+        // A program not built yet stays out, as on an installation without it.
+        const std::string from = joinPath(built, name), to = joinPath(folder, name);
+        if (fileExists(from) && ::link(from.c_str(), to.c_str()) != 0)
+            QFile::copy(QString::fromStdString(from), QString::fromStdString(to));
+    }
+    writeFileAtomic(joinPath(folder, "daybrook.ini"),
+                    "[diary]\r\ndataPath=/home/demo/daybrook/data/\r\n[Network]\r\n"
+                    "datapath=//DEMOSERVER/DAYBROOK/users/demo/\r\nsecurity=2\r\n");
+    const std::string before = programFolder();
+    setProgramFolder(folder);
+    setProgramName("verscope");
+    bool ok = false;
+    {
+        frmDaybrookInfo window;
+        window.Form_Load();
+        window.lvPrograms->setCurrentItem(window.lvPrograms->topLevelItem(0));
+        ok = save(&window, out, "verscope.png");
+    }
+    setProgramFolder(before);
+    setProgramName("mountel");
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -124,9 +162,9 @@ int main(int argc, char** argv)
     setPrompt(std::make_shared<ScriptedPrompt>());
     makeNetwork(programFolder());
 
-    // One entry per window; Verscope's window adds its own here.
+    // One entry per window.
     const std::function<bool(const QString&, const std::string&)> pictures[] = {
-        serverShares, allShares, mapped, shootPulsor};
+        serverShares, allShares, mapped, shootPulsor, versionReport};
     bool ok = true;
     for (const auto& picture : pictures) ok = picture(out, programFolder()) && ok;
     return ok ? 0 : 1;

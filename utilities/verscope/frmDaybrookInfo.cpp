@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -73,6 +74,7 @@ frmDaybrookInfo::frmDaybrookInfo(QWidget* parent) : QDialog(parent)
     setObjectName("frmDaybrookInfo");
     setWindowTitle("Daybrook Client Info");
     setWindowFlags(Qt::Window);
+    setFont(dialogDesignFont());
     resize(twipsToPixels(FormWidth), twipsToPixels(FormHeight));
     if (QScreen* screen = QApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -99,13 +101,13 @@ frmDaybrookInfo::frmDaybrookInfo(QWidget* parent) : QDialog(parent)
     lblHeading[1] = borderedLabel(this, "lblHeading(1)", "   Current Configuration Settings",
                                   twipsRect(ListLeft, 1080, 8655, 255));
     lvIni = listView(this, "lvIni", twipsRect(ListLeft, 1320, 8655, 1455),
-                     {"Configuration Name", "Current Value", "Default"}, {3600, 4200, 800});
+                     {"Configuration Name", "Current Value", "Default"}, {4800, 3400, 400});
     lblHeading[0] = borderedLabel(this, "lblHeading(0)", "   Program File Details",
                                   twipsRect(ListLeft, 3000, 8655, 255));
     lvPrograms =
         listView(this, "lvPrograms", twipsRect(ListLeft, ProgramsTop, 8655, 3135),
                  {"Program", "Version", "Description", "Date", "Size", "Full Path and Filename"},
-                 {1100, 1000, 3000, 2300, 1000, 3000});
+                 {1000, 900, 2900, 2250, 1250, 3000});
     lvPrograms->header()->setSectionsClickable(true);
 
     connect(cmdSave, &QPushButton::clicked, this, &frmDaybrookInfo::cmdSave_Click);
@@ -129,6 +131,10 @@ void frmDaybrookInfo::Form_Load()
     row->setText(0, QStringLiteral("Program Path"));
     row->setText(1, toDisplay(programFolder()));
     GetDaybrookDetails(lvPrograms);
+    // Every name and setting shows whole; the paths, last, may run on past
+    // the window's edge.
+    lvIni->resizeColumnToContents(0);
+    for (int c = 0; c < PathColumn; ++c) lvPrograms->resizeColumnToContents(c);
 }
 
 void frmDaybrookInfo::GetDaybrookDetails(QTreeWidget* listView)
