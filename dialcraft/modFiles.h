@@ -3,10 +3,13 @@
 #include <QIcon>
 #include <Qt>
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+class QListWidget;
+class QProgressBar;
 class QStandardItem;
 class QTreeView;
 
@@ -65,5 +68,40 @@ std::optional<std::vector<std::string>> sortedSubFolders(const std::string& fold
 // one batch; the node is left collapsed. A folder that cannot be read adds
 // nothing.
 void AddSubFoldersToNode(QTreeView* tree, QStandardItem* node);
+
+// ---- The lists of every folder and every file below a folder ----------------
+//
+// A walk follows no symbolic link and stays on the file system of the folder
+// it starts from. Names come in byte order. A name holding CR or LF cannot
+// stand on a line of a list: it is left out, with a log line. Window events
+// run at most every 25 ms meanwhile.
+
+// Appends to the list box every folder below folder (the folder itself not),
+// as a full path without a trailing '/', each followed at once by the
+// folders below it; folders whose names start with "." are walked like any
+// other. Each item carries its path's bytes (ListItemBytesRole), so a name
+// that is no UTF-8 is saved as it is. pattern picks the folder's own entries
+// ("*.*", or empty, for all; the folders below always take all). passOver, a
+// full path, is neither listed nor walked (a folder another walk covers).
+void CollectSubFolders(QListWidget* list, const std::string& folder, const std::string& pattern,
+                       const std::string& passOver = {});
+// The same walk into a vector of paths.
+void collectSubFolderPaths(std::vector<std::string>& out, const std::string& folder,
+                           const std::string& pattern, const std::string& passOver = {});
+
+// Writes one line to filesFile for every regular file of each folder line of
+// pathsFile, in the folders' order: the folder line, '/' (unless it ends in
+// one) and the name. Files whose names start with ".", links, pipes and
+// devices are not listed. The file is streamed to a temporary file renamed
+// into place at the end; the bar (0 to 100, may be null) follows the
+// folders done of folderCount. Returns the number of file lines written, 0
+// when pathsFile cannot be read (filesFile is then empty) or filesFile
+// cannot be written.
+std::int64_t BuildFileList(const std::string& pathsFile, const std::string& filesFile,
+                           std::int64_t folderCount, QProgressBar* progressBar);
+
+// The number of lines of a file (a last line without a line end counts); -1
+// when it cannot be read.
+std::int64_t CountFileLines(const std::string& path);
 
 }  // namespace daybrook

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "foundation/modLog.h"
@@ -19,6 +21,7 @@
 namespace daybrook {
 
 static_assert(ListItemTagRole == Qt::UserRole);
+static_assert(ListItemBytesRole == Qt::UserRole + 1);
 
 namespace {
 
@@ -153,6 +156,51 @@ void LoadFileToListBox(QWidget* ctl, const std::string& path, std::int16_t mode)
             item->setCheckState(0, Qt::Checked);
         }
     }
+}
+
+namespace {
+
+std::string itemBytes(const QVariant& bytes, const QString& text)
+{
+    if (bytes.typeId() == QMetaType::QByteArray) return bytes.toByteArray().toStdString();
+    return fromTyped(text);
+}
+
+}  // namespace
+
+void SaveListboxToFile(QWidget* control, const std::string& path, std::int64_t& count)
+{
+    count = 0;
+    if (path.empty()) {
+        WriteLog("Cant save listbox because a filename wasnt specified", 3);
+        return;
+    }
+    std::string bytes;
+    std::int64_t lines = 0;
+    auto addLine = [&](const std::string& line) {
+        bytes += line;
+        bytes += CRLF;
+        ++lines;
+    };
+    if (auto* list = qobject_cast<QListWidget*>(control)) {
+        for (int i = 0; i < list->count(); ++i)
+            addLine(itemBytes(list->item(i)->data(ListItemBytesRole), list->item(i)->text()));
+    } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        for (int i = 0; i < combo->count(); ++i)
+            addLine(itemBytes(combo->itemData(i, ListItemBytesRole), combo->itemText(i)));
+    }
+    if (writeFileAtomic(path, bytes)) {
+        count = lines;
+        return;
+    }
+    const int error = errno;
+    const std::string description = std::strerror(error);
+    thePrompt().messageBox("An Error occurred in SaveListboxToFile: " + std::to_string(error) +
+                               " = " + description + " while saving '" + path + "'",
+                           PromptButtons::OK, PromptIcon::None, "");
+    WriteLog(
+        "ErrorSaveListboxToFile: " + Str(static_cast<std::int64_t>(error)) + " = " + description,
+        0);
 }
 
 void CopyListView(QTreeWidget* source, QTreeWidget* destination)

@@ -34,6 +34,9 @@ void widenToText(QWidget* control);
 
 // The tag of a list-view item.
 constexpr int ListItemTagRole = 0x0100;  // Qt::UserRole
+// The bytes a list box item stands for, when its shown text cannot hold them
+// (a path that is no UTF-8): a QByteArray.
+constexpr int ListItemBytesRole = 0x0101;  // Qt::UserRole + 1
 
 // The row under a vertical position in twips from the grid's top edge; never
 // the heading row. Leaves the grid's current row alone.
@@ -46,6 +49,13 @@ int GetGridRowFromY(QTableWidget* grid, int y);
 void LoadFileToListBox(QWidget* ctl, const std::string& path, std::int16_t mode);
 
 void CopyListView(QTreeWidget* source, QTreeWidget* destination);
+
+// Writes the items of a QListWidget or QComboBox to the file, one line each
+// (an item's ListItemBytesRole bytes when it has them, else its text), as
+// one atomic rewrite; count gets the number of lines written. An empty path
+// writes nothing and logs at level 3; a failed write is shown in a message
+// box and logged, leaves the old file as it was and count at 0.
+void SaveListboxToFile(QWidget* control, const std::string& path, std::int64_t& count);
 
 // The selected item's text, then (with more than one column) each sub-item
 // followed by sep. An empty text when no item is selected.

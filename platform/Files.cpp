@@ -145,11 +145,10 @@ EntryKind kindOfMode(mode_t mode, bool link)
 }
 
 // A link counts by what it points to; an entry the listing gave no type for
-// is looked at itself first.
-EntryKind statKind(int dirFd, const char* name, bool knownLink)
+// is looked at itself first, and says whether it is a link.
+EntryKind statKind(int dirFd, const char* name, bool& link)
 {
     struct stat st {};
-    bool link = knownLink;
     if (!link) {
         if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return EntryKind::Other;
         if (!S_ISLNK(st.st_mode)) return kindOfMode(st.st_mode, false);
@@ -171,6 +170,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path)
         const char* name = e->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         EntryKind kind = EntryKind::Other;
+        bool link = e->d_type == DT_LNK;
         switch (e->d_type) {
             case DT_DIR:
                 kind = EntryKind::Folder;
@@ -179,15 +179,13 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path)
                 kind = EntryKind::File;
                 break;
             case DT_LNK:
-                kind = statKind(fd, name, true);
-                break;
             case DT_UNKNOWN:
-                kind = statKind(fd, name, false);
+                kind = statKind(fd, name, link);
                 break;
             default:
                 break;
         }
-        entries.push_back({name, kind});
+        entries.push_back({name, kind, link});
     }
     ::closedir(dir);
     return entries;
@@ -368,29 +366,95 @@ bool syncFolder(const std::string& folder)
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes, Durability durability)
 {
-    const std::string folder = folderOf(path);
-    std::string tmpl = joinPath(folder, "." + fileNameOf(path) + ".tmp-XXXXXX");
-    int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
+    AtomicFileWriter writer(path);
+    writer.write(bytes);
+    return writer.commit(durability);
+}
+
+namespace {
+// A streamed file goes out in blocks of about this size.
+constexpr std::size_t AtomicWriteBlock = 1 << 20;
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path)
+{
+    tmp_ = joinPath(folderOf(path), "." + fileNameOf(path) + ".tmp-XXXXXX");
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) return;
     // Keep the mode of the file being replaced; a new file gets the usual one.
     struct stat old {};
     mode_t mode = 0644;
     if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    ::fchmod(fd, mode);
-    const bool synced = durability == Durability::Synced;
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
-    ok = ok && (!synced || ::fsync(fd) == 0);
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && renameFile(tmpl, path);
-    if (!ok) {
-        const int error = errno;
-        ::unlink(tmpl.c_str());
-        errno = error;
+    ::fchmod(fd_, mode);
+    ok_ = true;
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    discard();
+}
+
+void AtomicFileWriter::discard()
+{
+    if (fd_ < 0) return;
+    const int error = errno;
+    ::close(fd_);
+    fd_ = -1;
+    ::unlink(tmp_.c_str());
+    errno = error;
+}
+
+bool AtomicFileWriter::flushBuffer()
+{
+    ok_ = ok_ && writeAll(fd_, buffer_.data(), buffer_.size());
+    wrote_ = true;
+    buffer_.clear();
+    return ok_;
+}
+
+void AtomicFileWriter::write(std::string_view bytes)
+{
+    if (!ok_) return;
+    if (buffer_.size() + bytes.size() <= AtomicWriteBlock) {
+        buffer_.append(bytes);
+        return;
+    }
+    if (!buffer_.empty() && !flushBuffer()) return;
+    if (bytes.size() >= AtomicWriteBlock) {
+        ok_ = writeAll(fd_, bytes.data(), bytes.size());
+        wrote_ = true;
+    } else {
+        buffer_.append(bytes);
+    }
+}
+
+bool AtomicFileWriter::commit(Durability durability)
+{
+    if (!ok_) {
+        discard();
         return false;
     }
+    // One write for what is left, also for a file of no bytes at all.
+    if ((!buffer_.empty() || !wrote_) && !flushBuffer()) {
+        discard();
+        return false;
+    }
+    const bool synced = durability == Durability::Synced;
+    bool ok = !synced || ::fsync(fd_) == 0;
+    ok = (::close(fd_) == 0) && ok;
+    fd_ = -1;
+    ok = ok && renameFile(tmp_, path_);
+    if (!ok) {
+        const int error = errno;
+        ::unlink(tmp_.c_str());
+        errno = error;
+        ok_ = false;
+        return false;
+    }
+    ok_ = false;  // committed: nothing more goes to this file
     // The new name is in place; a failed folder sync cannot undo that, so it
     // does not turn the write into a failure.
-    if (synced) syncFolder(folder);
+    if (synced) syncFolder(folderOf(path_));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace daybrook {
@@ -39,6 +40,7 @@ enum class EntryKind { Folder, File, LinkToFolder, Other };
 struct FolderEntry {
     std::string name;  // bytes, as the file system holds them
     EntryKind kind = EntryKind::Other;
+    bool link = false;  // the entry itself is a symbolic link
 };
 // The folder's entries but "." and "..", in the order the file system lists
 // them (none in particular). The kind comes from the listing itself; only a
@@ -99,6 +101,34 @@ std::string setFileAside(const std::string& path);
 enum class Durability { Synced, Disposable };
 bool writeFileAtomic(const std::string& path, const std::string& bytes,
                      Durability durability = Durability::Synced);
+
+// The same writer for a file too large to build in memory first: the bytes
+// go out in blocks as they come, and only commit() puts the new file in
+// place. Gone without a commit (or after a failed one), it leaves the old
+// file as it was and no temporary file. After a failure errno tells why.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const std::string& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False once the temporary file could not be made or a write failed.
+    bool ok() const { return ok_; }
+    void write(std::string_view bytes);
+    bool commit(Durability durability = Durability::Synced);
+
+private:
+    bool flushBuffer();
+    void discard();
+
+    std::string path_;
+    std::string tmp_;
+    std::string buffer_;
+    int fd_ = -1;
+    bool ok_ = false;
+    bool wrote_ = false;
+};
 
 // The one append: under the file's lock, one open-append-close. A caller
 // that holds the lock already may take it again; None is for files where

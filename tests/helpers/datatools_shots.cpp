@@ -2,7 +2,9 @@
 // and its data-file check on a month of four records (one normal, one with
 // a reminder, one usage event, one file-usage event) with one ticked,
 // written as PNGs into the output folder (rawmill-utility.png,
-// rawmill-check-datafiles.png). Not installed.
+// rawmill-check-datafiles.png); then Traceword's window as it opens
+// (traceword_main.png) and while it scans (traceword_scanning.png), and its
+// drive dialog (traceword_choose_drives.png). Not installed.
 //   QT_QPA_PLATFORM=offscreen datatools_shots <output folder>
 #include <QApplication>
 #include <QDir>
@@ -11,10 +13,18 @@
 #include <QTreeView>
 #include <memory>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
 #include "CaptionFit.h"
 #include "datatools/rawmill/RecordListModel.h"
 #include "datatools/rawmill/frmAboutUtil.h"
 #include "datatools/rawmill/frmCheckDataFiles.h"
+#include "datatools/traceword/frmChooseDrives.h"
+#include "datatools/traceword/frmTraceword.h"
+#include "datatools/traceword/modTraceword.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -45,6 +55,29 @@ std::string demoRecord(const std::string& id, const std::string& reference, cons
     r.DateRemind = remind;
     r.details = details;
     return FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+}
+
+// Traceword's window as it opens, and as the scan shows it halfway through
+// a user's documents.
+bool tracewordWindow(const QString& out)
+{
+    frmTraceword w;
+    bool ok = shoot(w, out, "traceword_main.png");
+    w.Label2->hide();
+    w.txtDays->hide();
+    w.frameStatus->show();
+    w.lblPath->show();
+    w.lblFile->show();
+    w.ProgressBarCurrent->show();
+    w.Label1->setText("Creating Diary Entries for Files");
+    w.lblPath->setText(QStringLiteral("/home/jsmith/Documents/Budget 2026/"));
+    w.lblFile->setText("Adding event for quarterly figures.ods");
+    w.ProgressBarCurrent->setValue(46);
+    w.Command1->setEnabled(false);
+    ok = shots::save(&w, out, "traceword_scanning.png") && ok;
+    w.hide();
+    frmChooseDrives d;
+    return shoot(d, out, "traceword_choose_drives.png") && ok;
 }
 
 }  // namespace
@@ -92,6 +125,13 @@ int main(int argc, char** argv)
     check.lstDataFiles->setCurrentRow(1);
     check.records->setData(check.records->index(1), Qt::Checked, Qt::CheckStateRole);
     ok = shoot(check, out, "rawmill-check-datafiles.png") && ok;
+
+    // Traceword's settings name the same data folder; C: is a user's home.
+    setProgramName("traceword");
+    writeFileAtomic(folder.path().toStdString() + "/daybrook.ini",
+                    "[diary]\r\ndataPath=" + glbDiaryDatapath + "\r\n", Durability::Disposable);
+    setScanRoots("/home/jsmith", "/");
+    ok = tracewordWindow(out) && ok;
     QDir(dataRoot).removeRecursively();
     return ok ? 0 : 1;
 }
