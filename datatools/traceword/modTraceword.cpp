@@ -106,14 +106,24 @@ std::string cacheFolder()
     return joinPath(homeFolder(), ".cache");
 }
 
+PassOverFilter::PassOverFilter() : cache_(cacheFolder())
+{
+    if (cache_.empty() || cache_.back() != '/') cache_ += '/';
+}
+
+bool PassOverFilter::operator()(const std::string& path)
+{
+    if (path.compare(0, cache_.size(), cache_) == 0) return true;
+    lower_.assign(path);
+    for (char& c : lower_)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower_.find("/temp/") != std::string::npos ||
+           lower_.find("/temporary internet files/") != std::string::npos;
+}
+
 bool isPassedOverPath(const std::string& path)
 {
-    const std::string lower = toLower(path);
-    if (lower.find("/temporary internet files/") != std::string::npos) return true;
-    if (lower.find("/temp/") != std::string::npos) return true;
-    std::string cache = cacheFolder();
-    if (cache.empty() || cache.back() != '/') cache += '/';
-    return path.compare(0, cache.size(), cache) == 0;
+    return PassOverFilter()(path);
 }
 
 std::int16_t daysFromText(const std::string& text)
@@ -181,13 +191,14 @@ ScanResult ScanFileList(const std::string& listFile, std::int16_t days, std::int
     const qint64 cutoff = youngestCutoffSecs(days);
     if (total < 1) total = 1;
     FolderHandle folder;
+    PassOverFilter passedOver;
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     std::string lastAdded;
     std::string line;
 
     auto visit = [&](const std::string& path) -> bool {
-        if (path.empty() || isPassedOverPath(path)) return true;
+        if (path.empty() || passedOver(path)) return true;
         ++result.examined;
         if (sinceEvents.elapsed() >= EventPump::EveryMs) {
             FlushFileUsageRecords();

@@ -33,6 +33,16 @@ std::string cacheFolder();
 // True for a listed path the scan passes over: one through a folder named
 // Temp or Temporary Internet Files (any case), or in the cache folder.
 bool isPassedOverPath(const std::string& path);
+// The same test for a whole scan, which looks up the cache folder once.
+class PassOverFilter {
+public:
+    PassOverFilter();
+    bool operator()(const std::string& path);
+
+private:
+    std::string cache_;
+    std::string lower_;
+};
 
 // The day box's number: its leading number rounded half to even, 0 when it
 // has none or it does not fit 16 bits.
