@@ -60,12 +60,13 @@ std::vector<std::string> subFolderNames(const std::string& folder, const std::st
     if (!entries) return names;
     for (const FolderEntry& e : *entries) {
         if (e.kind != EntryKind::Folder || e.link) continue;
-        if (!pattern.empty() && ::fnmatch(pattern.c_str(), e.name.c_str(), 0) != 0) continue;
-        if (holdsLineBreak(e.name)) {
-            logLeftOut("CollectSubFolders", folder, e.name);
+        std::string name = StripAfterNull(e.name);
+        if (!pattern.empty() && ::fnmatch(pattern.c_str(), name.c_str(), 0) != 0) continue;
+        if (holdsLineBreak(name)) {
+            logLeftOut("CollectSubFolders", folder, name);
             continue;
         }
-        names.push_back(e.name);
+        names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -204,11 +205,12 @@ std::int64_t BuildFileList(const std::string& pathsFile, const std::string& file
         names.clear();
         for (const FolderEntry& e : *entries) {
             if (e.kind != EntryKind::File || e.link || e.name.front() == '.') continue;
-            if (holdsLineBreak(e.name)) {
-                logLeftOut("BuildFileList", dir, e.name);
+            std::string name = StripAfterNull(e.name);
+            if (holdsLineBreak(name)) {
+                logLeftOut("BuildFileList", dir, name);
                 continue;
             }
-            names.push_back(e.name);
+            names.push_back(std::move(name));
         }
         std::sort(names.begin(), names.end());
         const bool slash = dir.back() == '/';

@@ -52,6 +52,35 @@ TEST_F(FilesTest, FailedRewriteKeepsTheOldFile)
               1);
 }
 
+// A file streamed in blocks: whole after the commit, and the old one stays
+// when a block fails midway or no commit comes.
+TEST_F(FilesTest, AStreamedRewriteReplacesTheFileOnlyWhenCommitted)
+{
+    writeFile(path("list.txt"), "old");
+    const std::string block(700 * 1024, 'x');
+    {
+        AtomicFileWriter writer(path("list.txt"));
+        writer.write(block);
+        writer.write(block);
+    }
+    EXPECT_EQ(readFile(path("list.txt")), "old");
+
+    injectWriteFailure(1);
+    AtomicFileWriter failing(path("list.txt"));
+    for (int i = 0; i < 3; ++i) failing.write(block);
+    EXPECT_FALSE(failing.ok());
+    EXPECT_FALSE(failing.commit());
+    EXPECT_EQ(readFile(path("list.txt")), "old");
+
+    AtomicFileWriter writer(path("list.txt"));
+    for (int i = 0; i < 3; ++i) writer.write(block);
+    writer.write("end");
+    ASSERT_TRUE(writer.commit(Durability::Disposable));
+    EXPECT_EQ(readFile(path("list.txt")), block + block + block + "end");
+    EXPECT_EQ(QDir(QString::fromStdString(folder())).entryList(QDir::Files | QDir::Hidden).size(),
+              1);
+}
+
 TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)
 {
     writeFile(path("small.txt"), "12345");

@@ -66,11 +66,12 @@ protected:
         timer->start();
     }
 
-    // A kept file list of two recent files first, then many of a gone folder.
+    // A kept file list of two recent files first, then many of folders gone
+    // (each one a failed open, so the scan takes a while).
     void writeLongList(int gone)
     {
         std::string list = c + "/docs/letter.doc\r\n" + c + "/docs/2026/plan.txt\r\n";
-        for (int i = 0; i < gone; ++i) list += c + "/gone/f" + std::to_string(i) + "\r\n";
+        for (int i = 0; i < gone; ++i) list += c + "/gone" + std::to_string(i) + "/f\r\n";
         // A recent file last, which a scan stopped on the way never reaches.
         if (gone > 0) list += c + "/own.txt\r\n";
         writeFile(path("all-files.txt"), list);
