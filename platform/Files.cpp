@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -364,6 +365,31 @@ bool syncFolder(const std::string& folder)
     return ok;
 }
 
+namespace {
+
+// A file that is only a convenience takes the place of the old one by an
+// exchange of the two names, the old file then removed: ext4 writes the
+// blocks of a file renamed over another out to the disk at once (some 2 ms),
+// which a file that need not survive a crash can do without. The name holds
+// the old file or the new one at every moment, as with a rename. A name
+// without a plain file or link, or a file system that cannot exchange names,
+// takes a plain rename.
+bool replaceDisposable(const std::string& from, const std::string& to)
+{
+    struct stat atName {};
+    const bool oldIsFile =
+        ::lstat(to.c_str(), &atName) == 0 && (S_ISREG(atName.st_mode) || S_ISLNK(atName.st_mode));
+    if (oldIsFile && renameFailureAt <= 0 &&
+        ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        ++opCounts.renames;
+        ::unlink(from.c_str());
+        return true;
+    }
+    return renameFile(from, to);
+}
+
+}  // namespace
+
 bool writeFileAtomic(const std::string& path, const std::string& bytes, Durability durability)
 {
     AtomicFileWriter writer(path);
@@ -443,7 +469,7 @@ bool AtomicFileWriter::commit(Durability durability)
     bool ok = !synced || ::fsync(fd_) == 0;
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
-    ok = ok && renameFile(tmp_, path_);
+    ok = ok && (synced ? renameFile(tmp_, path_) : replaceDisposable(tmp_, path_));
     if (!ok) {
         const int error = errno;
         ::unlink(tmp_.c_str());

@@ -97,7 +97,9 @@ std::string setFileAside(const std::string& path);
 // synced, renamed over the old one, and the folder synced so the new name
 // survives a crash. On failure the old file stays as it was and no
 // temporary file is left. A file that is only a convenience (an answer the
-// reader asks for again when it is lost) may skip the syncs.
+// reader asks for again when it is lost) may skip the syncs; it takes the old
+// file's place by an exchange of names, which does not make the file system
+// write it out at once as a rename over a file does.
 enum class Durability { Synced, Disposable };
 bool writeFileAtomic(const std::string& path, const std::string& bytes,
                      Durability durability = Durability::Synced);

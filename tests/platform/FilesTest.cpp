@@ -81,6 +81,46 @@ TEST_F(FilesTest, AStreamedRewriteReplacesTheFileOnlyWhenCommitted)
               1);
 }
 
+// A disposable file takes the old one's place by an exchange of names: what
+// stood at the name decides what may happen to it.
+TEST_F(FilesTest, ADisposableRewriteReplacesAFileOrLinkAndNeverAFolder)
+{
+    const auto entries = [this] {
+        return QDir(QString::fromStdString(folder()))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+    };
+    writeFile(path("a.csv"), "old");
+    ::chmod(path("a.csv").c_str(), 0600);
+    ASSERT_TRUE(writeFileAtomic(path("a.csv"), "new", Durability::Disposable));
+    EXPECT_EQ(readFile(path("a.csv")), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(path("a.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+    // The link itself is replaced; the file it named is left alone.
+    writeFile(path("target.txt"), "kept");
+    ASSERT_EQ(::symlink(path("target.txt").c_str(), path("link.csv").c_str()), 0);
+    ASSERT_TRUE(writeFileAtomic(path("link.csv"), "new", Durability::Disposable));
+    struct stat linkStat {};
+    ASSERT_EQ(::lstat(path("link.csv").c_str(), &linkStat), 0);
+    EXPECT_TRUE(S_ISREG(linkStat.st_mode));
+    EXPECT_EQ(readFile(path("target.txt")), "kept");
+
+    ASSERT_TRUE(writeFileAtomic(path("fresh.csv"), "new", Durability::Disposable));
+    EXPECT_EQ(readFile(path("fresh.csv")), "new");
+
+    ASSERT_EQ(::mkdir(path("folder.csv").c_str(), 0755), 0);
+    EXPECT_FALSE(writeFileAtomic(path("folder.csv"), "new", Durability::Disposable));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(path("folder.csv"))).isDir());
+
+    injectRenameFailure(1);
+    EXPECT_FALSE(writeFileAtomic(path("a.csv"), "lost", Durability::Disposable));
+    EXPECT_EQ(readFile(path("a.csv")), "new");
+    // No temporary file is left behind.
+    EXPECT_EQ(entries(),
+              QStringList({"a.csv", "folder.csv", "fresh.csv", "link.csv", "target.txt"}));
+}
+
 TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)
 {
     writeFile(path("small.txt"), "12345");
