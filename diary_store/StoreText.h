@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,61 @@ template <class S, class L>
             onLineFeed(pos);
         else if (data[pos] == RecordSeparator)
             onSeparator(pos);
+    }
+}
+
+// Where a stored field (a text between two separators, as storedField makes
+// it) first stands in the bytes at or after from; npos when nowhere. The
+// separators are too common in a month file to look for alone, so the
+// field's first and last characters are looked for beside them, sixteen
+// places in one step.
+inline std::size_t findStoredField(std::string_view bytes, std::string_view stored,
+                                   std::size_t from)
+{
+    const std::size_t n = stored.size();
+    if (n < 3 || from > bytes.size()) return bytes.find(stored, from);
+    std::size_t pos = from;
+#ifdef __SSE2__
+    const char* data = bytes.data();
+    const __m128i opening = _mm_set1_epi8(stored[0]);
+    const __m128i first = _mm_set1_epi8(stored[1]);
+    const __m128i last = _mm_set1_epi8(stored[n - 2]);
+    for (; pos + n - 2 + 16 <= bytes.size(); pos += 16) {
+        const auto at = [&](std::size_t offset) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + offset));
+        };
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(at(0), opening), _mm_cmpeq_epi8(at(1), first)),
+            _mm_cmpeq_epi8(at(n - 2), last))));
+        while (mask != 0) {
+            const std::size_t hit = pos + static_cast<unsigned>(__builtin_ctz(mask));
+            if (hit + n <= bytes.size() && bytes.compare(hit, n, stored) == 0) return hit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return bytes.find(stored, pos);
+}
+
+// Calls f(line) once for every line of the bytes that holds the stored
+// field, in order, each line cut as forEachLine cuts it; the lines without it
+// are passed over without being looked at one by one.
+template <class F>
+void forEachLineHolding(std::string_view bytes, std::string_view stored, F&& f)
+{
+    std::size_t pos = 0;  // always a line's start
+    while (pos < bytes.size()) {
+        const std::size_t hit = findStoredField(bytes, stored, pos);
+        if (hit == std::string_view::npos) return;
+        std::size_t start = pos;
+        if (const void* feed = ::memrchr(bytes.data() + pos, '\n', hit - pos))
+            start = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data()) + 1;
+        std::size_t end = bytes.find('\n', hit);
+        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
+        if (end == std::string_view::npos) end = bytes.size();
+        if (end > start && bytes[end - 1] == '\r') --end;
+        f(bytes.substr(start, end - start));
+        pos = next;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "addons/talliant/frmTimesheet.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +9,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "addons/jotwell/JotwellControls.h"
@@ -276,12 +279,47 @@ void frmTimesheet::showTimesheet(const std::vector<TimesheetRow>& rows)
         items.append(item);
     }
     lvStat->addTopLevelItems(items);
+    growColumnsToTexts(rows);
+}
+
+void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
+{
     // The totals' averages are longer than their columns were made for: a
-    // column grows to what it holds, so every text can be read.
+    // column grows to its widest text, as the list would size it, so every
+    // text can be read. The cells are plain ASCII: a text's width is the sum
+    // of its letters' advances, each measured once (kerning only narrows a
+    // text). The list's own sizing laid every cell out again.
+    const int margin =
+        2 * (lvStat->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvStat) + 1);
+    QFont boldFont = lvStat->font();
+    boldFont.setBold(true);
+    const QFontMetricsF metrics[2] = {QFontMetricsF(lvStat->font()), QFontMetricsF(boldFont)};
+    std::array<std::array<qreal, 128>, 2> advance{};
+    for (auto& a : advance) a.fill(-1);
+    const auto widthOf = [&](const std::string& text, int font) {
+        qreal width = 0;
+        for (const char ch : text) {
+            const auto code = static_cast<unsigned char>(ch);
+            if (code >= 128) {
+                width = metrics[font].horizontalAdvance(toDisplay(text));
+                break;
+            }
+            qreal& known = advance[std::size_t(font)][code];
+            if (known < 0) known = metrics[font].horizontalAdvance(QLatin1Char(ch));
+            width += known;
+        }
+        return static_cast<int>(std::ceil(width));
+    };
+    std::vector<int> widths(std::size_t(lvStat->columnCount()), 0);
+    for (const TimesheetRow& row : rows) {
+        for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
+            const int font = row.kind != TimesheetRowKind::Day && c == 2 ? 1 : 0;
+            widths[c] = std::max(widths[c], widthOf(row.cells[c], font) + margin);
+        }
+    }
     for (int c = 0; c < lvStat->columnCount(); ++c) {
-        const int width = lvStat->columnWidth(c);
-        lvStat->resizeColumnToContents(c);
-        if (lvStat->columnWidth(c) < width) lvStat->setColumnWidth(c, width);
+        const int wanted = std::max(widths[std::size_t(c)], lvStat->header()->sectionSizeHint(c));
+        if (wanted > lvStat->columnWidth(c)) lvStat->setColumnWidth(c, wanted);
     }
 }
 

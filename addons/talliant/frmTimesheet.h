@@ -55,6 +55,8 @@ private:
     void buildControls();
     // The report file after a pick: rep-<year><Mon>.csv in the program folder.
     void nameReportForPick();
+    // Widens each column of the list that is narrower than the texts of the rows.
+    void growColumnsToTexts(const std::vector<TimesheetRow>& rows);
 };
 
 // The About box's title and text.

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "addons/jotwell/modDiaryJotwell.h"
 #include "addons/talliant/frmTimesheet.h"
 #include "addons/talliant/modDiaryEventExtractor.h"
 #include "diary_store/StoreText.h"
@@ -90,26 +89,49 @@ bool addToTotal(TimesheetDay& total, const TimesheetDay& day)
            addChecked(total.minutes, day.minutes) && addChecked(total.eventCount, 1);
 }
 
-// Field n of a record line (0 is the identifier), as the record reader
-// takes it: nothing when no separator follows it.
-std::optional<std::string_view> fieldOf(std::string_view line, int n)
+// The fields of a usage line the sums need, as the record reader takes them:
+// a field without a separator after it is empty.
+// An event's length as Val reads it. A length Rawmill or the diary wrote is
+// a few digits, perhaps after blanks: that is read at once, anything else
+// by Val.
+double lengthValue(std::string_view text, std::string& buffer)
 {
-    std::size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t separator = line.find(RecordSeparator, start);
-        if (separator == std::string_view::npos) return std::nullopt;
-        start = separator + 1;
-    }
-    const std::size_t end = line.find(RecordSeparator, start);
-    if (end == std::string_view::npos) return std::nullopt;
-    return line.substr(start, end - start);
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const std::size_t digits = i;
+    std::int64_t value = 0;
+    for (; i < text.size() && i - digits < 15 && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = value * 10 + (text[i] - '0');
+    if (i > digits && i == text.size()) return static_cast<double>(value);
+    buffer.assign(text);
+    return Val(buffer);
 }
-constexpr int ActionField = 5;
 
-bool isBlankLine(std::string_view line)
-{
-    return line.find_first_not_of(' ') == std::string_view::npos;
-}
+constexpr std::size_t FieldCount = 15;
+enum Field { DateField = 1, TimeField = 3, LengthField = 4, ActionField = 5, DetailsField = 14 };
+
+struct LineFields {
+    std::array<std::size_t, FieldCount> ends{};  // where each field's separator stands
+    std::size_t found = 0;
+    std::string_view line;
+
+    explicit LineFields(std::string_view text) : line(text)
+    {
+        scanRecordBytes(
+            text,
+            [this](std::size_t at) {
+                if (found < FieldCount) ends[found++] = at;
+            },
+            [](std::size_t) {});
+    }
+    std::string_view operator[](std::size_t n) const
+    {
+        if (n >= found) return {};
+        const std::size_t start = n == 0 ? 0 : ends[n - 1] + 1;
+        return line.substr(start, ends[n] - start);
+    }
+    bool has(std::size_t n) const { return n < found; }
+};
 
 }  // namespace
 
@@ -133,15 +155,16 @@ TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& fil
 
     // The lines the filter selects, taken in file order and added straight
     // to their day: one pass instead of one per day, with the same sums.
-    // Only a usage event is taken apart.
-    EventRecord record;
-    forEachLine(monthBytes, [&](std::string_view line) {
-        if (isBlankLine(line)) return;
+    // Only a line holding a stored "Usage" can be a usage event; the rest are
+    // passed over, and of a usage line only the fields the sums need are
+    // looked at.
+    const std::string usage = storedField("Usage");
+    std::string lengthText;
+    forEachLineHolding(monthBytes, usage, [&](std::string_view line) {
         if (!filter.empty() && line.find(filter) == std::string_view::npos) return;
-        if (fieldOf(line, ActionField) != std::string_view("Usage")) return;
-        modDiaryJotwell::ParseRecordLine(line, record);
-        if (record.Action != "Usage") return;
-        const std::string& date = record.DateEvent;
+        const LineFields fields(line);
+        if (!fields.has(ActionField) || fields[ActionField] != "Usage") return;
+        const std::string_view date = fields[DateField];
         if (date.size() != prefix.size() + 2 || date.compare(0, prefix.size(), prefix) != 0) return;
         const char tens = date[prefix.size()];
         const char ones = date[prefix.size() + 1];
@@ -150,18 +173,19 @@ TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& fil
         if (d < 0 || d >= DaysShown || failed[d]) return;
 
         TimesheetDay& day = days[d];
-        const double length = Val(record.length);
+        const double length = lengthValue(fields[LengthField], lengthText);
         const std::optional<std::int64_t> minutes = addLength(day.minutes, length);
         std::optional<std::int64_t> breaks = day.breakMinutes;
-        if (record.details == breakText) breaks = addLength(day.breakMinutes, length);
+        if (fields[DetailsField] == breakText) breaks = addLength(day.breakMinutes, length);
         if (!minutes || !breaks || !addChecked(day.eventCount, 1)) {
             failed[d] = true;
             return;
         }
         day.minutes = *minutes;
         day.breakMinutes = *breaks;
-        if (record.TimeEvent < day.startTime) day.startTime = record.TimeEvent;
-        if (record.TimeEvent > day.stopTime) day.stopTime = record.TimeEvent;
+        const std::string_view time = fields[TimeField];
+        if (time < day.startTime) day.startTime.assign(time);
+        if (time > day.stopTime) day.stopTime.assign(time);
     });
 
     TimesheetBuild build;
