@@ -152,6 +152,12 @@ void frmNetToolbarMain::buildControls()
     scrollFont.setBold(true);
     lblScroll->setFont(scrollFont);
     place(lblScroll, 810, 0, 1260, 285);
+    // The line is redrawn every second, and Qt redraws with it whatever lies
+    // in its rectangle: the toolbar pictures and the note box reach into its
+    // lowest rows. Equal margins above and below the text keep the text where
+    // it stands while the redraw stays within the rows the text uses.
+    const int spare = (lblScroll->height() - lblScroll->fontMetrics().height()) / 2;
+    if (spare > 0) lblScroll->setContentsMargins(0, spare, 0, spare);
 
     for (std::size_t i = 0; i < imgToolbar.size(); ++i) {
         const Picture& pic = Pictures[i];
