@@ -121,7 +121,7 @@ void frmGlimra::Form_Load()
     glbIniFile = resolveFileNoCase(joinPath(programFolder(), "daybrook.ini"));
     ReadGlimraNetworkDatapath();
     LogGlimraStep("Started GLIMRA");
-    CheckGlimraLocalMode();
+    CheckLocalModeOnly();
     InitDiaryPaths(glbIniFile);
     ReadDiarySettings();
     glbResultsFile = openingResultsFile();

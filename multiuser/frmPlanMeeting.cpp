@@ -223,14 +223,7 @@ void frmPlanMeeting::Form_Load()
     glbIniFile = resolveFileNoCase(joinPath(programFolder(), "daybrook.ini"));
     glbClientsNetworkDatapath = nativePath(ReadINI(glbIniFile, "network", "dataPath"));
 
-    gBoolLocalModeOnly = trim(ReadINI(glbIniFile, "Network", "runLocalModeOnly")) == "1";
-    if (gBoolLocalModeOnly)
-        thePrompt().messageBox(
-            "The Daybrook Client is set to run in local mode only" + CRLF +
-                "so you will not be able to view any data or make any bookings." + CRLF + CRLF +
-                "Turn off the 'Run in Local Mode Only' checkbox in the Dialcraft" + CRLF +
-                "program to choose a server to run from.",
-            PromptButtons::OK, PromptIcon::Information, "Running Local Mode without Data");
+    CheckLocalModeOnly();
 
     InitDiaryPaths(glbIniFile);
 

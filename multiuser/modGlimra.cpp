@@ -64,18 +64,6 @@ void ReadGlimraNetworkDatapath()
         value.empty() ? std::string() : netclient::withTrailingSlash(nativePath(value));
 }
 
-void CheckGlimraLocalMode()
-{
-    gBoolLocalModeOnly = trim(ReadINI(glbIniFile, "Network", "runLocalModeOnly")) == "1";
-    if (!gBoolLocalModeOnly) return;
-    thePrompt().messageBox(
-        "The Daybrook Client is set to run in local mode only" + CRLF +
-            "so you will not be able to view any data or make any bookings." + CRLF + CRLF +
-            "Turn off the 'Run in Local Mode Only' checkbox in the Dialcraft" + CRLF +
-            "program to choose a server to run from.",
-        PromptButtons::OK, PromptIcon::Information, "Running Local Mode without Data");
-}
-
 void LogGlimraStep(const std::string& what)
 {
     LogRefreshStep(what + " glbClientsNetworkDatapath = '" + glbClientsNetworkDatapath + "'");

@@ -24,9 +24,6 @@ void ReleaseGlimraInstance();
 // with '/'. A first read that gives nothing is logged and read once more;
 // whatever that gives is used.
 void ReadGlimraNetworkDatapath();
-// [Network] runLocalModeOnly "1" (trimmed) says so in a box and sets
-// gBoolLocalModeOnly; anything else clears it.
-void CheckGlimraLocalMode();
 // A line of debug.log naming the network folder:
 // what + " glbClientsNetworkDatapath = '" + folder + "'".
 void LogGlimraStep(const std::string& what);

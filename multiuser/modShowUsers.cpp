@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "multiuser/MultiUserGrid.h"
@@ -95,6 +96,18 @@ std::string openingResultsFile()
 void LogRefreshStep(const std::string& text)
 {
     WriteLogToFile(refreshDebugLog(), text, 1, 0);
+}
+
+void CheckLocalModeOnly()
+{
+    gBoolLocalModeOnly = trim(ReadINI(glbIniFile, "Network", "runLocalModeOnly")) == "1";
+    if (!gBoolLocalModeOnly) return;
+    thePrompt().messageBox(
+        "The Daybrook Client is set to run in local mode only" + CRLF +
+            "so you will not be able to view any data or make any bookings." + CRLF + CRLF +
+            "Turn off the 'Run in Local Mode Only' checkbox in the Dialcraft" + CRLF +
+            "program to choose a server to run from.",
+        PromptButtons::OK, PromptIcon::Information, "Running Local Mode without Data");
 }
 
 void ResultsRefreshSteps::checkPresence()

@@ -32,6 +32,10 @@ std::string refreshDebugLog();
 std::string openingResultsFile();
 // One line of the refresh's step log (debug.log), always written.
 void LogRefreshStep(const std::string& text);
+// [Network] runLocalModeOnly "1" (trimmed) says so in a box and sets
+// gBoolLocalModeOnly; anything else clears it. Glimra's window and
+// Gatherly's booking window ask it at load.
+void CheckLocalModeOnly();
 
 // The parts of the refresh that Glimra does its own way; the defaults are
 // Gatherly's.
