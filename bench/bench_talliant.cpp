@@ -10,6 +10,7 @@
 #include "addons/talliant/frmTimesheet.h"
 #include "addons/talliant/modTimesheet.h"
 #include "bench/BenchSupport.h"
+#include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -82,6 +83,58 @@ void BM_TimesheetRows30kThirdUsage(benchmark::State& state)
         benchmark::DoNotOptimize(timesheetRows(bytes, "", "Screen Saver", 2015, 1).rows.size());
 }
 BENCHMARK(BM_TimesheetRows30kThirdUsage)->Unit(benchmark::kMillisecond);
+
+// The pieces of a click beside the sums: the search for the usage lines
+// over the whole month (SSE2, and AVX2 where the processor has it), the
+// list filled, and the report made and written.
+void BM_TimesheetSearch30kThirdUsage(benchmark::State& state)
+{
+    const bool avx2 = state.range(0) != 0;
+    if (avx2 && !storetext_detail::processorHasAvx2()) {
+        state.SkipWithError("no AVX2");
+        return;
+    }
+    Month month(3);
+    const std::string bytes = *readFileBytes(month.file);
+    const std::string usage = storedField("Usage");
+    const auto search =
+        avx2 ? storetext_detail::findStoredFieldAvx2 : storetext_detail::findStoredFieldSse2;
+    for (auto _ : state) {
+        std::size_t hits = 0;
+        for (std::size_t pos = search(bytes, usage, 0); pos != std::string::npos;
+             pos = search(bytes, usage, pos + 1))
+            ++hits;
+        benchmark::DoNotOptimize(hits);
+    }
+}
+BENCHMARK(BM_TimesheetSearch30kThirdUsage)
+    ->ArgName("avx2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_TimesheetList(benchmark::State& state)
+{
+    Month month(3);
+    const TimesheetBuild build =
+        timesheetRows(*readFileBytes(month.file), "", "Screen Saver", 2015, 1);
+    frmTimesheet form;
+    for (auto _ : state) form.showTimesheet(build.rows);
+}
+BENCHMARK(BM_TimesheetList)->Unit(benchmark::kMicrosecond);
+
+void BM_TimesheetReportWritten(benchmark::State& state)
+{
+    Month month(3);
+    const TimesheetBuild build =
+        timesheetRows(*readFileBytes(month.file), "", "Screen Saver", 2015, 1);
+    frmTimesheet form;
+    form.showTimesheet(build.rows);
+    const std::string file = joinPath(programFolder(), "rep-2015Jan.csv");
+    for (auto _ : state)
+        writeFileAtomic(file, timesheetReport(form.listedRows()), Durability::Disposable);
+}
+BENCHMARK(BM_TimesheetReportWritten)->Unit(benchmark::kMicrosecond);
 
 void BM_BaselineReadMonth30k(benchmark::State& state)
 {

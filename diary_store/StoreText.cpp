@@ -3,8 +3,13 @@
 #include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DAYBROOK_AVX2_SEARCH 1
+#endif
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
@@ -99,6 +104,116 @@ bool parseRecordDate(std::string_view text, QDate& date)
     const int year = number(0, 4);
     date = QDate(year, number(4, 2), number(6, 2));
     return date.isValid() && year > 0;
+}
+
+namespace storetext_detail {
+
+namespace {
+// The n bytes at a and b are the same; a field is a few bytes, compared
+// where it stands.
+bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+}  // namespace
+
+// The candidates are the places where the field's first and last characters
+// both stand; each is then compared whole. A search that cannot use blocks
+// (a field of fewer than three bytes, or the last bytes) is the plain one.
+std::size_t findStoredFieldSse2(std::string_view bytes, std::string_view stored, std::size_t from)
+{
+    const std::size_t n = stored.size();
+    if (n < 3 || from > bytes.size()) return bytes.find(stored, from);
+    std::size_t pos = from;
+#ifdef __SSE2__
+    const char* data = bytes.data();
+    const __m128i opening = _mm_set1_epi8(stored[0]);
+    const __m128i first = _mm_set1_epi8(stored[1]);
+    const __m128i last = _mm_set1_epi8(stored[n - 2]);
+    for (; pos + n - 2 + 16 <= bytes.size(); pos += 16) {
+        const auto at = [&](std::size_t offset) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + offset));
+        };
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(at(0), opening), _mm_cmpeq_epi8(at(1), first)),
+            _mm_cmpeq_epi8(at(n - 2), last))));
+        while (mask != 0) {
+            const std::size_t hit = pos + static_cast<unsigned>(__builtin_ctz(mask));
+            if (hit + n <= bytes.size() && bytes.compare(hit, n, stored) == 0) return hit;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return bytes.find(stored, pos);
+}
+
+#ifdef DAYBROOK_AVX2_SEARCH
+// The places among the 32 from p where the field's first character stands
+// one byte on and its last n - 2 bytes on.
+__attribute__((target("avx2"), always_inline)) inline std::uint32_t candidatesAvx2(const char* p,
+                                                                                   std::size_t n,
+                                                                                   __m256i first,
+                                                                                   __m256i last)
+{
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 2));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(
+        _mm256_and_si256(_mm256_cmpeq_epi8(a, first), _mm256_cmpeq_epi8(b, last))));
+}
+
+// Sixty-four places a step, in two blocks of 32, for one test of both.
+__attribute__((target("avx2"))) std::size_t findStoredFieldAvx2(std::string_view bytes,
+                                                                std::string_view stored,
+                                                                std::size_t from)
+{
+    const std::size_t n = stored.size();
+    if (n < 3 || from > bytes.size()) return bytes.find(stored, from);
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+    const __m256i first = _mm256_set1_epi8(stored[1]);
+    const __m256i last = _mm256_set1_epi8(stored[n - 2]);
+    std::size_t pos = from;
+    for (; pos + n - 2 + 64 <= size; pos += 64) {
+        std::uint64_t mask = candidatesAvx2(data + pos, n, first, last) |
+                             std::uint64_t{candidatesAvx2(data + pos + 32, n, first, last)} << 32;
+        while (mask != 0) {
+            const std::size_t hit = pos + static_cast<unsigned>(__builtin_ctzll(mask));
+            if (hit + n <= size && sameBytes(data + hit, stored.data(), n)) return hit;
+            mask &= mask - 1;
+        }
+    }
+    return findStoredFieldSse2(bytes, stored, pos);
+}
+
+bool processorHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#else
+std::size_t findStoredFieldAvx2(std::string_view bytes, std::string_view stored, std::size_t from)
+{
+    return findStoredFieldSse2(bytes, stored, from);
+}
+
+bool processorHasAvx2()
+{
+    return false;
+}
+#endif
+
+}  // namespace storetext_detail
+
+std::size_t findStoredField(std::string_view bytes, std::string_view stored, std::size_t from)
+{
+    return storetext_detail::processorHasAvx2()
+               ? storetext_detail::findStoredFieldAvx2(bytes, stored, from)
+               : storetext_detail::findStoredFieldSse2(bytes, stored, from);
 }
 
 // A search text as the record writer stores it, between two separators.

@@ -80,39 +80,62 @@ template <class S, class L>
 // Where a stored field (a text between two separators, as storedField makes
 // it) first stands in the bytes at or after from; npos when nowhere. The
 // separators are too common in a month file to look for alone, so the
-// field's first and last characters are looked for beside them, sixteen
-// places in one step.
-inline std::size_t findStoredField(std::string_view bytes, std::string_view stored,
-                                   std::size_t from)
+// field's first and last characters are looked for, a block of bytes in
+// one step: 32 where the processor has AVX2, else 16.
+std::size_t findStoredField(std::string_view bytes, std::string_view stored, std::size_t from);
+
+// The two ways of the search, for the tests to try each on any processor
+// that has it.
+namespace storetext_detail {
+std::size_t findStoredFieldSse2(std::string_view bytes, std::string_view stored, std::size_t from);
+std::size_t findStoredFieldAvx2(std::string_view bytes, std::string_view stored, std::size_t from);
+bool processorHasAvx2();
+}  // namespace storetext_detail
+
+// Where the line holding the byte at `at` begins: after the last LF before
+// it, but never before from (a line's start already known).
+inline std::size_t lineStartBefore(std::string_view bytes, std::size_t from, std::size_t at)
 {
-    const std::size_t n = stored.size();
-    if (n < 3 || from > bytes.size()) return bytes.find(stored, from);
-    std::size_t pos = from;
-#ifdef __SSE2__
     const char* data = bytes.data();
-    const __m128i opening = _mm_set1_epi8(stored[0]);
-    const __m128i first = _mm_set1_epi8(stored[1]);
-    const __m128i last = _mm_set1_epi8(stored[n - 2]);
-    for (; pos + n - 2 + 16 <= bytes.size(); pos += 16) {
-        const auto at = [&](std::size_t offset) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + offset));
-        };
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_and_si128(_mm_cmpeq_epi8(at(0), opening), _mm_cmpeq_epi8(at(1), first)),
-            _mm_cmpeq_epi8(at(n - 2), last))));
-        while (mask != 0) {
-            const std::size_t hit = pos + static_cast<unsigned>(__builtin_ctz(mask));
-            if (hit + n <= bytes.size() && bytes.compare(hit, n, stored) == 0) return hit;
-            mask &= mask - 1;
-        }
+    std::size_t end = at;  // the bytes from..end-1 are still to be looked at
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end >= from + 16; end -= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+        const auto feeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+        if (feeds != 0) return end - 16 + (31 - static_cast<unsigned>(__builtin_clz(feeds))) + 1;
     }
 #endif
-    return bytes.find(stored, pos);
+    for (; end > from; --end)
+        if (data[end - 1] == '\n') return end;
+    return from;
+}
+
+// Where the first LF at or after `at` stands; the bytes' size when there is
+// none.
+inline std::size_t lineFeedFrom(std::string_view bytes, std::size_t at)
+{
+    const char* data = bytes.data();
+    const std::size_t size = bytes.size();
+#ifdef __SSE2__
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const auto feeds =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+        if (feeds != 0) return at + static_cast<unsigned>(__builtin_ctz(feeds));
+    }
+#endif
+    for (; at < size; ++at)
+        if (data[at] == '\n') return at;
+    return size;
 }
 
 // Calls f(line) once for every line of the bytes that holds the stored
 // field, in order, each line cut as forEachLine cuts it; the lines without it
-// are passed over without being looked at one by one.
+// are passed over without being looked at one by one. The field holds no
+// line end (storedField makes none).
 template <class F>
 void forEachLineHolding(std::string_view bytes, std::string_view stored, F&& f)
 {
@@ -120,15 +143,11 @@ void forEachLineHolding(std::string_view bytes, std::string_view stored, F&& f)
     while (pos < bytes.size()) {
         const std::size_t hit = findStoredField(bytes, stored, pos);
         if (hit == std::string_view::npos) return;
-        std::size_t start = pos;
-        if (const void* feed = ::memrchr(bytes.data() + pos, '\n', hit - pos))
-            start = static_cast<std::size_t>(static_cast<const char*>(feed) - bytes.data()) + 1;
-        std::size_t end = bytes.find('\n', hit);
-        const std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) end = bytes.size();
+        const std::size_t start = lineStartBefore(bytes, pos, hit);
+        std::size_t end = lineFeedFrom(bytes, hit + stored.size());
+        pos = end + 1;
         if (end > start && bytes[end - 1] == '\r') --end;
         f(bytes.substr(start, end - start));
-        pos = next;
     }
 }
 

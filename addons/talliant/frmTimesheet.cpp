@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "addons/jotwell/JotwellControls.h"
 #include "foundation/modLog.h"
@@ -26,9 +27,6 @@ namespace daybrook {
 
 namespace {
 
-// The list's cells keep their bytes, so the report holds exactly what was
-// built whatever the window shows of them.
-constexpr int CellBytesRole = Qt::UserRole;
 constexpr int FirstYear = 1999;
 
 // The window's first size: the list's nine columns side by side with the
@@ -256,24 +254,36 @@ void frmTimesheet::resizeEvent(QResizeEvent* event)
     Form_Resize();
 }
 
+namespace {
+
+// A cell's text for the list: plain ASCII (a date, a number, a time or a
+// duration) as it stands, anything else as the display reads bytes.
+QString cellText(const std::string& cell)
+{
+    for (const char ch : cell)
+        if (static_cast<unsigned char>(ch) >= 128) return toDisplay(cell);
+    return QString::fromLatin1(cell.data(), qsizetype(cell.size()));
+}
+
+}  // namespace
+
 void frmTimesheet::showTimesheet(const std::vector<TimesheetRow>& rows)
 {
     lvStat->clear();
+    shownRows_ = rows;
+    QFont bold = lvStat->font();
+    bold.setBold(true);
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(rows.size()));
+    QStringList texts;
     for (const TimesheetRow& row : rows) {
-        auto* item = new QTreeWidgetItem;
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const std::string& cell = row.cells[c];
-            item->setText(int(c), toDisplay(cell));
-            item->setData(int(c), CellBytesRole, QByteArray(cell.data(), qsizetype(cell.size())));
-        }
+        texts.clear();
+        for (const std::string& cell : row.cells) texts.append(cellText(cell));
+        auto* item = new QTreeWidgetItem(texts);
         if (row.kind != TimesheetRowKind::Day) {
             // The net time of a total: red for a week, blue for the month.
             item->setForeground(
                 2, row.kind == TimesheetRowKind::WeekTotal ? QColor(255, 0, 0) : QColor(0, 0, 255));
-            QFont bold = lvStat->font();
-            bold.setBold(true);
             item->setFont(2, bold);
         }
         items.append(item);
@@ -287,51 +297,57 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
     // The totals' averages are longer than their columns were made for: a
     // column grows to its widest text, as the list would size it, so every
     // text can be read. The cells are plain ASCII: a text's width is the sum
-    // of its letters' advances, each measured once (kerning only narrows a
-    // text). The list's own sizing laid every cell out again.
-    const int margin =
-        2 * (lvStat->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvStat) + 1);
-    QFont boldFont = lvStat->font();
-    boldFont.setBold(true);
-    const QFontMetricsF metrics[2] = {QFontMetricsF(lvStat->font()), QFontMetricsF(boldFont)};
-    std::array<std::array<qreal, 128>, 2> advance{};
-    for (auto& a : advance) a.fill(-1);
+    // of its letters' advances, each measured once for the list's font and
+    // kept while the font stays (kerning only narrows a text). The list's own
+    // sizing laid every cell out again. A column is never narrower than its
+    // heading, measured when the list was made.
+    if (!letterWidths_ || letterWidths_->font != lvStat->font()) {
+        letterWidths_ = std::make_unique<LetterWidths>();
+        letterWidths_->font = lvStat->font();
+        QFont boldFont = lvStat->font();
+        boldFont.setBold(true);
+        const QFontMetricsF metrics[2] = {QFontMetricsF(lvStat->font()), QFontMetricsF(boldFont)};
+        for (int font = 0; font < 2; ++font)
+            for (int code = 0; code < 128; ++code)
+                letterWidths_->advance[std::size_t(font)][std::size_t(code)] =
+                    metrics[font].horizontalAdvance(QLatin1Char(char(code)));
+        letterWidths_->margin =
+            2 * (lvStat->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvStat) + 1);
+        for (int c = 0; c < lvStat->columnCount(); ++c)
+            letterWidths_->headings.push_back(lvStat->header()->sectionSizeHint(c));
+    }
+    const LetterWidths& known = *letterWidths_;
     const auto widthOf = [&](const std::string& text, int font) {
         qreal width = 0;
         for (const char ch : text) {
             const auto code = static_cast<unsigned char>(ch);
             if (code >= 128) {
-                width = metrics[font].horizontalAdvance(toDisplay(text));
+                QFont measured = lvStat->font();
+                measured.setBold(font == 1);
+                width = QFontMetricsF(measured).horizontalAdvance(toDisplay(text));
                 break;
             }
-            qreal& known = advance[std::size_t(font)][code];
-            if (known < 0) known = metrics[font].horizontalAdvance(QLatin1Char(ch));
-            width += known;
+            width += known.advance[std::size_t(font)][code];
         }
         return static_cast<int>(std::ceil(width));
     };
-    std::vector<int> widths(std::size_t(lvStat->columnCount()), 0);
+    std::vector<int> widths(known.headings);
     for (const TimesheetRow& row : rows) {
         for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
             const int font = row.kind != TimesheetRowKind::Day && c == 2 ? 1 : 0;
-            widths[c] = std::max(widths[c], widthOf(row.cells[c], font) + margin);
+            widths[c] = std::max(widths[c], widthOf(row.cells[c], font) + known.margin);
         }
     }
-    for (int c = 0; c < lvStat->columnCount(); ++c) {
-        const int wanted = std::max(widths[std::size_t(c)], lvStat->header()->sectionSizeHint(c));
-        if (wanted > lvStat->columnWidth(c)) lvStat->setColumnWidth(c, wanted);
-    }
+    for (int c = 0; c < int(widths.size()); ++c)
+        if (widths[std::size_t(c)] > lvStat->columnWidth(c))
+            lvStat->setColumnWidth(c, widths[std::size_t(c)]);
 }
 
 std::vector<std::vector<std::string>> frmTimesheet::listedRows() const
 {
     std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < lvStat->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lvStat->topLevelItem(i);
-        std::vector<std::string>& cells = rows.emplace_back();
-        for (int c = 0; c < item->columnCount(); ++c)
-            cells.push_back(item->data(c, CellBytesRole).toByteArray().toStdString());
-    }
+    rows.reserve(shownRows_.size());
+    for (const TimesheetRow& row : shownRows_) rows.push_back(row.cells);
     return rows;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,8 @@ public:
 
     // Replaces the list's rows; the net time of a total row stands out.
     void showTimesheet(const std::vector<TimesheetRow>& rows);
-    // The list's rows as their cells hold them, in order.
+    // The cells of the rows the list shows, in order, as they were built:
+    // the report holds exactly those bytes whatever the window shows of them.
     std::vector<std::vector<std::string>> listedRows() const;
 
     QToolButton* cmdManual = nullptr;
@@ -57,6 +60,16 @@ private:
     void nameReportForPick();
     // Widens each column of the list that is narrower than the texts of the rows.
     void growColumnsToTexts(const std::vector<TimesheetRow>& rows);
+
+    std::vector<TimesheetRow> shownRows_;
+    // The widths the column sizing measures, for the list's font.
+    struct LetterWidths {
+        QFont font;
+        std::array<std::array<qreal, 128>, 2> advance{};  // plain, bold
+        int margin = 0;                                   // around a cell's text
+        std::vector<int> headings;                        // each column's heading
+    };
+    std::unique_ptr<LetterWidths> letterWidths_;
 };
 
 // The About box's title and text.

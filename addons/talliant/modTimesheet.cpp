@@ -1,10 +1,16 @@
 #include "addons/talliant/modTimesheet.h"
 
+#include <sys/stat.h>
 #include <QLineEdit>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "addons/talliant/frmTimesheet.h"
 #include "addons/talliant/modDiaryEventExtractor.h"
@@ -89,12 +95,10 @@ bool addToTotal(TimesheetDay& total, const TimesheetDay& day)
            addChecked(total.minutes, day.minutes) && addChecked(total.eventCount, 1);
 }
 
-// The fields of a usage line the sums need, as the record reader takes them:
-// a field without a separator after it is empty.
-// An event's length as Val reads it. A length Rawmill or the diary wrote is
-// a few digits, perhaps after blanks: that is read at once, anything else
-// by Val.
-double lengthValue(std::string_view text, std::string& buffer)
+// An event's length when it is a few digits, perhaps after blanks, as
+// Rawmill and the diary write it: its whole minutes, read at once. Nothing
+// for any other text, which Val reads.
+std::optional<std::int64_t> wholeLength(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ') ++i;
@@ -102,27 +106,116 @@ double lengthValue(std::string_view text, std::string& buffer)
     std::int64_t value = 0;
     for (; i < text.size() && i - digits < 15 && text[i] >= '0' && text[i] <= '9'; ++i)
         value = value * 10 + (text[i] - '0');
-    if (i > digits && i == text.size()) return static_cast<double>(value);
-    buffer.assign(text);
-    return Val(buffer);
+    if (i > digits && i == text.size()) return value;
+    return std::nullopt;
 }
+
+// Sums below this size and a whole length (under 10^15) add exactly as
+// doubles, so their plain sum is what the rounded addition gives.
+constexpr std::int64_t ExactSum = std::int64_t{1} << 52;
 
 constexpr std::size_t FieldCount = 15;
 enum Field { DateField = 1, TimeField = 3, LengthField = 4, ActionField = 5, DetailsField = 14 };
 
+// The number of bits set.
+inline int bitCount(std::uint64_t bits)
+{
+#ifdef __POPCNT__
+    return __builtin_popcountll(bits);
+#else
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<int>((bits * 0x0101010101010101u) >> 56);
+#endif
+}
+
+// The places of the separators among the 64 bytes at data, as bits.
+inline std::uint64_t separatorBits(const char* data)
+{
+#ifdef __SSE2__
+    const __m128i separator = _mm_set1_epi8(RecordSeparator);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i));
+        bits |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))))
+                << (16 * i);
+    }
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 64; ++i) bits |= std::uint64_t(data[i] == RecordSeparator) << i;
+    return bits;
+#endif
+}
+
+// The fields of a usage line the sums need, as the record reader takes them:
+// a field ends at its separator, and one without a separator after it is
+// empty. The separators are found as the bits of 64 bytes at a time; the
+// bytes after the line, up to limit (the end of the month's bytes), may be
+// loaded but are not counted. Of a line as the diary writes it (the first
+// six fields within its first 64 bytes, fifteen separators in all) only the
+// places of the first six separators and of the last two are taken; any
+// other line has its first fifteen taken one by one.
 struct LineFields {
-    std::array<std::size_t, FieldCount> ends{};  // where each field's separator stands
-    std::size_t found = 0;
+    std::array<std::size_t, FieldCount> ends;  // where each field's separator stands
+    std::size_t found = 0;                     // how many stand in the line, at most 15
     std::string_view line;
 
-    explicit LineFields(std::string_view text) : line(text)
+    LineFields(std::string_view text, const char* limit) : line(text)
     {
-        scanRecordBytes(
-            text,
-            [this](std::size_t at) {
-                if (found < FieldCount) ends[found++] = at;
-            },
-            [](std::size_t) {});
+        const char* data = text.data();
+        const std::size_t size = text.size();
+        // The bits of each block; a line of up to 256 bytes is taken by them.
+        constexpr std::size_t Blocks = 4;
+        std::array<std::uint64_t, Blocks> bits{};
+        const std::size_t blocks = (size + 63) / 64;
+        if (blocks == 0) return;
+        if (blocks > Blocks || data + 64 * blocks > limit) {
+            slowly();
+            return;
+        }
+        std::size_t total = 0;
+        for (std::size_t b = 0; b < blocks; ++b) {
+            bits[b] = separatorBits(data + 64 * b);
+            total += static_cast<std::size_t>(bitCount(bits[b]));
+        }
+        const std::size_t rest = size - 64 * (blocks - 1);  // 1 to 64 bytes in the last block
+        if (rest < 64) {
+            const std::uint64_t lastBits = bits[blocks - 1];
+            const std::uint64_t kept = lastBits & ((std::uint64_t{1} << rest) - 1);
+            total -= static_cast<std::size_t>(bitCount(lastBits ^ kept));
+            bits[blocks - 1] = kept;
+        }
+        const std::size_t leading = std::min(total, std::size_t{ActionField} + 1);
+        if (total > FieldCount || static_cast<std::size_t>(bitCount(bits[0])) < leading) {
+            slowly();
+            return;
+        }
+        found = total;
+        std::uint64_t first = bits[0];
+        for (std::size_t n = 0; n < leading; ++n) {
+            ends[n] = static_cast<unsigned>(__builtin_ctzll(first));
+            first &= first - 1;
+        }
+        if (total < FieldCount) return;
+        // The last two separators, from the end.
+        std::size_t n = FieldCount;
+        for (std::size_t b = blocks; b-- > 0 && n > DetailsField - 1;) {
+            std::uint64_t block = bits[b];
+            while (block != 0 && n > DetailsField - 1) {
+                const unsigned top = 63 - static_cast<unsigned>(__builtin_clzll(block));
+                ends[--n] = 64 * b + top;
+                block &= ~(std::uint64_t{1} << top);
+            }
+        }
+    }
+    // Any line: its first fifteen separators one by one.
+    void slowly()
+    {
+        found = 0;
+        for (std::size_t pos = 0; pos < line.size() && found < FieldCount; ++pos)
+            if (line[pos] == RecordSeparator) ends[found++] = pos;
     }
     std::string_view operator[](std::size_t n) const
     {
@@ -132,6 +225,19 @@ struct LineFields {
     }
     bool has(std::size_t n) const { return n < found; }
 };
+
+// a < b as texts compare, byte by byte; two times of four digits as one
+// number.
+[[gnu::always_inline]] inline bool textBefore(std::string_view a, std::string_view b)
+{
+    if (a.size() == 4 && b.size() == 4) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a.data(), 4);
+        std::memcpy(&y, b.data(), 4);
+        return __builtin_bswap32(x) < __builtin_bswap32(y);
+    }
+    return a < b;
+}
 
 }  // namespace
 
@@ -147,25 +253,32 @@ TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& fil
     const std::string prefix = std::to_string(year) + twoDigits(month);
     std::array<TimesheetDay, DaysShown> days;
     std::array<bool, DaysShown> failed{};
-    for (int d = 0; d < DaysShown; ++d) {
-        days[d].dayDate = prefix + twoDigits(d + 1);
-        days[d].startTime = "2359";
-        days[d].stopTime = "0000";
-    }
+    for (int d = 0; d < DaysShown; ++d) days[d].dayDate = prefix + twoDigits(d + 1);
 
     // The lines the filter selects, taken in file order and added straight
     // to their day: one pass instead of one per day, with the same sums.
     // Only a line holding a stored "Usage" can be a usage event; the rest are
     // passed over, and of a usage line only the fields the sums need are
-    // looked at.
+    // looked at. The day's first and last times stay where they stand in the
+    // bytes until the pass is over.
+    std::array<std::string_view, DaysShown> starts;
+    std::array<std::string_view, DaysShown> stops;
+    starts.fill("2359");
+    stops.fill("0000");
     const std::string usage = storedField("Usage");
+    const char* const limit = monthBytes.data() + monthBytes.size();
     std::string lengthText;
     forEachLineHolding(monthBytes, usage, [&](std::string_view line) {
         if (!filter.empty() && line.find(filter) == std::string_view::npos) return;
-        const LineFields fields(line);
-        if (!fields.has(ActionField) || fields[ActionField] != "Usage") return;
+        const LineFields fields(line, limit);
+        if (!fields.has(ActionField)) return;
+        const std::string_view action = fields[ActionField];
+        if (action.size() != 5 || std::memcmp(action.data(), "Usage", 5) != 0) return;
         const std::string_view date = fields[DateField];
-        if (date.size() != prefix.size() + 2 || date.compare(0, prefix.size(), prefix) != 0) return;
+        if (date.size() != prefix.size() + 2) return;
+        if (prefix.size() == 6 ? std::memcmp(date.data(), prefix.data(), 6) != 0
+                               : date.compare(0, prefix.size(), prefix) != 0)
+            return;
         const char tens = date[prefix.size()];
         const char ones = date[prefix.size() + 1];
         if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return;
@@ -173,20 +286,35 @@ TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& fil
         if (d < 0 || d >= DaysShown || failed[d]) return;
 
         TimesheetDay& day = days[d];
-        const double length = lengthValue(fields[LengthField], lengthText);
-        const std::optional<std::int64_t> minutes = addLength(day.minutes, length);
-        std::optional<std::int64_t> breaks = day.breakMinutes;
-        if (fields[DetailsField] == breakText) breaks = addLength(day.breakMinutes, length);
-        if (!minutes || !breaks || !addChecked(day.eventCount, 1)) {
-            failed[d] = true;
-            return;
+        const bool isBreak = fields[DetailsField] == breakText;
+        const std::string_view lengthField = fields[LengthField];
+        const std::optional<std::int64_t> whole = wholeLength(lengthField);
+        if (whole && day.minutes > -ExactSum && day.minutes < ExactSum &&
+            day.breakMinutes > -ExactSum && day.breakMinutes < ExactSum) {
+            day.minutes += *whole;
+            if (isBreak) day.breakMinutes += *whole;
+        } else {
+            lengthText.assign(lengthField);
+            const double length = whole ? static_cast<double>(*whole) : Val(lengthText);
+            const std::optional<std::int64_t> minutes = addLength(day.minutes, length);
+            std::optional<std::int64_t> breaks = day.breakMinutes;
+            if (isBreak) breaks = addLength(day.breakMinutes, length);
+            if (!minutes || !breaks) {
+                failed[d] = true;
+                return;
+            }
+            day.minutes = *minutes;
+            day.breakMinutes = *breaks;
         }
-        day.minutes = *minutes;
-        day.breakMinutes = *breaks;
+        ++day.eventCount;  // never more than the bytes
         const std::string_view time = fields[TimeField];
-        if (time < day.startTime) day.startTime.assign(time);
-        if (time > day.stopTime) day.stopTime.assign(time);
+        if (textBefore(time, starts[d])) starts[d] = time;
+        if (textBefore(stops[d], time)) stops[d] = time;
     });
+    for (int d = 0; d < DaysShown; ++d) {
+        days[d].startTime.assign(starts[d]);
+        days[d].stopTime.assign(stops[d]);
+    }
 
     TimesheetBuild build;
     TimesheetDay week;
@@ -220,7 +348,15 @@ std::string timesheetMonthFile(const std::string& dataFolder, std::int16_t year,
 {
     std::string folder = nativePath(dataFolder);
     if (folder.empty() || folder.back() != '/') folder += '/';
-    return resolveFileNoCase(folder + "D" + std::to_string(year) + twoDigits(month) + ".DAT");
+    const std::string name = folder + "D" + std::to_string(year) + twoDigits(month);
+    // The store names its files ".dat": that name is tried before the
+    // folder is listed for another case.
+    const auto present = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0;
+    };
+    if (!present(name + ".DAT") && present(name + ".dat")) return name + ".dat";
+    return resolveFileNoCase(name + ".DAT");
 }
 
 bool BuildTimesheet(frmTimesheet& form, const std::string& dataFolder, std::int16_t year,
@@ -251,9 +387,18 @@ bool BuildTimesheet(frmTimesheet& form, const std::string& dataFolder, std::int1
 
 std::string timesheetReport(const std::vector<std::vector<std::string>>& rows)
 {
-    std::string bytes;
+    std::size_t size = 0;
     for (const std::vector<std::string>& row : rows) {
-        for (const std::string& cell : row) bytes += cell + ", ";
+        for (const std::string& cell : row) size += cell.size() + 2;
+        size += CRLF.size();
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    for (const std::vector<std::string>& row : rows) {
+        for (const std::string& cell : row) {
+            bytes += cell;
+            bytes += ", ";
+        }
         bytes += CRLF;
     }
     return bytes;

@@ -1,9 +1,14 @@
 // The timesheet of a month from its month file's bytes.
 
+#include <cmath>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "TalliantEnv.h"
+#include "foundation/modConfig.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::test {
 namespace {
@@ -141,6 +146,107 @@ TEST_F(TalliantBuilderTest, SumsPastSixteenBitsBuildAndPastSixtyFourFail)
     EXPECT_FALSE(b.ok);
     ASSERT_EQ(b.rows.size(), 2u);
     EXPECT_EQ(b.rows[1].cells[0], "20010502");
+}
+
+// A day's sums worked out the plain way: every line split into its fields,
+// each length read by Val and added as a rounded double.
+struct PlainDay {
+    std::int64_t count = 0, minutes = 0, breaks = 0;
+    std::string start = "2359", stop = "0000";
+};
+std::optional<std::vector<PlainDay>> plainDays(const std::string& bytes, const std::string& filter,
+                                               const std::string& breakText,
+                                               const std::string& prefix)
+{
+    std::vector<PlainDay> days(31);
+    bool ok = true;
+    forEachLine(bytes, [&](std::string_view line) {
+        if (!filter.empty() && line.find(filter) == std::string_view::npos) return;
+        std::vector<std::string_view> fields;
+        for (std::size_t i = 0, start = 0; i < line.size() && fields.size() < 15; ++i)
+            if (line[i] == RecordSeparator) {
+                fields.push_back(line.substr(start, i - start));
+                start = i + 1;
+            }
+        const auto field = [&](std::size_t n) {
+            return n < fields.size() ? fields[n] : std::string_view();
+        };
+        const std::string_view date = field(1);
+        if (field(5) != "Usage" || date.size() != 8 || date.substr(0, 6) != prefix) return;
+        if (date[6] < '0' || date[6] > '9' || date[7] < '0' || date[7] > '9') return;
+        const int d = (date[6] - '0') * 10 + (date[7] - '0') - 1;
+        if (d < 0 || d >= 31) return;
+        PlainDay& day = days[std::size_t(d)];
+        const double length = Val(std::string(field(4)));
+        const auto add = [&](std::int64_t& sum) {
+            const double total = static_cast<double>(sum) + length;
+            if (!std::isfinite(total) || std::fabs(total) >= 9.2e18)
+                ok = false;
+            else
+                sum = roundHalfEven(total);
+        };
+        add(day.minutes);
+        if (field(14) == breakText) add(day.breaks);
+        ++day.count;
+        if (field(3) < day.start) day.start = field(3);
+        if (field(3) > day.stop) day.stop = field(3);
+    });
+    if (!ok) return std::nullopt;
+    return days;
+}
+
+// Month files of odd lines: too few or too many fields, "Usage" in other
+// fields, long first fields and long details, lengths Val must read, sums
+// past the exact range of a double, LF or CR LF or no line end.
+TEST_F(TalliantBuilderTest, OddLinesSumAsWhenEveryLineIsSplit)
+{
+    std::mt19937 random(12);
+    const auto pick = [&](std::initializer_list<const char*> texts) {
+        return std::string(texts.begin()[random() % texts.size()]);
+    };
+    const std::string sep(1, RecordSeparator);
+    for (int round = 0; round < 40; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 300; ++i) {
+            std::vector<std::string> fields(15);
+            fields[0] = random() % 8 ? "D200105070001" : std::string(40 + random() % 40, 'D');
+            fields[1] = pick({"20010507", "20010507", "20010507", "20010531", "20010501", "2001050",
+                              "200105070", "20010532", "20010500", "20010607", "2001051x"});
+            fields[2] = pick({"PCFile", "Usage", ""});
+            fields[3] =
+                pick({"0905", "1210", "", "9", "09050", "\xe9t\xe9", "0000", "2359", "0859"});
+            fields[4] =
+                pick({" 30", "30", " 2.5", "7e1", "-3", "abc", " 12 ", "", "  7", "999999999999999",
+                      "999999999999999", "999999999999999", "1234567890123457", " 0.5", " 1.5"});
+            fields[5] = pick({"Usage", "Usage", "Usage", "usage", "Meeting", "", "Usage "});
+            fields[6] = "jsmith";
+            fields[14] = pick({"Screen Saver", "Editor", "", "Usage", "Screen Saver ",
+                               std::string(100 + random() % 150, 'w').c_str()});
+            fields.resize(random() % 4 ? 15 : random() % 20);
+            std::string line;
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                line += fields[f] + (f + 1 < fields.size() || random() % 5 ? sep : "");
+            if (random() % 10 == 0) line.insert(random() % (line.size() + 1), "\r");
+            bytes += line + pick({"\r\n", "\r\n", "\n", "\r\n\r\n"});
+        }
+        if (round % 2) bytes.resize(bytes.size() - 2);  // the last line without its end
+        const std::string filter = pick({"", "", "Editor", "\x1f 30", "Usage"});
+        const std::string breakText = pick({"Screen Saver", ""});
+
+        const TimesheetBuild b = build(bytes, 2001, 5, filter, breakText);
+        const auto plain = plainDays(bytes, filter, breakText, "200105");
+        ASSERT_EQ(b.ok, plain.has_value()) << "round " << round;
+        if (!plain) continue;
+        for (int d = 1; d <= 31; ++d) {
+            const PlainDay& day = (*plain)[std::size_t(d - 1)];
+            const TimesheetRow& row = dayRowOf(b, d);
+            EXPECT_EQ(row.cells[3], std::to_string(day.count)) << round << " day " << d;
+            EXPECT_EQ(row.cells[4], std::to_string(day.minutes)) << round << " day " << d;
+            EXPECT_EQ(row.cells[6], day.start) << round << " day " << d;
+            EXPECT_EQ(row.cells[7], day.stop) << round << " day " << d;
+            EXPECT_EQ(row.cells[8], durationText(day.breaks)) << round << " day " << d;
+        }
+    }
 }
 
 TEST_F(TalliantBuilderTest, DayNames)
