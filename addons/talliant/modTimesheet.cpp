@@ -175,20 +175,15 @@ struct LineFields {
             slowly();
             return;
         }
-        std::size_t total = 0;
-        for (std::size_t b = 0; b < blocks; ++b) {
-            bits[b] = separatorBits(data + 64 * b);
-            total += static_cast<std::size_t>(bitCount(bits[b]));
-        }
+        for (std::size_t b = 0; b < blocks; ++b) bits[b] = separatorBits(data + 64 * b);
         const std::size_t rest = size - 64 * (blocks - 1);  // 1 to 64 bytes in the last block
-        if (rest < 64) {
-            const std::uint64_t lastBits = bits[blocks - 1];
-            const std::uint64_t kept = lastBits & ((std::uint64_t{1} << rest) - 1);
-            total -= static_cast<std::size_t>(bitCount(lastBits ^ kept));
-            bits[blocks - 1] = kept;
-        }
+        if (rest < 64) bits[blocks - 1] &= (std::uint64_t{1} << rest) - 1;
+        const auto firstCount = static_cast<std::size_t>(bitCount(bits[0]));
+        std::size_t total = firstCount;
+        for (std::size_t b = 1; b < blocks; ++b)
+            total += static_cast<std::size_t>(bitCount(bits[b]));
         const std::size_t leading = std::min(total, std::size_t{ActionField} + 1);
-        if (total > FieldCount || static_cast<std::size_t>(bitCount(bits[0])) < leading) {
+        if (total > FieldCount || firstCount < leading) {
             slowly();
             return;
         }
