@@ -43,9 +43,13 @@ TEST(StoredFieldSearchTest, EveryWayFindsWhatThePlainSearchFinds)
     for (int round = 0; round < 300; ++round) {
         // Sizes around the blocks of 16, 32 and 64 bytes, and longer ones.
         const std::size_t size = round < 200 ? std::size_t(round) : 200 + random() % 3000;
-        const std::string bytes = nearMisses(random, size);
+        // A block of exactly the bytes' size, so that a sanitizer sees any
+        // load past their end.
+        const std::string text = nearMisses(random, size);
+        const std::vector<char> block(text.begin(), text.end());
+        const std::string_view bytes(block.data(), block.size());
         for (std::size_t from = 0; from <= size + 1; from += 1 + (size > 300 ? 37 : 0)) {
-            const std::size_t expected = std::string_view(bytes).find(stored, from);
+            const std::size_t expected = bytes.find(stored, from);
             for (const auto& [name, search] : searches())
                 ASSERT_EQ(search(bytes, stored, from), expected)
                     << name << " size " << size << " from " << from;
@@ -67,7 +71,9 @@ TEST(StoredFieldSearchTest, LinesHoldingTheFieldAreCutAsEveryLineIs)
     std::mt19937 random(48);
     const std::string stored = storedField("Usage");
     for (int round = 0; round < 200; ++round) {
-        const std::string bytes = nearMisses(random, std::size_t(round) * 7);
+        const std::string text = nearMisses(random, std::size_t(round) * 7);
+        const std::vector<char> block(text.begin(), text.end());
+        const std::string_view bytes(block.data(), block.size());
         std::vector<std::string> expected;
         forEachLine(bytes, [&](std::string_view line) {
             if (line.find(stored) != std::string_view::npos) expected.emplace_back(line);

@@ -233,7 +233,10 @@ TEST_F(TalliantBuilderTest, OddLinesSumAsWhenEveryLineIsSplit)
         const std::string filter = pick({"", "", "Editor", "\x1f 30", "Usage"});
         const std::string breakText = pick({"Screen Saver", ""});
 
-        const TimesheetBuild b = build(bytes, 2001, 5, filter, breakText);
+        // Exactly the bytes' size, so that a sanitizer sees any load past their end.
+        const std::vector<char> block(bytes.begin(), bytes.end());
+        const TimesheetBuild b =
+            timesheetRows(std::string_view(block.data(), block.size()), filter, breakText, 2001, 5);
         const auto plain = plainDays(bytes, filter, breakText, "200105");
         ASSERT_EQ(b.ok, plain.has_value()) << "round " << round;
         if (!plain) continue;
