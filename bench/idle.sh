@@ -4,10 +4,13 @@
 # warm-up, then measured for a fixed time. Prints CPU seconds per wall
 # second (the time the kernel counted on a core for all their threads, from
 # /proc/<pid>/task/*/schedstat), for a share of 20 and of 1,000 users.
-# The toolbar is measured twice: as it starts on Xvfb, where no window
-# manager minimises it (without a tray it asks to be minimised, and stays on
-# show, drawing its clock), and then unmapped, as a window manager leaves a
-# minimised window.
+# The toolbar is measured three times: on show ("tidewire", its settings
+# changed to start so), then minimised as a window manager does it
+# ("tidewire-min": iconic and unmapped, its clock in its title), and started
+# again as the demo's settings have it, asking to be minimised: with no
+# window manager on Xvfb it stays on show while it believes itself
+# minimised, so it both draws its clock and writes it into its title
+# ("tidewire-nowm", a state no desktop leaves it in).
 #   bench/idle.sh                  the programs of build/bin
 # Settings (environment): IDLE_SECONDS measured time (60), IDLE_WARMUP
 # warm-up (30), IDLE_ROUNDS rounds of each size (1), IDLE_USERS sizes
@@ -22,7 +25,7 @@ warmup=${IDLE_WARMUP:-30}
 rounds=${IDLE_ROUNDS:-1}
 sizes=${IDLE_USERS:-20 1000}
 poll=${IDLE_POLL_MS:-}
-for p in "$bin/tidewire" "$bin/diary-server" "$helpers/demo_setup" "$helpers/xunmap"; do
+for p in "$bin/tidewire" "$bin/diary-server" "$helpers/demo_setup" "$helpers/xminimise"; do
     [ -x "$p" ] || { echo "idle: $p is not built" >&2; exit 1; }
 done
 
@@ -80,6 +83,43 @@ report() {
                  printf "%-6s %-5s %-12s %12.6f %9.3f %%   %s\n", u, r, p, x, 100 * x, l }'
 }
 
+# The toolbar's start-up choice of the demo's settings.
+show_in_taskbar_only() {
+    sed -i "s/^ShowInTaskBarOnly=.*/ShowInTaskBarOnly=$1/" "$demo/bin/daybrook.ini"
+}
+
+# Starts the demo's toolbar on the display, its PID in $toolbar.
+start_toolbar() {
+    (cd "$demo/bin" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec ./tidewire) \
+        >>"$demo/tidewire.out" 2>&1 &
+    toolbar=$!
+    pids+=("$toolbar")
+}
+
+# Running, not a process that ended and waits to be reaped.
+running() {
+    local state
+    state=$(awk '{ print $3 }' /proc/"$1"/stat 2>/dev/null || true)
+    if [ -z "$state" ] || [ "$state" = Z ]; then
+        echo "idle: a program ended early (see $demo)" >&2
+        exit 1
+    fi
+}
+
+stop_pid() {
+    kill "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# One line for the toolbar alone: users, round, row name, PID.
+measure_toolbar() {
+    local t0 t1 w0 w1
+    t0=$(cpu_ns "$4"); w0=$(date +%s%N)
+    sleep "$seconds"
+    t1=$(cpu_ns "$4"); w1=$(date +%s%N)
+    report "$1" "$2" "$3" "$t0" "$t1" "$w0" "$w1" "$(cut -d' ' -f1-3 /proc/loadavg)"
+}
+
 printf '%-6s %-5s %-12s %12s %10s   %s\n' users round program cpu-s/wall-s "% of core" loadavg
 for users in $sizes; do
     for ((round = 1; round <= rounds; round++)); do
@@ -90,35 +130,32 @@ for users in $sizes; do
         "$demo/bin/diary-server" "$demo/share" $poll 2>"$demo/server.log" &
         server=$!
         pids+=("$server")
-        (cd "$demo/bin" && DISPLAY=$display QT_QPA_PLATFORM=xcb exec ./tidewire) \
-            >"$demo/tidewire.out" 2>&1 &
-        toolbar=$!
-        pids+=("$toolbar")
+        # On show, as the user chose it to start.
+        show_in_taskbar_only 0
+        start_toolbar
         sleep "$warmup"
-        for pid in "$server" "$toolbar"; do
-            # Running, not a process that ended and waits to be reaped.
-            state=$(awk '{ print $3 }' /proc/"$pid"/stat 2>/dev/null || true)
-            if [ -z "$state" ] || [ "$state" = Z ]; then
-                echo "idle: a program ended early (see $demo)" >&2
-                exit 1
-            fi
-        done
+        running "$server"; running "$toolbar"
         s0=$(cpu_ns "$server"); t0=$(cpu_ns "$toolbar"); w0=$(date +%s%N)
         sleep "$seconds"
         s1=$(cpu_ns "$server"); t1=$(cpu_ns "$toolbar"); w1=$(date +%s%N)
         load=$(cut -d' ' -f1-3 /proc/loadavg)
         report "$users" "$round" diary-server "$s0" "$s1" "$w0" "$w1" "$load"
         report "$users" "$round" tidewire "$t0" "$t1" "$w0" "$w1" "$load"
-        DISPLAY=$display "$helpers/xunmap" tidewire || echo "idle: no toolbar window to unmap" >&2
+        # Then minimised by the user.
+        DISPLAY=$display "$helpers/xminimise" tidewire || echo "idle: no toolbar window to minimise" >&2
         sleep 2
-        t0=$(cpu_ns "$toolbar"); w0=$(date +%s%N)
-        sleep "$seconds"
-        t1=$(cpu_ns "$toolbar"); w1=$(date +%s%N)
-        report "$users" "$round" tidewire-min "$t0" "$t1" "$w0" "$w1" "$(cut -d' ' -f1-3 /proc/loadavg)"
-        for pid in "$server" "$toolbar"; do
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        done
+        measure_toolbar "$users" "$round" tidewire-min "$toolbar"
+        stop_pid "$toolbar"
+        # The demo's own choice, to start minimised, with no window manager
+        # to do it: the window stays on show and believes itself minimised,
+        # so it draws its clock and writes it into its title.
+        show_in_taskbar_only 1
+        start_toolbar
+        sleep "$warmup"
+        running "$toolbar"
+        measure_toolbar "$users" "$round" tidewire-nowm "$toolbar"
+        stop_pid "$toolbar"
+        stop_pid "$server"
         pids=("${pids[0]}")  # the X server stays for the next round
         rm -rf "$demo"
     done
