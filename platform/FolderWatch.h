@@ -52,6 +52,10 @@ public:
     void remove(const std::string& folder);
     bool watches(const std::string& folder) const;
     std::vector<std::string> folders() const;
+    // Reports the changes the kernel has queued by now, without waiting for
+    // the event loop: a caller that looks at the folder on its own schedule
+    // learns of every change made before this call.
+    void takeQueuedChanges() { readEvents(); }
 
 private:
     void readEvents();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -14,6 +15,8 @@ namespace daybrook {
 // Inside the network client: the hidden state its files share, and the small
 // helpers they all use. Not for callers of the module; tests reach the state
 // to start from a clean one.
+
+struct ProgramFolderWatch;
 
 // What the client keeps between calls, beside the named flags of its public
 // header. One object, so a test can put it back as a fresh program has it.
@@ -43,6 +46,9 @@ struct NetworkClientState {
     std::set<std::string> appliedGroups;
     // The markers left by a program that died mid-send were put back.
     bool takenMarkersRecovered = false;
+    // What tells the once-a-second send whether the program folder may have
+    // changed since it last looked.
+    std::shared_ptr<ProgramFolderWatch> programFolderWatch;
 
     void reset() { *this = NetworkClientState{}; }
 };

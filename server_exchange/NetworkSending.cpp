@@ -13,6 +13,7 @@
 #include "foundation/modString.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/FolderWatch.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -115,6 +116,54 @@ ProgramFolderLook lookAtProgramFolder()
     });
     std::sort(look.markers.begin(), look.markers.end(),
               [](const ChangeMarker& a, const ChangeMarker& b) { return a.name() < b.name(); });
+    return look;
+}
+
+}  // namespace
+
+// The program folder is listed again only when it may hold something new: a
+// watch on it says when an entry came, went or was written, and while the
+// last look found something waiting (a marker, the change request) it is
+// listed every second, as the waiting files may go or stay. Where changes to
+// the folder may not pass through this kernel, or no watch can be set on it,
+// it is listed every second.
+struct ProgramFolderWatch {
+    explicit ProgramFolderWatch(std::string name)
+        : folder(std::move(name)), watchable(changesSeenHere(folder))
+    {
+    }
+    const std::string folder;
+    const bool watchable;
+    std::unique_ptr<FolderWatcher> watcher;
+    bool changed = true;
+    bool lastLookEmpty = false;
+};
+
+namespace {
+
+ProgramFolderLook lookAtProgramFolderWhenChanged()
+{
+    std::shared_ptr<ProgramFolderWatch>& watch = networkClientState().programFolderWatch;
+    const std::string folder = programFolder();
+    if (!watch || watch->folder != folder) watch = std::make_shared<ProgramFolderWatch>(folder);
+    if (!watch->watchable) return lookAtProgramFolder();
+    if (!watch->watcher) {
+        ProgramFolderWatch* w = watch.get();
+        const auto changed = [w] { w->changed = true; };
+        w->watcher =
+            std::make_unique<FolderWatcher>([changed](const std::string&) { changed(); }, changed);
+    }
+    // A folder made again under the same name needs a watch of its own.
+    if (!watch->watcher->watches(folder)) {
+        if (!watch->watcher->add(folder)) return lookAtProgramFolder();
+        watch->changed = true;
+    }
+    watch->watcher->takeQueuedChanges();
+    if (!watch->changed && watch->lastLookEmpty) return {};
+    // Cleared before the listing: a change made during it is looked at again.
+    watch->changed = false;
+    ProgramFolderLook look = lookAtProgramFolder();
+    watch->lastLookEmpty = look.changeRequest.empty() && look.markers.empty();
     return look;
 }
 
@@ -331,7 +380,7 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
     // here, one a second at most, whatever the server's state.
     SendPendingMessages();
 
-    ProgramFolderLook look = lookAtProgramFolder();
+    ProgramFolderLook look = lookAtProgramFolderWhenChanged();
     const bool requestWaits = !gBoolSkipChangeRequest && !look.changeRequest.empty();
     // Nothing goes while the server is known to be down: the files wait for
     // the next successful presence check, and the wait is logged once.

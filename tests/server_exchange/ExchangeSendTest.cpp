@@ -3,6 +3,7 @@
 
 #include "diary_store/DiaryChanges.h"
 #include "platform/Files.h"
+#include "platform/FolderWatch.h"
 #include "platform/Wait.h"
 #include "server_exchange/ExchangeEnv.h"
 
@@ -128,6 +129,30 @@ TEST_F(ExchangeSendTest, OneMarkerPerCallAndOnlyDiaryFilesAreSent)
     EXPECT_TRUE(fileExists(marker("D000101.DAT")));
     EXPECT_FALSE(fileExists(alice + "secret.txt_NET"));
     EXPECT_EQ(count(log, "The change marker secret.txt.dataChanged names no diary file"), 1u);
+}
+
+// The program folder is listed again only when it may hold something new:
+// a marker written after looks that found nothing goes on the next call,
+// seen by the folder's watch, or, on a share whose changes this machine may
+// not see, because the folder is then listed on every call.
+TEST_F(ExchangeSendTest, AMarkerWrittenAfterLooksThatFoundNothingGoesOnTheNextCall)
+{
+    const std::string event = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
+                                      "", "", "", "", "", "", "", "Call Tavo"});
+    writeFile(data + "D200001.dat", event + "\r\n");
+    for (const bool share : {false, true}) {
+        SCOPED_TRACE(share ? "a network share" : "a local folder");
+        networkClientState().reset();
+        if (share) setFileSystemTypeProbe([](const std::string&) { return CifsFileSystem; });
+        FakeServer server(alice);
+        for (int second = 0; second < 3; ++second) UpdateServerWithChangedFiles(data);
+        EXPECT_TRUE(server.taken.empty());
+        mark("D200001.dat");
+        UpdateServerWithChangedFiles(data);
+        EXPECT_EQ(server.taken, std::vector<std::string>{"D200001.dat_NET"});
+        EXPECT_FALSE(fileExists(marker("D200001.dat")));
+        setFileSystemTypeProbe(nullptr);
+    }
 }
 
 // The month save and the task save leave the one marker the sender reads:
