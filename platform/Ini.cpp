@@ -1,5 +1,12 @@
 #include "platform/Ini.h"
 
+#include <sys/stat.h>
+#include <time.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -124,13 +131,94 @@ Found find(const std::vector<Line>& lines, const std::string& section, const std
     return f;
 }
 
+// A settings file is read many times over a day (the toolbar reads its data
+// folder every second), so the files read are kept taken apart and read
+// again only when the file at the name is no longer the one kept: another
+// file, another size, another time of change. A file changed in the last two
+// seconds is not kept: a rewrite of the same size within one tick of the file
+// system's clock would show the same times.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+    timespec changed;
+};
+
+bool operator==(const timespec& a, const timespec& b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+bool operator==(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified == b.modified && a.changed == b.changed;
+}
+
+std::optional<FileIdentity> identityOf(const std::string& file)
+{
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// Two seconds after its last change by the system's own clock (the file
+// system's times, not the program's day).
+bool settled(const FileIdentity& id)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - std::max(id.modified.tv_sec, id.changed.tv_sec) >= 2;
+}
+
+struct ParsedFile {
+    FileIdentity identity{};
+    std::string bytes;
+    std::vector<Line> lines;  // views into bytes, which never move
+};
+
+constexpr std::size_t KeptFiles = 8;
+
+std::mutex keptLock;
+std::map<std::string, std::shared_ptr<const ParsedFile>>& keptFiles()
+{
+    static std::map<std::string, std::shared_ptr<const ParsedFile>> kept;
+    return kept;
+}
+
+std::shared_ptr<const ParsedFile> parsedFile(const std::string& file)
+{
+    const std::optional<FileIdentity> before = identityOf(file);
+    if (before) {
+        std::lock_guard<std::mutex> lock(keptLock);
+        const auto it = keptFiles().find(file);
+        if (it != keptFiles().end() && it->second->identity == *before) return it->second;
+    }
+    auto parsed = std::make_shared<ParsedFile>();
+    std::optional<std::string> bytes = readFileBytes(file);
+    if (!bytes) return nullptr;
+    parsed->bytes = std::move(*bytes);
+    parsed->lines = splitKeepingEndings(parsed->bytes);
+    const std::optional<FileIdentity> after = identityOf(file);
+    std::lock_guard<std::mutex> lock(keptLock);
+    if (before && after && *before == *after && settled(*after)) {
+        parsed->identity = *after;
+        if (keptFiles().size() >= KeptFiles && !keptFiles().count(file)) keptFiles().clear();
+        keptFiles()[file] = parsed;
+    } else {
+        keptFiles().erase(file);
+    }
+    return parsed;
+}
+
 }  // namespace
 
 std::string profileRead(const std::string& path, const std::string& section, const std::string& key)
 {
-    auto bytes = readFileBytes(resolveFileNoCase(path));
-    if (!bytes) return {};
-    Found f = find(splitKeepingEndings(*bytes), section, key);
+    const std::shared_ptr<const ParsedFile> parsed = parsedFile(resolveFileNoCase(path));
+    if (!parsed) return {};
+    Found f = find(parsed->lines, section, key);
     if (f.keyLine < 0) return {};
     return cleanValue(f.rawValue);
 }

@@ -1,4 +1,10 @@
+#include <sys/stat.h>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QThread>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
 
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
@@ -75,6 +81,39 @@ TEST_F(IniTest, ReadsByNameWithoutCaseAndTrimsValues)
     EXPECT_EQ(ReadINI(path("missing.ini"), "Network", "dataPath"), "");
     EXPECT_EQ(profileRead(glbIniFile, "Network", "Quoted"), "  spaced out  ");
     EXPECT_EQ(profileRead(odd, "Quotes", "single"), " spaced ");
+}
+
+// A file read before is taken apart again whenever the file at the name
+// changed since, even rewritten in place to the same size, or replaced by
+// another file of the same size, once the first read is old enough to be
+// kept.
+TEST_F(IniTest, AReadAfterAChangeGivesTheNewValue)
+{
+    const std::string file = path("kept.ini");
+    writeFile(file, "[s]\r\nk=1\r\n");
+    // Kept only once its last change is two seconds old.
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    QElapsedTimer waited;
+    waited.start();
+    while (std::time(nullptr) < st.st_ctim.tv_sec + 3 && waited.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(profileRead(file, "s", "k"), "1");
+    EXPECT_EQ(profileRead(file, "s", "k"), "1");
+
+    {
+        std::fstream inPlace(file, std::ios::in | std::ios::out | std::ios::binary);
+        inPlace.seekp(7);
+        inPlace.put('2');
+    }
+    EXPECT_EQ(profileRead(file, "s", "k"), "2");
+
+    const std::string other = path("other.ini");
+    writeFile(other, "[s]\r\nk=3\r\n");
+    ASSERT_EQ(std::rename(other.c_str(), file.c_str()), 0);
+    EXPECT_EQ(profileRead(file, "s", "k"), "3");
+    ASSERT_TRUE(profileWrite(file, "s", "k", "4"));
+    EXPECT_EQ(profileRead(file, "s", "k"), "4");
 }
 
 TEST_F(IniTest, EmptyValueWarnsOnlyFromLogLevelThree)
