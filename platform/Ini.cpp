@@ -187,9 +187,13 @@ std::map<std::string, std::shared_ptr<const ParsedFile>>& keptFiles()
     return kept;
 }
 
-std::shared_ptr<const ParsedFile> parsedFile(const std::string& file)
+// The file at the path, or at another case of its name when nothing stands
+// at the name as given.
+std::shared_ptr<const ParsedFile> parsedFile(const std::string& path)
 {
-    const std::optional<FileIdentity> before = identityOf(file);
+    std::optional<FileIdentity> before = identityOf(path);
+    const std::string file = before ? path : resolveFileNoCase(path);
+    if (!before && file != path) before = identityOf(file);
     if (before) {
         std::lock_guard<std::mutex> lock(keptLock);
         const auto it = keptFiles().find(file);
@@ -216,7 +220,7 @@ std::shared_ptr<const ParsedFile> parsedFile(const std::string& file)
 
 std::string profileRead(const std::string& path, const std::string& section, const std::string& key)
 {
-    const std::shared_ptr<const ParsedFile> parsed = parsedFile(resolveFileNoCase(path));
+    const std::shared_ptr<const ParsedFile> parsed = parsedFile(path);
     if (!parsed) return {};
     Found f = find(parsed->lines, section, key);
     if (f.keyLine < 0) return {};

@@ -368,6 +368,10 @@ std::string FormatDate(const QDateTime& moment, const std::string& pattern)
 
 QString toDisplay(const std::string& bytes)
 {
+    // Plain ASCII reads the same in both: no decoder needed.
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 128; }))
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (!utf8.hasError()) return text;

@@ -254,19 +254,6 @@ void frmTimesheet::resizeEvent(QResizeEvent* event)
     Form_Resize();
 }
 
-namespace {
-
-// A cell's text for the list: plain ASCII (a date, a number, a time or a
-// duration) as it stands, anything else as the display reads bytes.
-QString cellText(const std::string& cell)
-{
-    for (const char ch : cell)
-        if (static_cast<unsigned char>(ch) >= 128) return toDisplay(cell);
-    return QString::fromLatin1(cell.data(), qsizetype(cell.size()));
-}
-
-}  // namespace
-
 void frmTimesheet::showTimesheet(const std::vector<TimesheetRow>& rows)
 {
     lvStat->clear();
@@ -278,7 +265,7 @@ void frmTimesheet::showTimesheet(const std::vector<TimesheetRow>& rows)
     QStringList texts;
     for (const TimesheetRow& row : rows) {
         texts.clear();
-        for (const std::string& cell : row.cells) texts.append(cellText(cell));
+        for (const std::string& cell : row.cells) texts.append(toDisplay(cell));
         auto* item = new QTreeWidgetItem(texts);
         if (row.kind != TimesheetRowKind::Day) {
             // The net time of a total: red for a week, blue for the month.

@@ -1,6 +1,5 @@
 #include "addons/talliant/modTimesheet.h"
 
-#include <sys/stat.h>
 #include <QLineEdit>
 #include <algorithm>
 #include <array>
@@ -343,15 +342,7 @@ std::string timesheetMonthFile(const std::string& dataFolder, std::int16_t year,
 {
     std::string folder = nativePath(dataFolder);
     if (folder.empty() || folder.back() != '/') folder += '/';
-    const std::string name = folder + "D" + std::to_string(year) + twoDigits(month);
-    // The store names its files ".dat": that name is tried before the
-    // folder is listed for another case.
-    const auto present = [](const std::string& path) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0;
-    };
-    if (!present(name + ".DAT") && present(name + ".dat")) return name + ".dat";
-    return resolveFileNoCase(name + ".DAT");
+    return resolveFileNoCase(folder + "D" + std::to_string(year) + twoDigits(month) + ".DAT");
 }
 
 bool BuildTimesheet(frmTimesheet& form, const std::string& dataFolder, std::int16_t year,
