@@ -606,6 +606,21 @@ std::string FileLock::lockFileFor(const std::string& path)
     return joinPath(folderOf(path), "." + toLower(fileNameOf(path)) + ".lock");
 }
 
+// A lock file is opened read-only: flock needs no write access, and a
+// user-space network mount refuses to open an existing file for writing. A
+// missing one is made as a new file (which such a mount allows); when
+// another program made it meanwhile, the one it made is opened.
+static int openLockFile(const std::string& lockPath)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd >= 0 || errno != ENOENT) return fd;
+        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
 FileLock::FileLock(const std::string& path, int timeoutMs)
 {
     // Without a file name the lock would be a stray "..lock" in the working
@@ -627,7 +642,7 @@ FileLock::FileLock(const std::string& path, int timeoutMs)
         errno = EWOULDBLOCK;
         return;
     }
-    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    int fd = openLockFile(lockPath);
     if (fd < 0) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
