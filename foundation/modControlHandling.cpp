@@ -82,10 +82,26 @@ bool printDayEntries(Printer& p, const QTableWidget* grid, int column, int width
 
 QFont designFont(const char* family, double points, QFont::StyleHint kind)
 {
-    QFont f(QString::fromUtf8(family));
-    f.setStyleHint(kind);
+    QFont f;
+    setDesignFamily(f, QString::fromUtf8(family), kind);
     f.setPointSizeF(points);
     return f;
+}
+
+void setDesignFamily(QFont& font, const QString& family, QFont::StyleHint kind)
+{
+    // Qt takes a listed stand-in only when the family itself is missing, the
+    // first of them the desktop has. fontconfig offers a narrow face for
+    // some of these names itself, but Qt has been seen to pass its offer
+    // over for the nearest sans serif, which is wide.
+    static const bool standIns = [] {
+        QFont::insertSubstitutions("Arial Narrow", {"Liberation Sans Narrow", "Nimbus Sans Narrow",
+                                                    "DejaVu Sans Condensed"});
+        return true;
+    }();
+    (void)standIns;
+    font.setFamily(family);
+    font.setStyleHint(kind);
 }
 
 QFont dialogDesignFont()

@@ -25,6 +25,10 @@ class Printer;
 // desktop lacks it, the nearest of its kind (sans serif unless told) stands
 // in, at the size given.
 QFont designFont(const char* family, double points, QFont::StyleHint kind = QFont::SansSerif);
+// The same for a font already made (a cell's): its family and kind change,
+// the rest stays. A narrow face the desktop lacks ("Arial Narrow") is asked
+// for as the narrow face it has, not as its nearest sans, which is wide.
+void setDesignFamily(QFont& font, const QString& family, QFont::StyleHint kind = QFont::SansSerif);
 // The dialog font the windows were drawn for, for a window whose design
 // does not fit the desktop's own, larger font.
 QFont dialogDesignFont();

@@ -385,6 +385,9 @@ void fillGrid(QTreeWidget* userList, QTableWidget* grid, const QDate& firstDate,
 
     fill.writeTotals();
     fill.writeToGrid();
+    // The weekday and the day stand in narrow columns: where the desktop
+    // has no narrow face for their font, they are narrowed to show whole.
+    for (int c = 0; c <= 1 && c < grid->columnCount(); ++c) fitCellText(grid, 0, c);
 }
 
 }  // namespace

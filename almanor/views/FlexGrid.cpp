@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPalette>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -16,6 +18,7 @@
 #include <utility>
 
 #include "almanor/views/WrappedCellText.h"
+#include "foundation/modControlHandling.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -324,10 +327,42 @@ void setCellAlignment(QTableWidgetItem* item, int code)
 void setCellFont(QTableWidgetItem* item, const std::string& name, int size, bool bold)
 {
     QFont f = item->font();
-    if (!name.empty()) f.setFamily(QString::fromStdString(name));
+    if (!name.empty()) setDesignFamily(f, QString::fromStdString(name));
     if (size > 0) f.setPointSize(size);
     f.setBold(bold);
     item->setFont(f);
+}
+
+void fitCellText(QTableWidget* grid, int row, int column)
+{
+    QTableWidgetItem* item = grid ? grid->item(row, column) : nullptr;
+    if (!item) return;
+    // The room the delegate draws the text in: the cell less its grid line
+    // and the style's margins at either side.
+    int cellWidth = 0;
+    for (int c = column; c < column + std::max(grid->columnSpan(row, column), 1); ++c)
+        cellWidth += grid->columnWidth(c);
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    const int room = cellWidth - (grid->showGrid() ? 1 : 0) - 2 * margin;
+    if (room <= 0) return;
+    const QStringList words = item->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    QFont font = item->font();
+    const auto widest = [&words](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int w = 0;
+        for (const QString& word : words) w = std::max(w, metrics.horizontalAdvance(word));
+        return w;
+    };
+    const int needs = widest(font);
+    if (needs <= room) return;
+    // The stretch that would fit were widths proportional, then narrower
+    // while the face's rounding still leaves a word too wide.
+    const int full = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    for (int stretch = std::max(full * room / needs, 1); stretch >= 1; --stretch) {
+        font.setStretch(stretch);
+        if (widest(font) <= room) break;
+    }
+    item->setFont(font);
 }
 
 void setColWidth(QTableWidget* grid, int column, int twips)

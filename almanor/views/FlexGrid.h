@@ -53,6 +53,12 @@ std::string cellText(const QTableWidget* grid, int row, int column);
 void setCellAlignment(QTableWidgetItem* item, int code);
 void setCellFont(QTableWidgetItem* item, const std::string& name, int size, bool bold);
 
+// Where none of the cell's words can be cut: a word wider than the cell's
+// room for text narrows the cell's font (a condensed stretch of the same
+// face, size and weight) until it shows whole. Call it once the cell has its
+// text and its column its width.
+void fitCellText(QTableWidget* grid, int row, int column);
+
 void setColWidth(QTableWidget* grid, int column, int twips);
 int colWidth(const QTableWidget* grid, int column);
 void setRowHeight(QTableWidget* grid, int row, int twips);

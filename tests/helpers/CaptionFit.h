@@ -3,7 +3,9 @@
 // Captions a window cuts: a label, check box, option button, push button or
 // status panel narrower or lower than its own text needs at the window's
 // font. The shot programs check every window they draw, so that a window
-// laid out for a smaller font than the desktop's shows up as a failure.
+// laid out for a smaller font than the desktop's shows up as a failure. A
+// grid's heading cells are checked where a shot program asks for them
+// (headingsWhole).
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,8 +16,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
@@ -40,6 +44,34 @@ inline QSize textRoom(const QWidget* w, QString text)
     const QRect r =
         fm.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::TextShowMnemonic, text);
     return r.size();
+}
+
+// The grid's heading row (row 0): a word of a cell wider than the room its
+// cell leaves for text is cut at the cell's edge, since a word never wraps.
+// One line for each: "<grid> cell (0, c) '<word>' needs W, has W".
+inline std::vector<std::string> clippedHeadings(const QTableWidget* grid)
+{
+    std::vector<std::string> out;
+    if (grid->rowCount() < 1 || grid->isRowHidden(0) || grid->rowHeight(0) <= 0) return out;
+    const int margins =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* cell = grid->item(0, c);
+        if (!cell || grid->isColumnHidden(c) || grid->columnWidth(c) <= 0) continue;
+        const int room = grid->visualRect(grid->model()->index(0, c)).width() - margins;
+        const QFontMetrics fm(cell->font());
+        const QStringList words =
+            grid->wordWrap() ? cell->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts)
+                             : QStringList{cell->text().trimmed()};
+        for (const QString& word : words) {
+            const int needs = fm.horizontalAdvance(word);
+            if (!word.isEmpty() && needs > room)
+                out.push_back(nameOf(grid) + " cell (0, " + std::to_string(c) + ") '" +
+                              word.toStdString() + "' needs " + std::to_string(needs) + ", has " +
+                              std::to_string(room));
+        }
+    }
+    return out;
 }
 
 // One line for each caption shown cut: "<control> '<text>' needs WxH, has WxH".
@@ -147,6 +179,25 @@ inline QString outputFolder(int argc, char** argv, const char* program)
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     return out;
+}
+
+// Names on standard error each word the heading row of the grid, or of a
+// grid in the window, cuts; true when none is cut.
+inline bool headingsWhole(const QWidget* window, const QString& picture)
+{
+    std::vector<const QTableWidget*> grids;
+    if (const auto* grid = qobject_cast<const QTableWidget*>(window)) grids.push_back(grid);
+    for (const QTableWidget* grid : window->findChildren<QTableWidget*>())
+        if (grid->isVisibleTo(window)) grids.push_back(grid);
+    bool whole = true;
+    for (const QTableWidget* grid : grids) {
+        for (const std::string& c : clippedHeadings(grid)) {
+            std::fprintf(stderr, "%s: heading cut: %s\n", picture.toLocal8Bit().constData(),
+                         c.c_str());
+            whole = false;
+        }
+    }
+    return whole;
 }
 
 // Writes the window's picture as <folder>/<name> once pending events have

@@ -147,7 +147,8 @@ public:
 bool shootWindow(QWidget* window, const QString& file)
 {
     QApplication::processEvents();
-    return window->grab().save(file) && shots::captionsWhole(window, file);
+    const bool whole = shots::headingsWhole(window, file);
+    return window->grab().save(file) && shots::captionsWhole(window, file) && whole;
 }
 
 // The grid as tall as its rows, so the picture shows all of them.
@@ -159,7 +160,8 @@ bool shoot(QTableWidget* grid, int width, const QString& file)
     shareWidths(grid);
     grid->show();
     QApplication::processEvents();
-    return grid->grab().save(file) && shots::captionsWhole(grid, file);
+    const bool whole = shots::headingsWhole(grid, file);
+    return grid->grab().save(file) && shots::captionsWhole(grid, file) && whole;
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QStyle>
 #include <filesystem>
 
 #include "GatherlyGridEnv.h"
@@ -294,6 +297,49 @@ TEST_F(GatherlyGridFill, DamagedResultsNeverBreakTheGrid)
     fillOneDay(false, true);
     EXPECT_EQ(logLinesWith("No results file to show"), 1);
     EXPECT_TRUE(greyTotals(2));
+}
+
+// The heading's weekday and day stand in the two narrow time columns at the
+// hour font size: each shows whole, on a narrow face where the desktop has
+// one, and a wide face in its place is narrowed to fit, keeping its size.
+TEST_F(GatherlyGridFill, TheHeadingsWeekdayAndDayShowWhole)
+{
+    addUser("bob");
+    const int margins =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid.get()) + 1);
+    const auto room = [&](int c) {
+        return grid->visualRect(grid->model()->index(0, c)).width() - margins;
+    };
+    const auto needs = [&](int c) {
+        const QTableWidgetItem* cell = grid->item(0, c);
+        return QFontMetrics(cell->font()).horizontalAdvance(cell->text());
+    };
+    for (const int interval : {0, 1}) {  // hours at 14 and at 17 point
+        for (int d = 0; d < 7; ++d) {
+            const QDate day = QDate(2024, 9, 23).addDays(d);
+            SetupGridOneDay(grid.get(), day, 1, users.get(), std::int16_t(interval), 8, 17);
+            FillGridOneDay(users.get(), grid.get(), day, false, true, false);
+            for (int c = 0; c <= 1; ++c) {
+                SCOPED_TRACE(text(0, c) + " at " +
+                             std::to_string(grid->item(0, c)->font().pointSize()));
+                EXPECT_LE(needs(c), room(c));
+                EXPECT_THAT(QFontInfo(grid->item(0, c)->font()).family().toStdString(),
+                            testing::ContainsRegex("Narrow|Condensed"));
+            }
+        }
+    }
+
+    QTableWidgetItem* weekday = grid->item(0, 0);  // "Sun" at 17 point
+    QFont wide = weekday->font();
+    wide.setFamily("DejaVu Sans");
+    wide.setStretch(QFont::Unstretched);
+    weekday->setFont(wide);
+    ASSERT_GT(needs(0), room(0));
+    fitCellText(grid.get(), 0, 0);
+    EXPECT_LE(needs(0), room(0));
+    EXPECT_EQ(text(0, 0), "Sun");
+    EXPECT_EQ(weekday->font().pointSize(), 17);
+    EXPECT_TRUE(weekday->font().bold());
 }
 
 }  // namespace
