@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
+#include <cmath>
 #include <optional>
 
 #include "datatools/traceword/frmChooseDrives.h"
@@ -48,6 +52,42 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
     return b;
 }
 
+// Lays the prompt out as the label wraps it, and puts the box and its
+// caption on the prompt's last line, just after its text; where they do not
+// fit there, at the start of a line of their own. The label grows to its
+// lines.
+void placeAfterText(QLabel* prompt, QWidget* box, QLabel* caption)
+{
+    prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const int width = prompt->width();
+    QTextLayout layout(prompt->text(), prompt->font());
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    layout.beginLayout();
+    qreal top = 0, lastTop = 0, lastHeight = 0, lastEnd = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, top));
+        lastTop = top;
+        lastHeight = line.height();
+        lastEnd = line.naturalTextWidth();
+        top += line.height();
+    }
+    layout.endLayout();
+    const int gap = QFontMetrics(prompt->font()).horizontalAdvance(QLatin1Char(' '));
+    int left = prompt->x() + int(std::ceil(lastEnd)) + gap;
+    if (left + box->width() + gap + caption->width() > prompt->geometry().right()) {
+        left = prompt->x();
+        lastTop = top;
+        top += lastHeight;
+    }
+    prompt->resize(width, std::max(int(std::ceil(top)), prompt->height()));
+    const int middle = prompt->y() + int(lastTop + lastHeight / 2);
+    box->move(left, middle - box->height() / 2);
+    caption->move(box->geometry().right() + 1 + gap, middle - caption->height() / 2);
+}
+
 void letEventsRun()
 {
     QCoreApplication::processEvents();
@@ -71,43 +111,49 @@ frmTraceword::frmTraceword(QWidget* parent)
     QPalette grey = palette();
     grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     setPalette(grey);
-    setFixedSize(twipsToPixels(6825), twipsToPixels(2115));
+    setFixedSize(twipsToPixels(6945), twipsToPixels(2520));
 
     Image1 = new QLabel(this);
     Image1->setObjectName("Image1");
     Image1->setGeometry(twipsRect(120, 120, 480, 480));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveHDIcon).pixmap(32, 32));
+    // The row across the top reads as one sentence: the prompt, wrapped
+    // before the buttons, then the day box and "Days" where its text ends.
+    cmdAbout = button(this, "cmdAbout", "About", twipsRect(4815, 120, 630, 375));
+    Command1 = button(this, "Command1", "START", twipsRect(5505, 120, 630, 375));
+    Command1->setDefault(true);
+    Command1->setAutoDefault(true);
+    cmdStop = button(this, "cmdStop", "Cancel", twipsRect(6195, 120, 630, 375));
     Label1 = label(this, "Label1",
                    "About to Traceword and  create Diary Entries for all the files used in the "
                    "last ",
-                   twipsRect(720, 60, 2955, 720));
+                   twipsRect(720, 120, 4035, 375));
     Label1->setWordWrap(true);
     Label1->setAttribute(Qt::WA_TranslucentBackground);
     txtDays = new QLineEdit("2", this);
     txtDays->setObjectName("txtDays");
     txtDays->setMaxLength(4);
-    txtDays->setGeometry(twipsRect(3735, 255, 450, 315));
-    Label2 = label(this, "Label2", "Days", twipsRect(4230, 300, 450, 255));
-    cmdAbout = button(this, "cmdAbout", "About", twipsRect(4740, 225, 630, 375));
-    Command1 = button(this, "Command1", "START", twipsRect(5430, 225, 630, 375));
-    Command1->setDefault(true);
-    Command1->setAutoDefault(true);
-    cmdStop = button(this, "cmdStop", "Cancel", twipsRect(6090, 225, 630, 375));
+    txtDays->resize(twipsToPixels(450), twipsToPixels(315));
+    Label2 = label(this, "Label2", "Days", {});
+    Label2->adjustSize();
+    placeAfterText(Label1, txtDays, Label2);
+    for (QPushButton* b : {cmdAbout, Command1, cmdStop})
+        b->move(b->x(), Label1->y() + (Label1->height() - b->height()) / 2);
 
     frameStatus = new QFrame(this);
     frameStatus->setObjectName("frameStatus");
     frameStatus->setFrameShape(QFrame::Box);
     frameStatus->setFrameShadow(QFrame::Sunken);
-    frameStatus->setGeometry(twipsRect(120, 885, 6585, 1110));
-    lblPath = label(frameStatus, "lblPath", "Initializing...", twipsRect(120, 60, 6345, 390));
+    frameStatus->setGeometry(twipsRect(120, 885, 6705, 1515));
+    lblPath = label(frameStatus, "lblPath", "Initializing...", twipsRect(120, 90, 6465, 480));
     lblPath->setWordWrap(true);
-    lblFile = label(frameStatus, "lblFile", "Initializing...", twipsRect(120, 465, 6345, 270));
+    lblFile = label(frameStatus, "lblFile", "Initializing...", twipsRect(120, 645, 6465, 390));
     lblFile->setWordWrap(true);
     ProgressBarCurrent = new QProgressBar(frameStatus);
     ProgressBarCurrent->setObjectName("ProgressBarCurrent");
     ProgressBarCurrent->setRange(0, 100);
     ProgressBarCurrent->setValue(0);
-    ProgressBarCurrent->setGeometry(twipsRect(120, 780, 6345, 240));
+    ProgressBarCurrent->setGeometry(twipsRect(120, 1125, 6465, 270));
     frameStatus->hide();
     lblPath->hide();
     lblFile->hide();

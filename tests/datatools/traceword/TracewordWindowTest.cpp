@@ -2,6 +2,7 @@
 // Cancel in each state, and closing the window mid-scan.
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include "datatools/traceword/frmChooseDrives.h"
 #include "datatools/traceword/frmTraceword.h"
 #include "foundation/modLog.h"
+#include "platform/ProgramInfo.h"
 
 namespace daybrook::test {
 namespace {
@@ -136,6 +138,38 @@ TEST_F(TracewordWindowTest, WhenNoFileQualifiesTheSummaryShowsNoNumber)
     EXPECT_NE(summary()->text.find("Added  Diary Records on file usage"), std::string::npos);
     // With both drives, D: passes over the home folder's files; C: has 3, D: 1.
     EXPECT_NE(summary()->text.find("out of the total 4 files"), std::string::npos);
+}
+
+// The prompt, the day box, "Days" and the buttons read as one sentence in
+// one row, "...used in the last [2] Days": the prompt's words end just
+// before the box, no line of the prompt lies below it, and "Days" and the
+// buttons follow on the box's row. Looked at in the window's picture.
+TEST_F(TracewordWindowTest, TheDayBoxStandsWhereThePromptEnds)
+{
+    frmTraceword w;
+    w.show();
+    EXPECT_EQ(w.size(), QSize(twipsToPixels(6945), twipsToPixels(2520)));
+    const QImage shot = w.grab().toImage();
+    const auto inked = [&shot](int x, int y) { return qGray(shot.pixel(x, y)) < 0x80; };
+    const QRect box = w.txtDays->geometry();
+    const QRect prompt = w.Label1->geometry();
+    const int middle = box.center().y();
+
+    int lastInk = -1;
+    for (int y = middle - 2; y <= middle + 2; ++y)
+        for (int x = prompt.left(); x < box.left(); ++x)
+            if (inked(x, y)) lastInk = std::max(lastInk, x);
+    EXPECT_GE(lastInk, box.left() - 15);
+    int inkBelow = 0;
+    for (int y = box.bottom() + 1; y <= prompt.bottom(); ++y)
+        for (int x = prompt.left(); x <= prompt.right(); ++x) inkBelow += inked(x, y);
+    EXPECT_EQ(inkBelow, 0);
+
+    EXPECT_GT(w.Label2->x(), box.right());
+    EXPECT_LT(w.Label2->geometry().right(), w.cmdAbout->x());
+    for (const QPushButton* b : {w.cmdAbout, w.Command1, w.cmdStop})
+        EXPECT_TRUE(b->geometry().top() <= middle && middle <= b->geometry().bottom())
+            << b->text().toStdString();
 }
 
 TEST_F(TracewordWindowTest, CancelBeforeStartEndsTheProgramTouchingNothing)
