@@ -124,10 +124,13 @@ frmCheckDataFiles::frmCheckDataFiles(QWidget* parent) : QWidget(parent, Qt::Wind
     Form_Load();
 
     // A file is chosen by a click, or by moving through the list with the
-    // keys; a press of the mouse waits for its click.
+    // keys; a press of the mouse waits for its click. The row the list makes
+    // current when it takes the focus is not chosen: it is not selected.
     connect(lstDataFiles, &QListWidget::itemClicked, this, [this] { lstDataFiles_Click(); });
     connect(lstDataFiles, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && QGuiApplication::mouseButtons() == Qt::NoButton) lstDataFiles_Click();
+        const QListWidgetItem* item = lstDataFiles->item(row);
+        if (item && item->isSelected() && QGuiApplication::mouseButtons() == Qt::NoButton)
+            lstDataFiles_Click();
     });
 }
 

@@ -1,7 +1,8 @@
 // A developer's look at the data tools' windows: Rawmill's utility window
-// and its data-file check on a month of four records (one normal, one with
-// a reminder, one usage event, one file-usage event) with one ticked,
-// written as PNGs into the output folder (rawmill-utility.png,
+// and its data-file check as it opens, nothing chosen yet, and on a month of
+// four records (one normal, one with a reminder, one usage event, one
+// file-usage event) with one ticked, written as PNGs into the output folder
+// (rawmill-utility.png, rawmill-check-opened.png,
 // rawmill-check-datafiles.png); then Traceword's window as it opens
 // (traceword_main.png) and while it scans (traceword_scanning.png), and its
 // drive dialog (traceword_choose_drives.png). Not installed.
@@ -121,7 +122,7 @@ int main(int argc, char** argv)
 
     frmCheckDataFiles check;
     check.move(0, 0);
-    check.show();
+    ok = shoot(check, out, "rawmill-check-opened.png") && ok;
     check.lstDataFiles->setCurrentRow(1);
     check.records->setData(check.records->index(1), Qt::Checked, Qt::CheckStateRole);
     ok = shoot(check, out, "rawmill-check-datafiles.png") && ok;

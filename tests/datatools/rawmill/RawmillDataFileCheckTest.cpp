@@ -1,6 +1,8 @@
 // The utility window and the data-file check, driven in-process against a
 // temporary data folder.
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -326,6 +328,36 @@ TEST_F(RawmillDataFileCheckTest, NothingIsDeletedBeforeAFileIsShownOrAfterAFaile
     EXPECT_NE(log().find(month("D202603.dat") + " was not read - it is a link"), std::string::npos);
     w.cmdDeleteCheckedRecords_Click();
     EXPECT_EQ(readFile(path("elsewhere.dat")), bytes);
+}
+
+// The list makes its first row current when it takes the focus as the
+// window opens: nothing is shown, and nothing can be deleted, until the user
+// picks a file, which the arrow keys do too.
+TEST_F(RawmillDataFileCheckTest, AFileIsShownOnlyOnceTheUserPicksIt)
+{
+    writeMonth("D202603.dat", fiveRecords());
+    writeMonth("D202604.dat", {fiveRecords()[0]});
+    frmCheckDataFiles w;
+    w.show();
+    QFocusEvent focus(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(w.lstDataFiles, &focus);
+    ASSERT_EQ(w.lstDataFiles->currentRow(), 0);
+    EXPECT_EQ(fromTyped(w.lblRecords->text()), "");
+    EXPECT_EQ(w.lstStats->count(), 0);
+    EXPECT_EQ(w.records->rowCount(), 0);
+    EXPECT_FALSE(w.cmdDeleteCheckedRecords->isEnabled());
+
+    const auto press = [&w](int key) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(w.lstDataFiles, &down);
+    };
+    press(Qt::Key_Down);
+    EXPECT_EQ(fromTyped(w.lblRecords->text()), "Displaying contents of " + month("D202604.dat"));
+    EXPECT_EQ(w.records->rowCount(), 1);
+    EXPECT_TRUE(w.cmdDeleteCheckedRecords->isEnabled());
+    press(Qt::Key_Up);
+    EXPECT_EQ(fromTyped(w.lblRecords->text()), "Displaying contents of " + month("D202603.dat"));
+    EXPECT_EQ(w.records->rowCount(), 5);
 }
 
 TEST_F(RawmillDataFileCheckTest, TheListsReachTheWindowsEdgesWhenItIsResized)
