@@ -34,6 +34,15 @@ constexpr int FirstYear = 1999;
 constexpr int StartWidth = 15300;
 constexpr int StartHeight = 10800;
 
+// The list's columns and their widths in twips. A heading wider than its
+// column is cut, as the list was designed.
+const struct {
+    const char* heading;
+    int width;
+} Columns[] = {{"Date", 1440},      {"Day", 740},         {"Actual Hours Worked", 2440},
+               {"Num Events", 840}, {"Total Time", 1440}, {"Time in hour format", 1440},
+               {"Start ", 740},     {"Stop ", 740},       {"Time off (breaks)", 2440}};
+
 // A button showing a picture above its caption; the caption's letter after
 // '&' presses it with Alt.
 QToolButton* pictureButton(QWidget* parent, const char* caption, QStyle::StandardPixmap picture,
@@ -140,18 +149,13 @@ void frmTimesheet::buildControls()
     lvStat->setRootIsDecorated(false);
     lvStat->setUniformRowHeights(true);
     lvStat->setAllColumnsShowFocus(true);
-    const struct {
-        const char* heading;
-        int width;
-    } columns[] = {{"Date", 1440},      {"Day", 740},         {"Actual Hours Worked", 2440},
-                   {"Num Events", 840}, {"Total Time", 1440}, {"Time in hour format", 1440},
-                   {"Start ", 740},     {"Stop ", 740},       {"Time off (breaks)", 2440}};
     QStringList headings;
-    for (const auto& c : columns) headings << c.heading;
+    for (const auto& c : Columns) headings << c.heading;
     lvStat->setHeaderLabels(headings);
+    // The last column keeps its width too; the list scrolls sideways.
+    lvStat->header()->setStretchLastSection(false);
     for (int i = 0; i < headings.size(); ++i)
-        lvStat->setColumnWidth(
-            i, std::max(twipsToPixels(columns[i].width), lvStat->header()->sectionSizeHint(i)));
+        lvStat->setColumnWidth(i, twipsToPixels(Columns[i].width));
 
     const std::pair<QWidget*, const char*> names[] = {
         {cmdManual, "cmdManual"},   {cmdAbout, "cmdAbout"},  {cmdEnd, "cmdEnd"},
@@ -286,8 +290,8 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
     // text can be read. The cells are plain ASCII: a text's width is the sum
     // of its letters' advances, each measured once for the list's font and
     // kept while the font stays (kerning only narrows a text). The list's own
-    // sizing laid every cell out again. A column is never narrower than its
-    // heading, measured when the list was made.
+    // sizing laid every cell out again. A column is never narrower than it
+    // was designed.
     if (!letterWidths_ || letterWidths_->font != lvStat->font()) {
         letterWidths_ = std::make_unique<LetterWidths>();
         letterWidths_->font = lvStat->font();
@@ -300,8 +304,6 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
                     metrics[font].horizontalAdvance(QLatin1Char(char(code)));
         letterWidths_->margin =
             2 * (lvStat->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lvStat) + 1);
-        for (int c = 0; c < lvStat->columnCount(); ++c)
-            letterWidths_->headings.push_back(lvStat->header()->sectionSizeHint(c));
     }
     const LetterWidths& known = *letterWidths_;
     const auto widthOf = [&](const std::string& text, int font) {
@@ -318,7 +320,8 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
         }
         return static_cast<int>(std::ceil(width));
     };
-    std::vector<int> widths(known.headings);
+    std::vector<int> widths;
+    for (const auto& c : Columns) widths.push_back(twipsToPixels(c.width));
     for (const TimesheetRow& row : rows) {
         for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
             const int font = row.kind != TimesheetRowKind::Day && c == 2 ? 1 : 0;

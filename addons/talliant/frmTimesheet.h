@@ -67,7 +67,6 @@ private:
         QFont font;
         std::array<std::array<qreal, 128>, 2> advance{};  // plain, bold
         int margin = 0;                                   // around a cell's text
-        std::vector<int> headings;                        // each column's heading
     };
     std::unique_ptr<LetterWidths> letterWidths_;
 };

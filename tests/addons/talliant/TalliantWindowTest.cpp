@@ -1,6 +1,7 @@
 // The timesheet window driven by its controls, headless.
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -9,6 +10,7 @@
 #include "TalliantEnv.h"
 #include "addons/talliant/frmTimesheet.h"
 #include "platform/Files.h"
+#include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
 namespace daybrook::test {
@@ -74,6 +76,20 @@ TEST_F(TalliantWindowTest, LoadShowsItsControlsAndNamesTheReportForThisMonth)
         w = w->nextInFocusChain();
     } while (w != form.cmbMonth);
     EXPECT_EQ(chain, order);
+}
+
+// Each column at its designed width, whatever its heading needs, the last
+// one too when the window is wider than the columns.
+TEST_F(TalliantWindowTest, TheColumnsStandAtTheirDesignedWidths)
+{
+    frmTimesheet form;
+    form.show();
+    form.resize(1400, 600);
+    const int twips[] = {1440, 740, 2440, 840, 1440, 1440, 740, 740, 2440};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(form.lvStat->columnWidth(i), twipsToPixels(twips[i]))
+            << form.lvStat->headerItem()->text(i).toStdString();
+    EXPECT_GT(form.lvStat->header()->sectionSizeHint(3), form.lvStat->columnWidth(3));
 }
 
 TEST_F(TalliantWindowTest, TheReportHoldsEveryRowAndReplacesAnOlderOne)
