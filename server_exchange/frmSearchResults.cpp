@@ -179,7 +179,7 @@ void frmSearchResults::Form_Resize()
     const int listHeight = pixelsToTwips(area->height()) - pixelsToTwips(lvResults->y());
     if (listWidth >= 0) lvResults->resize(twipsToPixels(listWidth), lvResults->height());
     if (listHeight >= 0) lvResults->resize(lvResults->width(), twipsToPixels(listHeight));
-    if (diary_) {
+    if (diary_ || lastColumnTakesRest_) {
         widenLastColumn();
         return;
     }

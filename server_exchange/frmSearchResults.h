@@ -79,6 +79,10 @@ public:
     // The last column reaches to 351 twips short of the window's right edge;
     // a width that would be negative leaves it as it is.
     void widenLastColumn();
+    // The toolbar's window sizes the column before its hidden last one
+    // ("Details") to the window; with this on it sizes the last column, as
+    // the diary program's does, and "Details" keeps the width it was given.
+    void setLastColumnTakesRest(bool on) { lastColumnTakesRest_ = on; }
 
     void Form_Load();
     void Form_Resize();
@@ -99,6 +103,7 @@ private:
     void diaryDblClick();
 
     ResultsDiary* diary_ = nullptr;
+    bool lastColumnTakesRest_ = false;
     std::array<QLabel*, 3> panels_;
 };
 

@@ -92,6 +92,8 @@ void SearchLocalEvents(std::string& text, const std::string& dateFrom, const std
         {"Date", 1300}, {"Time", 670}, {"Reference", 1870}, {"Details", 3870}, {"", 0},
     };
     for (const auto& [title, width] : columns) results->addColumn(title, width);
+    // "Details" keeps its width; the empty last column takes what is left.
+    results->setLastColumnTakesRest(true);
     results->setWindowTitle(toDisplay("Searching for " + text));
 
     const BusyCursor hourglass;

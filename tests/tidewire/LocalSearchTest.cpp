@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QPointer>
 #include <QTreeWidget>
 #include <filesystem>
 
+#include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 #include "server_exchange/NetworkEventSearch.h"
 #include "server_exchange/frmSearchResults.h"
 #include "tidewire/TidewireServices.h"
@@ -148,6 +151,27 @@ TEST_F(LocalSearchTest, ResultsWindowShowsTheHitsWithTheTextAsTypedAndUpperCased
     ASSERT_EQ(w->lvResults->topLevelItemCount(), 2);
     EXPECT_EQ(row(w, 0), QStringList({"20240105", "0900", "Meeting", "Budget"}));
     EXPECT_EQ(row(w, 1), QStringList({"20240301", "0800", "Call", "THE MEETING ABOUT ROOMS"}));
+}
+
+// The columns keep the widths the search gave them once the window shows,
+// and as it is made wider: what is left over, less 351 twips, goes to the
+// empty last column (none at the window's first width).
+TEST_F(LocalSearchTest, TheColumnsKeepTheirWidthsAsTheWindowShows)
+{
+    std::string text = "Meeting";
+    SearchLocalEvents(text, "20000101", "21990101");
+    ASSERT_EQ(resultsWindows().size(), 1u);
+    frmSearchResults* w = resultsWindows()[0];
+    const QHeaderView* header = w->lvResults->header();
+    for (const int width : {0, 900}) {
+        if (width) w->resize(width, w->height());
+        processEventsFor(10);
+        SCOPED_TRACE(w->width());
+        const int twips[] = {1300, 670, 1870, 3870};
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(header->sectionSize(c), twipsToPixels(twips[c])) << c;
+    }
+    EXPECT_NEAR(w->centralWidget()->width() - header->sectionPosition(4) - header->sectionSize(4),
+                351 / 15, 1);
 }
 
 TEST_F(LocalSearchTest, AFolderWithoutMonthsFindsNothing)
