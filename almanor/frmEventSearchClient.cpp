@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +29,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 #include "server_exchange/frmSearchResults.h"
 
 namespace daybrook {
@@ -172,21 +174,49 @@ void frmEventSearchClient::cmdSearch_Click()
     results_->lvResults->show();
     results_->setPanelText(1, description);
 
+    // The rows found go into the list a batch at a time, just before window
+    // events run (at most every EventPump::EveryMs): a repaint of the list
+    // for each month read, and the list told of each row, cost the search
+    // many times its own time. Each batch makes the list lay out all its
+    // rows again, so a long search adds them at doubling intervals.
+    QList<QTreeWidgetItem*> found;
+    const auto addFound = [this, &found] {
+        if (found.isEmpty()) return;
+        if (results_) {
+            QTreeWidget* list = results_->lvResults;
+            list->setUpdatesEnabled(false);
+            list->addTopLevelItems(found);
+            list->setUpdatesEnabled(true);
+        } else {
+            qDeleteAll(found);
+        }
+        found.clear();
+    };
     DiaryFileSearch search;
     if (chooseFiles(search.files, search.sd, search.ed)) {
         search.text = text;
         search.caseSensitive = chkCase->isChecked();
         search.eventType = static_cast<SearchEventType>(cmbEventType->currentIndex());
-        search.progress = [this](int percent) {
+        EventPump pump;
+        QElapsedTimer sinceAdded;
+        sinceAdded.start();
+        qint64 addEvery = EventPump::EveryMs;
+        search.progress = [&](int percent) {
             ProgressBar1->setValue(percent);
-            QApplication::processEvents();
+            if (pump.due()) {
+                if (sinceAdded.elapsed() >= addEvery) {
+                    addFound();
+                    sinceAdded.restart();
+                    addEvery *= 2;
+                }
+                pump.maybeRun();
+            }
             return !stop_ && results_;
         };
-        search.found = [this](const EventRecord& record) {
-            if (results_) AddRecordToResultsList(record, results_->lvResults);
-        };
+        search.found = [&found](const EventRecord& record) { found.append(newResultsRow(record)); };
         SearchListOfDiaryFiles(search);
     }
+    addFound();
     if (results_) {
         results_->setPanelText(1, searchFoundText(glbResultCount, text, search.sd, search.ed));
         if (const auto totals =

@@ -35,7 +35,7 @@ void processEventsFor(int ms)
 
 void EventPump::maybeRun()
 {
-    if (timer_.elapsed() < EveryMs) return;
+    if (!due()) return;
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
     timer_.restart();
 }

@@ -20,6 +20,9 @@ public:
     static constexpr qint64 EveryMs = 25;
     EventPump() { timer_.start(); }
     void maybeRun();
+    // Whether maybeRun() would let events run now: a caller may bring its
+    // windows up to date first.
+    bool due() const { return timer_.elapsed() >= EveryMs; }
 
 private:
     QElapsedTimer timer_;

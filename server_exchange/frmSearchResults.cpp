@@ -54,6 +54,8 @@ void frmSearchResults::buildWindow()
     lvResults->setRootIsDecorated(false);
     lvResults->setAllColumnsShowFocus(true);
     lvResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Every row is one line: the list need not measure each one as it paints.
+    lvResults->setUniformRowHeights(true);
     lvResults->header()->setStretchLastSection(false);
     lvResults->header()->setMinimumSectionSize(0);
     lvResults->header()->setSectionsClickable(true);

@@ -78,7 +78,12 @@ void SetupListColumns(const EventRecord& headings, QTreeWidget* listView)
 void AddRecordToResultsList(const EventRecord& record, QTreeWidget* results)
 {
     if (!results) return;
-    auto* row = new QTreeWidgetItem(results);
+    results->addTopLevelItem(newResultsRow(record));
+}
+
+QTreeWidgetItem* newResultsRow(const EventRecord& record)
+{
+    auto* row = new QTreeWidgetItem;
     row->setData(0, ListItemTagRole, toDisplay(record.id));
     int column = 1;
     for (const ListColumn& col : ListColumns) {
@@ -89,6 +94,7 @@ void AddRecordToResultsList(const EventRecord& record, QTreeWidget* results)
     }
     addToTotal(glbTotalEventMinutes, lengthMinutes(record.length));
     addToTotal(glbResultCount, 1);
+    return row;
 }
 
 }  // namespace daybrook

@@ -7,6 +7,7 @@
 #include "diary_store/modPIM_Interface.h"
 
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace daybrook {
 
@@ -36,5 +37,8 @@ void SetupListColumns(const EventRecord& headings, QTreeWidget* listView);
 // Adds one row for the record to a results list by glbListViewHeadings, its
 // identifier in the row's Tag, and counts it with its minutes.
 void AddRecordToResultsList(const EventRecord& record, QTreeWidget* results);
+// The same row, counted alike, not yet in a list: a caller adding many adds
+// them in batches (addTopLevelItems), so the list hears of each batch once.
+QTreeWidgetItem* newResultsRow(const EventRecord& record);
 
 }  // namespace daybrook
