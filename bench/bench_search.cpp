@@ -1,10 +1,15 @@
 // Almanor's power search over every month file ("Any Date"): ten years of
-// months of 5,000 lines each, for a rare word and for an empty text (every
-// line), the rows added to a results list as the window adds them. The
-// baseline is grep counting the same word in the same files.
+// months of 5,000 lines each, for a rare word, a common word and an empty
+// text (every line), the rows made and added to a hidden results list in
+// one batch; and the same searches through the power search window, its Search
+// button, results window and first paint, beside that window's creation and
+// first paint alone. The baseline is grep counting the same word in the
+// same files.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <cstdio>
@@ -13,10 +18,13 @@
 #include <random>
 
 #include "BenchSupport.h"
+#include "almanor/AlmanorResultsDiary.h"
 #include "almanor/DiaryFileSearch.h"
+#include "almanor/frmEventSearchClient.h"
 #include "almanor/views/ListColumns.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Files.h"
+#include "server_exchange/frmSearchResults.h"
 
 using namespace daybrook;
 
@@ -25,9 +33,17 @@ namespace {
 constexpr int Months = 120;
 constexpr int LinesPerMonth = 5000;
 const char* const RareWord = "zanzibar";
+const char* const CommonWord = "lunch";
+
+// Arg 1: the rare word; 2: the common word; 0: every line.
+const char* searchText(std::int64_t arg)
+{
+    return arg == 1 ? RareWord : arg == 2 ? CommonWord : "";
+}
 
 // One line in 2,500 holds the rare word, in capitals, so a search without
-// regard to case finds two a month.
+// regard to case finds two a month; one in 13 the common word (46,154 in
+// all).
 bench::MonthFolder& fixture()
 {
     static bench::MonthFolder f = [] {
@@ -46,6 +62,7 @@ bench::MonthFolder& fixture()
                 while (r.details.size() < 20 + rng() % 40)
                     r.details += std::string(words[rng() % 12]) + " ";
                 if (i % 2500 == 1234) r.details += "ZANZIBAR trip";
+                if (i % 13 == 6) r.details += "lunch";
             });
         for (const ListColumn& col : ListColumns) glbListViewHeadings.*col.field = col.headingKey;
         return made;
@@ -66,18 +83,60 @@ void BM_PowerSearchAnyDate(benchmark::State& state)
             if (!file.empty()) search.files.push_back(std::move(file));
         search.sd = "19000101";
         search.ed = "29991231";
-        search.text = state.range(0) == 1 ? RareWord : "";
-        search.found = [&](const EventRecord& r) { AddRecordToResultsList(r, &list); };
+        search.text = searchText(state.range(0));
+        QList<QTreeWidgetItem*> found;
+        search.found = [&](const EventRecord& r) { found.append(newResultsRow(r)); };
         rows = SearchListOfDiaryFiles(search).rows;
+        list.addTopLevelItems(found);
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = static_cast<double>(rows);
 }
 
+// The Search button of the power search window, "Any Date", to the first
+// paint of its results window; the window's own results window goes before
+// the next round, untimed.
+void BM_PowerSearchThroughWindow(benchmark::State& state)
+{
+    fixture();
+    frmEventSearchClient window;
+    window.Form_Load();
+    window.show();
+    window.optDate[1]->setChecked(true);
+    window.txtSearch->setText(searchText(state.range(0)));
+    QApplication::processEvents();
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        window.cmdSearch_Click();
+        QApplication::processEvents();
+        state.PauseTiming();
+        frmSearchResults* results = window.lastResults();
+        rows = results ? results->lvResults->topLevelItemCount() : 0;
+        delete results;
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
+// What the window cannot help: a results window made, its columns set up,
+// shown and painted once, empty.
+void BM_BaselineResultsWindowFirstPaint(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state) {
+        frmSearchResults* results = newDiaryResultsWindow("Diary");
+        results->lvResults->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        delete results;
+        state.ResumeTiming();
+    }
+}
+
 void BM_BaselineGrepCount(benchmark::State& state)
 {
     const QString folder = QString::fromStdString(fixture().data);
-    const QString pattern = state.range(0) == 1 ? RareWord : "";
+    const QString pattern = searchText(state.range(0));
     for (auto _ : state) {
         QProcess grep;
         grep.start("grep", {"-c", "-r", "-i", pattern, folder});
@@ -86,16 +145,29 @@ void BM_BaselineGrepCount(benchmark::State& state)
     }
 }
 
-// Arg 1: the rare word; arg 0: every line (reported only).
+// Arg 1: the rare word; 2: the common word; 0: every line (reported only).
 void searches(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
     b->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void windowSearches(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->Repetitions(5)->ReportAggregatesOnly(true);
+}
+
+void timed(benchmark::internal::Benchmark* b)
+{
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_PowerSearchAnyDate)->Apply(searches);
+BENCHMARK(BM_PowerSearchThroughWindow)->Apply(windowSearches);
+BENCHMARK(BM_BaselineResultsWindowFirstPaint)->Apply(timed);
 BENCHMARK(BM_BaselineGrepCount)->Apply(searches);
 
 int main(int argc, char** argv)
