@@ -42,7 +42,7 @@ const char* searchText(std::int64_t arg)
 }
 
 // One line in 2,500 holds the rare word, in capitals, so a search without
-// regard to case finds two a month; one in 13 the common word (46,154 in
+// regard to case finds two a month; one in 13 the common word (46,200 in
 // all).
 bench::MonthFolder& fixture()
 {
