@@ -3,7 +3,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -82,7 +81,7 @@ frmAboutAlmanor::frmAboutAlmanor(QWidget* parent)
     Command1->setGeometry(width() - 88, height() - 34, 80, 26);
     connect(Command1, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 bool frmAboutAlmanor::eventFilter(QObject* watched, QEvent* event)

@@ -10,11 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "almanor/views/RecordDialog.h"
+#include "foundation/modConfig.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/ProgramInfo.h"
@@ -202,8 +202,7 @@ void frmDateGenerator::reject()
 void frmDateGenerator::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 }  // namespace daybrook

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 #include <QTimer>
 #include <memory>
 
@@ -150,8 +149,7 @@ frmStartup::frmStartup(QWidget* parent)
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
 
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void frmStartup::paintEvent(QPaintEvent* event)

@@ -1,16 +1,15 @@
 #include "dialcraft/frmBrowseFolders.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/modConfig.h"
 #include "platform/Drives.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
@@ -105,11 +104,7 @@ void frmBrowseFolders::Form_Load()
 {
     const std::string start = browseStartFolder(glbSelectedFolder);
 
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect s = screen->geometry();
-        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
-    }
+    centreOnScreen(this);
 
     ImageList1 = pickerImages();
     tvwModel->clear();

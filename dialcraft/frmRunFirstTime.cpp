@@ -1,12 +1,11 @@
 #include "dialcraft/frmRunFirstTime.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "dialcraft/FirstRun.h"
+#include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "platform/ProgramInfo.h"
 
@@ -55,10 +54,7 @@ frmRunFirstTime::frmRunFirstTime(QWidget* parent)
         widenToText(button);
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.left() + (s.width() - width()) / 2, s.top() + (s.height() - height()) / 2);
-    }
+    centreOnScreen(this);
 
     connect(cmdNetwork, &QPushButton::clicked, this, [this] { cmdNetwork_Click(); });
     connect(cmdLocal, &QPushButton::clicked, this, [this] { cmdLocal_Click(); });

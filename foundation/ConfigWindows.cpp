@@ -1,9 +1,16 @@
 // modConfig's window side: the folder picker and the places of windows.
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/modConfig.h"
 #include "foundation/modString.h"
@@ -189,6 +196,119 @@ void PlaceFormBesideToolbar(QWidget* toolbar, QWidget* popup)
         pixelsToTwips(form.width()), pixelsToTwips(form.height()), pixelsToTwips(screen.width()),
         pixelsToTwips(screen.height()));
     popup->move(screen.left() + twipsToPixels(place.left), screen.top() + twipsToPixels(place.top));
+}
+
+namespace {
+
+// The frame around a window's inside as Qt knows it at the moment.
+QMargins frameOf(const QWidget* window)
+{
+    const QRect outer = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+constexpr char FrameWatchName[] = "daybrookFrameWatch";
+
+// Looks at a window's frame after each show, on the events a window
+// manager's framing brings (the window moved into its frame) and, should
+// none come, at growing intervals, until the frame is there or ten seconds
+// have passed since the show.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget* window, std::function<void()> place)
+        : QObject(window), window_(window), place_(std::move(place))
+    {
+        setObjectName(QLatin1String(FrameWatchName));
+        poll_.setSingleShot(true);
+        connect(&poll_, &QTimer::timeout, this, [this] { look(); });
+        last_ = frameOf(window_);
+        place_();
+        window_->installEventFilter(this);
+        if (window_->isVisible()) startLooking();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_) return false;
+        switch (event->type()) {
+            case QEvent::Show:
+                // The platform's window is shown after this event: look
+                // once the show is over.
+                startLooking();
+                break;
+            case QEvent::Hide:
+                poll_.stop();
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowActivate:
+                if (shown_.isValid()) QTimer::singleShot(0, this, [this] { look(); });
+                break;
+            default:
+                break;
+        }
+        return false;
+    }
+
+private:
+    void startLooking()
+    {
+        shown_.start();
+        wait_ = 0;
+        poll_.start(0);
+    }
+
+    void look()
+    {
+        if (!window_ || !window_->isVisible()) return;
+        const QMargins frame = frameOf(window_);
+        if (frame != last_) {
+            last_ = frame;
+            place_();
+        }
+        if (!frame.isNull()) {
+            window_->removeEventFilter(this);
+            deleteLater();
+            return;
+        }
+        if (shown_.elapsed() > 10000) return;
+        wait_ = std::min(std::max(wait_ * 2, 10), 250);
+        poll_.start(wait_);
+    }
+
+    QPointer<QWidget> window_;
+    std::function<void()> place_;
+    QMargins last_;
+    QTimer poll_;
+    QElapsedTimer shown_;
+    int wait_ = 0;
+};
+
+}  // namespace
+
+void whenFrameKnown(QWidget* window, std::function<void()> place)
+{
+    if (!window || !place) return;
+    delete window->findChild<QObject*>(QLatin1String(FrameWatchName), Qt::FindDirectChildrenOnly);
+    new FrameWatch(window, std::move(place));
+}
+
+void centreOnScreen(QWidget* window)
+{
+    if (!window) return;
+    whenFrameKnown(window, [window] {
+        const QScreen* screen = window->screen();
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect area = screen->availableGeometry();
+        const QSize outer = window->frameGeometry().size();
+        // A move places the frame's corner.
+        window->move(area.left() + (area.width() - outer.width()) / 2,
+                     area.top() + (area.height() - outer.height()) / 2);
+    });
 }
 
 }  // namespace daybrook

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -180,5 +181,17 @@ void PlaceFormBesideToolbar(QWidget* toolbar, QWidget* popup);
 // The section a window keeps its place in: its object name, or its class
 // name without the namespace when it has none.
 std::string placementSection(const QWidget* window);
+
+// Runs place for the window now, and again each time its frame (title bar
+// and borders) comes out other than when place last ran, until a frame is
+// there. A window manager frames a window only some time after it is shown;
+// until then Qt gives the window's outer size as its inner one, so what
+// places or sizes a window by its outer edges must run again. Without a
+// window manager no frame comes, and place runs no more after the show. A
+// later call for the same window takes the place of an earlier one.
+void whenFrameKnown(QWidget* window, std::function<void()> place);
+// Centres the window's frame on the available area of its screen (the
+// screen less its panels), now and again once the frame is known.
+void centreOnScreen(QWidget* window);
 
 }  // namespace daybrook

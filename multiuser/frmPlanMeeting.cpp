@@ -8,12 +8,10 @@
 #include <QCursor>
 #include <QDateTimeEdit>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <algorithm>
@@ -240,10 +238,7 @@ void frmPlanMeeting::Form_Load()
     LoadLocationLists(cmbLocation);
     cmbLocation->setEditText("Lunch Room");
 
-    const QRect screen = QGuiApplication::primaryScreen()
-                             ? QGuiApplication::primaryScreen()->availableGeometry()
-                             : QRect();
-    if (screen.isValid()) move(screen.center() - rect().center());
+    centreOnScreen(this);
     show();
     QCoreApplication::processEvents();
     lvUsers_Click();

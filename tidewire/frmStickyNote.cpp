@@ -2,9 +2,8 @@
 
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QGuiApplication>
+#include <QEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 
 #include "foundation/modConfig.h"
@@ -55,14 +54,7 @@ frmStickyNote::frmStickyNote(QWidget* parent) : QWidget(parent, Qt::Window)
 void frmStickyNote::Form_Load()
 {
     SetAlwaysOnTop(this, true);
-    // Shown, the note has its frame: the whole window is centred, and a
-    // move places the frame.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        const QSize outer = frameGeometry().size();
-        move(area.left() + (area.width() - outer.width()) / 2,
-             area.top() + (area.height() - outer.height()) / 2);
-    }
+    centreOnScreen(this);
 }
 
 void frmStickyNote::resizeEvent(QResizeEvent* event)

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "addons/jotwell/JotwellControls.h"
+#include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -110,6 +111,7 @@ frmTimesheet::frmTimesheet(QWidget* parent) : QWidget(parent)
     modDiaryJotwell::useSmallFont(this);
     buildControls();
     resize(twipsToPixels(StartWidth), twipsToPixels(StartHeight));
+    centreOnScreen(this);
     Form_Load();
     // Picks by the user from here on; the load makes its own two.
     for (QComboBox* list : {cmbYear, cmbMonth}) {

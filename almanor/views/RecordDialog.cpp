@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 
+#include "foundation/modConfig.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -71,10 +71,7 @@ void RecordDialog::keyPressEvent(QKeyEvent* event)
 void RecordDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    centreOnScreen(this);
 }
 
 void placeTwips(QWidget* control, int left, int top, int width, int height)

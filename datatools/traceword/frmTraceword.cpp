@@ -173,8 +173,7 @@ frmTraceword::frmTraceword(QWidget* parent)
     connect(cmdAbout, &QPushButton::clicked, this, [this] { cmdAbout_Click(); });
     connect(cmdCreateFileList, &QPushButton::clicked, this, [this] { cmdCreateFileList_Click(); });
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     Form_Load();
 }
 

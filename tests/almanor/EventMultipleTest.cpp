@@ -252,10 +252,12 @@ TEST_F(EventMultipleTest, NoDatesRunsChooseDatesAndYesCreatesNothing)
 {
     frmEventMultiple dialog;
     dialog.show();
+    EXPECT_TRUE(frameCentred(dialog));
     dialog.txtDetails->setPlainText("Course");
     bool shown = false;
     whenModalOpens<frmDateGenerator>([&](frmDateGenerator& g) {
         shown = true;
+        EXPECT_TRUE(frameCentred(g));
         g.cmdCancel->click();
     });
     prompt->addAnswer("Yes");

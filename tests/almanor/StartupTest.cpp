@@ -89,6 +89,7 @@ TEST_F(StartupTest, TheTimerShowsTheMainWindowAndClosesTheSplash)
     frmStartup splash;
     frmClientDiaryMain main;
     splash.show();
+    EXPECT_TRUE(frameCentred(splash));
     splash.Timer1_Timer();
     EXPECT_FALSE(splash.isVisible());
     EXPECT_EQ(splashVersionText().toStdString(), "v" + std::to_string(DAYBROOK_VERSION_MAJOR) +
@@ -99,6 +100,8 @@ TEST_F(StartupTest, AboutBoxTexts)
 {
     glbDiaryDatapath = "/data/diary/";
     frmAboutAlmanor about;
+    about.show();
+    EXPECT_TRUE(frameCentred(about));
     EXPECT_EQ(about.windowTitle().toStdString(), "About Corvane Softares Daybrook Client");
     EXPECT_EQ(about.lbl[0]->text().toStdString(), "Almanor");
     EXPECT_EQ(about.lbl[1]->text().toStdString(),

@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +71,24 @@ bool waitFor(const std::function<bool()>& done, int ms)
         processEventsFor(20);
     }
     return true;
+}
+
+bool centredIn(const QRect& outer, const QRect& area)
+{
+    const int dx = 2 * (outer.left() - area.left()) - (area.width() - outer.width());
+    const int dy = 2 * (outer.top() - area.top()) - (area.height() - outer.height());
+    return std::abs(dx) <= 1 && std::abs(dy) <= 1;
+}
+
+bool frameCentred(const QWidget& window)
+{
+    return waitFor(
+        [&] {
+            const QScreen* screen = window.screen();
+            return window.isVisible() && screen &&
+                   centredIn(window.frameGeometry(), screen->availableGeometry());
+        },
+        2000);
 }
 
 void linkProgram(const std::string& from, const std::string& to)

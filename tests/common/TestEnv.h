@@ -10,6 +10,9 @@
 #include "platform/Clock.h"
 #include "platform/Prompt.h"
 
+class QRect;
+class QWidget;
+
 namespace daybrook::test {
 
 // Records a program end instead of ending the test program.
@@ -42,6 +45,14 @@ protected:
 // Keeps window events running until done() holds or ms milliseconds have
 // passed; false on the time-out.
 bool waitFor(const std::function<bool()>& done, int ms);
+
+// Whether a window's outer edges stand in the middle of an area, to the
+// pixel that halving rounds away.
+bool centredIn(const QRect& outer, const QRect& area);
+// Keeps window events running until a shown window's frame (its title bar
+// and borders with it) stands in the middle of its screen's available area;
+// false when it does not within two seconds.
+bool frameCentred(const QWidget& window);
 
 // The shared libraries a program needs, from its dynamic section as
 // "readelf -d" shows it ("libQt6Core.so.6", ...); empty when it cannot be read.

@@ -173,7 +173,10 @@ TEST_F(DialcraftFirstRunTest, ChooseNetworkPathByTheFolderPicker)
 
 TEST_F(DialcraftFirstRunTest, TheWelcomeBoxThenTheDialogWhoseCloseBoxWritesNothing)
 {
-    whenModalOpens<frmRunFirstTime>([](frmRunFirstTime& d) { d.close(); });
+    whenModalOpens<frmRunFirstTime>([](frmRunFirstTime& d) {
+        EXPECT_TRUE(frameCentred(d));
+        d.close();
+    });
     RunFirstTimeSetup();
     ASSERT_EQ(prompt->records().size(), 1u);
     const PromptRecord& welcome = prompt->records()[0];

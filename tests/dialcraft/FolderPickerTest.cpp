@@ -142,6 +142,7 @@ TEST_F(DialcraftFolderPickerTest, ResizingKeepsTheTreeLabelAndButtonsInTheirPlac
     frmBrowseFolders p;
     p.Form_Load();
     p.show();
+    EXPECT_TRUE(frameCentred(p));
     EXPECT_EQ(p.size(), QSize(twipsToPixels(3525), twipsToPixels(4170)));
     p.resize(400, 500);
     EXPECT_EQ(p.tvwControl->geometry(),

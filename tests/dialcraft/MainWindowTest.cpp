@@ -408,6 +408,7 @@ TEST_F(DialcraftMainTest, TheControlsFollowTheFile)
     WriteINI("Network", "security", "", ini);
     WriteINI("Network", "runLocalModeOnly", " 1 ", ini);
     frmDialcraftMain& w = load();
+    EXPECT_TRUE(frameCentred(w));
     EXPECT_EQ(w.cmdSecurity->text(), "Security Level = ");
     EXPECT_TRUE(w.chkRunLocal->isChecked());
     for (QWidget* c :

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QWidget>
 
 #include "common/TestEnv.h"
@@ -87,6 +88,37 @@ TEST_F(PlacementTest, AlwaysOnTopKeepsPlaceAndShowsWindow)
     SetAlwaysOnTop(&window, false);
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(PlacementTest, AWindowIsCentredByItsFrameOnceTheFrameIsKnown)
+{
+    // Centred before it is shown, when it has no frame yet, and when shown.
+    QWidget before;
+    before.resize(300, 200);
+    centreOnScreen(&before);
+    before.show();
+    EXPECT_TRUE(frameCentred(before));
+
+    QWidget after;
+    after.resize(301, 199);
+    after.show();
+    centreOnScreen(&after);
+    EXPECT_TRUE(frameCentred(after));
+
+    // Once placed by its frame, the window goes where it is moved.
+    int placed = 0;
+    QWidget moved;
+    moved.resize(200, 100);
+    whenFrameKnown(&moved, [&] { ++placed; });
+    EXPECT_EQ(placed, 1);
+    moved.show();
+    ASSERT_TRUE(waitFor([&] { return placed == 2; }, 2000));
+    moved.move(10, 20);
+    moved.resize(250, 120);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(placed, 2);
+    EXPECT_EQ(moved.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
 }  // namespace

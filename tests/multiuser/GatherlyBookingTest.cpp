@@ -91,6 +91,7 @@ TEST_F(GatherlyBookingTest, TheExampleBookingIsWrittenByteForByteAndASecondOneFo
 {
     frmPlanMeeting& w = loadWithDetails("Budget review");
     EXPECT_EQ(w.windowTitle(), "Book a Meeting");
+    EXPECT_TRUE(frameCentred(w));
     EXPECT_EQ(w.txtUsers->text(), "Velsa, Tavo, ");
     EXPECT_FALSE(w.txtUsers->isVisible());
     ASSERT_TRUE(w.cmdOK_Click());

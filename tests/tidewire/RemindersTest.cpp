@@ -3,12 +3,10 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <filesystem>
@@ -206,11 +204,9 @@ TEST_F(RemindersTest, TheThreeWays)
     ASSERT_EQ(traces.size(), 1u);
     EXPECT_EQ(traces[0], "CheckReminders found  2 events for this month");
     std::vector<std::string> captions;
-    const QPoint middle = QGuiApplication::primaryScreen()->geometry().center();
     for (frmStickyNote* n : notes()) {
         captions.push_back(n->windowTitle().toStdString());
-        // The whole note, frame and all, sits in the middle of the screen.
-        EXPECT_LE((n->frameGeometry().center() - middle).manhattanLength(), 2);
+        EXPECT_TRUE(frameCentred(*n));
     }
     std::sort(captions.begin(), captions.end());
     EXPECT_EQ(captions, (std::vector<std::string>{"Reminder for 0930", "Reminder for 1000"}));

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <algorithm>
 
 #include "dialcraft/modFiles.h"
@@ -161,8 +160,7 @@ void frmMapServerPath::Form_Load()
         cmbDrive->addItem(QString(QLatin1Char(letter)) + QLatin1Char(':'));
     cmbDrive->setCurrentIndex(cmbDrive->findText(QStringLiteral("N:")));
 
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
     show();
     // Painted before the walk, which holds the window until it ends.
     for (int i = 0; i < 4; ++i) QApplication::processEvents();

@@ -1,12 +1,10 @@
 #include "utilities/pulsor/frmPulsor.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QStyle>
 
 #include "foundation/modConfig.h"
@@ -48,8 +46,7 @@ frmPulsor::frmPulsor(QWidget* parent) : QWidget(parent)
     setObjectName("frmPulsor");
     setWindowTitle("Ping Daybrook Server");
     resize(twipsToPixels(5070), twipsToPixels(3525));
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     Image1 = control<QLabel>(this, "Image1", twipsRect(120, 240, 480, 480));
     const QIcon icon = style()->standardIcon(QStyle::SP_DriveNetIcon);

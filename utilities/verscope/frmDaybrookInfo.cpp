@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QTreeWidget>
 
 #include "foundation/modConfig.h"
@@ -76,8 +75,7 @@ frmDaybrookInfo::frmDaybrookInfo(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Window);
     setFont(dialogDesignFont());
     resize(twipsToPixels(FormWidth), twipsToPixels(FormHeight));
-    if (QScreen* screen = QApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 
     lblCallingProgram = borderedLabel(this, "lblCallingProgram", "Corvane Softwares Daybrook",
                                       twipsRect(120, 120, 5175, 495));

@@ -85,6 +85,7 @@ TEST_F(TracewordWindowTest, AFirstRunListsTheDriveAndARerunAddsNothingButCounts)
     {
         frmTraceword w;
         w.show();
+        EXPECT_TRUE(frameCentred(w));
         EXPECT_EQ(w.Label1->text().toStdString(),
                   "About to Traceword and  create Diary Entries for all the files used in the "
                   "last ");

@@ -119,6 +119,7 @@ TEST_F(MountelWindow, OpensWithTheServerSharesUnlessDialcraftKnowsAPathAlready)
         SCOPED_TRACE(c.ini.value_or("no file"));
         std::filesystem::remove(ini());
         frmMapServerPath& w = open(c.ini);
+        EXPECT_TRUE(frameCentred(w));
         EXPECT_EQ(w.chkDaybrook->isChecked(), c.serverOnly);
         EXPECT_EQ(w.lstSharedFolders->isVisible(), c.serverOnly);
         EXPECT_EQ(w.Label1[1]->isVisible(), c.serverOnly);

@@ -162,6 +162,7 @@ TEST_F(PulsorWindowTest, TheListFollowsTheWindowsSizeAndQuitEndsTheProgram)
     writeSettings("[Network]\r\ndatapath=" + mine + "\r\n");
     load();
     window->show();
+    EXPECT_TRUE(frameCentred(*window));
     const QRect fitted(0, 112, 600, 400 - 112);
     window->resize(600, 400);
     EXPECT_TRUE(waitFor([&] { return window->lstStatus->geometry() == fitted; }, 5000));

@@ -322,6 +322,7 @@ TEST_F(VerscopeWindow, CancelOrAFileThatCannotBeWrittenSaysNothingWasSaved)
 TEST_F(VerscopeWindow, ControlsStandAtTheirPlacesAndTheListsFollowTheWindowsSize)
 {
     frmDaybrookInfo& w = load();
+    EXPECT_TRUE(frameCentred(w));
     const struct {
         QWidget* control;
         QRect twips;
