@@ -1,74 +1,18 @@
 // The X11 provider against a real X server of the test's own, with no
 // window manager: the focus window is what the user works in.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
-#include <QElapsedTimer>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "ToolbarEnv.h"
+#include "common/OwnXServer.h"
 #include "platform/ForegroundWindow.h"
 
 namespace daybrook::test {
 namespace {
-
-// An Xvfb started for one test and stopped with it; it tells its display
-// number through a pipe, so parallel tests never pick the same one.
-class OwnXServer {
-public:
-    OwnXServer()
-    {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(fds[1], 3);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0",
-                    "640x480x24", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        QElapsedTimer timer;
-        timer.start();
-        pollfd p{fds[0], POLLIN, 0};
-        while (pid_ > 0 && timer.elapsed() < 10000 && number.find('\n') == std::string::npos) {
-            if (::poll(&p, 1, 200) <= 0) continue;
-            char buf[32];
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0) break;
-            number.append(buf, static_cast<std::size_t>(n));
-        }
-        ::close(fds[0]);
-        if (number.find('\n') != std::string::npos)
-            display_ = ":" + number.substr(0, number.find('\n'));
-    }
-    ~OwnXServer()
-    {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    OwnXServer(const OwnXServer&) = delete;
-    OwnXServer& operator=(const OwnXServer&) = delete;
-
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 // DISPLAY as the test sets it, and back as it was afterwards.
 class DisplayVariable {
