@@ -297,10 +297,10 @@ void frmNetToolbarMain::SetupTidewireScreen()
                       lblScroll->height());
 
     // The stored size is the outer one; Qt sizes the inside of the frame,
-    // which is known only once the window is shown.
+    // which a window manager adds some time after the window is shown.
     const QSize outer(twipsToPixels(displayNumber("width")),
                       twipsToPixels(displayNumber("height")));
-    const auto fitFrame = [&] {
+    const auto fitFrame = [this, outer] {
         const QSize frame = frameGeometry().size() - size();
         resize(std::max(outer.width() - frame.width(), 1),
                std::max(outer.height() - frame.height(), 1));
@@ -308,7 +308,7 @@ void frmNetToolbarMain::SetupTidewireScreen()
     fitFrame();
     move(twipsToPixels(displayNumber("left")), twipsToPixels(displayNumber("top")));
     show();
-    fitFrame();
+    whenFrameKnown(this, fitFrame);
 
     if (displayNumber("AlwaysOnTop") == 1) SetAlwaysOnTop(this, true);
 

@@ -1,0 +1,124 @@
+// The real programs on an X server with a window manager, which frames a
+// window only some time after it is shown: Tidewire saves the outer size and
+// place it was started with, and the windows that open centred are centred
+// with their title bar and borders.
+
+#include <QDir>
+#include <QProcess>
+#include <algorithm>
+#include <csignal>
+#include <memory>
+
+#include "common/HelperProcess.h"
+#include "common/OwnXServer.h"
+#include "common/TestEnv.h"
+#include "diary_store/modPIM_Interface.h"
+#include "foundation/modConfig.h"
+
+namespace daybrook::test {
+namespace {
+
+const QRect Screen(0, 0, 1280, 1024);
+
+class WindowFrameTest : public TestEnv {
+protected:
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        server = std::make_unique<OwnXServer>("1280x1024x24", folder());
+        if (server->display().empty()) GTEST_SKIP() << "no Xvfb with twm to frame the windows";
+        writeFile(path("prompts.txt"), "");
+    }
+    void TearDown() override
+    {
+        stopProcess(program);
+        server.reset();
+        TestEnv::TearDown();
+    }
+
+    // The program of the build, started from the test's program folder on
+    // the test's own X server.
+    void start(const std::string& name, const QString& now = {})
+    {
+        linkProgram(DAYBROOK_BIN_DIR "/" + name, path(name));
+        QProcessEnvironment env = programEnvironment(folder(), folder());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(server->display()));
+        if (!now.isEmpty()) env.insert("DAYBROOK_TEST_NOW", now);
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QString::fromStdString(path(name)), {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+    }
+
+    bool framedCentred(const std::string& name) const
+    {
+        return waitFor(
+            [&] {
+                const std::vector<QRect> frames = server->framedWindows(name);
+                return std::any_of(frames.begin(), frames.end(),
+                                   [](const QRect& f) { return centredIn(f, Screen); });
+            },
+            20000);
+    }
+
+    std::unique_ptr<OwnXServer> server;
+    QProcess program;
+};
+
+TEST_F(WindowFrameTest, TidewireSavesTheOuterSizeAndPlaceItStartedWithAndCentresItsNote)
+{
+    const std::string data = path("data/");
+    QDir().mkpath(QString::fromStdString(data));
+    // A reminder falls due at the first whole minute after the start.
+    EventRecord due;
+    due.id = "D200001011000";
+    due.DateEvent = "20000101";
+    due.TimeEvent = "1000";
+    due.details = "Budget";
+    due.DateRemind = "20000101";
+    due.TimeRemind = "0945";
+    writeFile(data + "D200001.dat",
+              FormatRecordLine(due, std::string(1, RecordSeparator), "") + "\r\n");
+    writeFile(path("daybrook.ini"),
+              "[diary]\r\ndataPath=" + data +
+                  "\r\nDateRemindersLastChecked=20000101\r\nTimeRemindersLastChecked=0930\r\n"
+                  "[Network]\r\nrunLocalModeOnly=1\r\n[general]\r\nEnableReminders=1\r\n"
+                  "[intervals]\r\nreminders=1\r\n[reminders]\r\npopupwindow=1\r\n"
+                  "scrollmessage=0\r\nsound=0\r\n[display]\r\nwidth=4500\r\nheight=2700\r\n"
+                  "top=1200\r\nleft=1500\r\n");
+    start("tidewire", "20000101 09:59:54");
+
+    // 300 x 180 pixels at 100, 80, frame and all.
+    const QRect toolbar(100, 80, 300, 180);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const std::vector<QRect> frames = server->framedWindows("tidewire");
+            return std::find(frames.begin(), frames.end(), toolbar) != frames.end();
+        },
+        20000));
+    EXPECT_TRUE(framedCentred("tidewire"));  // the note
+
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    const std::string ini = path("daybrook.ini");
+    EXPECT_EQ(ReadINI(ini, "display", "width"), "4500");
+    EXPECT_EQ(ReadINI(ini, "display", "height"), "2700");
+    EXPECT_EQ(ReadINI(ini, "display", "left"), "1500");
+    EXPECT_EQ(ReadINI(ini, "display", "top"), "1200");
+}
+
+TEST_F(WindowFrameTest, WindowsOpenCentredFrameAndAll)
+{
+    // Talliant's window is wider than the headless screen of the window
+    // tests.
+    for (const char* name : {"verscope", "talliant"}) {
+        SCOPED_TRACE(name);
+        start(name);
+        EXPECT_TRUE(framedCentred(name));
+        stopProcess(program);
+    }
+}
+
+}  // namespace
+}  // namespace daybrook::test
