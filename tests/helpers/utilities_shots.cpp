@@ -26,6 +26,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
+#include "utilities/mountel/MountelControls.h"
 #include "utilities/mountel/frmMapServerPath.h"
 #include "utilities/mountel/modMountel.h"
 #include "utilities/pulsor/frmPulsor.h"
@@ -54,7 +55,8 @@ void makeNetwork(const std::string& work)
     const std::string network = joinPath(work, "network");
     for (const char* folder :
          {"DEMOSERVER/DAYBROOK/users/demo", "DEMOSERVER/DAYBROOK/users/colleague",
-          "DEMOSERVER/PUBLIC", "FILESERVER/NETDATA", "FILESERVER/SCANS", "FILESERVER/ACCOUNTS"})
+          "DEMOSERVER/DAYBROOK/users/.diary-server", "DEMOSERVER/PUBLIC", "FILESERVER/NETDATA",
+          "FILESERVER/SCANS", "FILESERVER/ACCOUNTS"})
         QDir().mkpath(QString::fromStdString(joinPath(network, folder)));
     qputenv("DAYBROOK_NETWORK_FOLDER", QByteArray::fromStdString(network));
     // Drives mapped here stay in the temporary folder.
@@ -87,6 +89,7 @@ bool mapped(const QString& out, const std::string&)
     window.Form_Load();
     selectEntry(window.lstSharedFolders, "//DEMOSERVER/DAYBROOK");
     window.cmdMap_Click();
+    selectEntry(window.dirNetworkPath, "demo");
     return save(&window, out, "mountel_mapped.png");
 }
 

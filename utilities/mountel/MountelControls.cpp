@@ -94,6 +94,18 @@ FolderListBox::FolderListBox(QWidget* parent) : QListWidget(parent)
         const std::string to = item->data(FolderPathRole).toByteArray().toStdString();
         if (!setPath(to)) writeLogLine("folder list: " + to + " cannot be read");
     });
+    // A click on the entry already current picks it again: the path shown
+    // may have been set from elsewhere since.
+    connect(this, &QListWidget::itemClicked, this, [this] { emit folderPicked(); });
+    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (item && !filling_) emit folderPicked();
+    });
+}
+
+std::string FolderListBox::pickedPath() const
+{
+    const QListWidgetItem* item = currentItem();
+    return item ? item->data(FolderPathRole).toByteArray().toStdString() : path_;
 }
 
 bool FolderListBox::setPath(const std::string& drivePath)
@@ -104,6 +116,7 @@ bool FolderListBox::setPath(const std::string& drivePath)
     if (!names) return false;
     path_ = p;
 
+    filling_ = true;
     clear();
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -126,7 +139,9 @@ bool FolderListBox::setPath(const std::string& drivePath)
         start = end + 1;
     }
     setCurrentRow(count() - 1);
-    for (const std::string& name : *names) add(closed, depth + 1, name, joinPath(p, name));
+    for (const std::string& name : *names)
+        if (name.front() != '.') add(closed, depth + 1, name, joinPath(p, name));
+    filling_ = false;
     emit pathChanged();
     return true;
 }

@@ -32,9 +32,11 @@ private:
 };
 
 // The folder list: the folder it stands on with the folders above it up to
-// its drive, then the folders inside it. Paths are in drive form ("N:/users",
-// the drive itself "N:/"), which every reader resolves through the drive's
-// link. A double click or Enter on a folder moves the list there.
+// its drive, then the folders inside it, hidden ones (a name starting with
+// ".", such as the server's own) left out. Paths are in drive form
+// ("N:/users", the drive itself "N:/"), which every reader resolves through
+// the drive's link. A double click or Enter on a folder moves the list there;
+// a single click, or the arrow keys, only picks it.
 class FolderListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -44,12 +46,17 @@ public:
     // Moves to a folder in drive form; false, leaving the list as it was,
     // when it is no folder. The change is told after every move.
     bool setPath(const std::string& drivePath);
+    // The folder of the entry picked last, in drive form.
+    std::string pickedPath() const;
 
 signals:
     void pathChanged();
+    // The user picked an entry.
+    void folderPicked();
 
 private:
     std::string path_;
+    bool filling_ = false;
 };
 
 }  // namespace daybrook

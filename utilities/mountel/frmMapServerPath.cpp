@@ -143,6 +143,7 @@ frmMapServerPath::frmMapServerPath(QWidget* parent)
     connect(cmbDrive, &QComboBox::editTextChanged, this, [this] { cmbDrive_Change(); });
     connect(Drive1, &DriveListBox::driveChanged, this, [this] { Drive1_Change(); });
     connect(dirNetworkPath, &FolderListBox::pathChanged, this, [this] { dirNetworkPath_Change(); });
+    connect(dirNetworkPath, &FolderListBox::folderPicked, this, [this] { dirNetworkPath_Click(); });
     connect(cmdMap, &QPushButton::clicked, this, [this] { cmdMap_Click(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
@@ -245,6 +246,12 @@ void frmMapServerPath::Drive1_Change()
 void frmMapServerPath::dirNetworkPath_Change()
 {
     setPathCaption(dirNetworkPath->path());
+}
+
+void frmMapServerPath::dirNetworkPath_Click()
+{
+    // The folder picked is the one Ok hands back, without opening it first.
+    setPathCaption(dirNetworkPath->pickedPath());
 }
 
 void frmMapServerPath::cmdMap_Click()

@@ -39,6 +39,7 @@ public:
     void cmbDrive_Change();
     void Drive1_Change();
     void dirNetworkPath_Change();
+    void dirNetworkPath_Click();
     void cmdMap_Click();
     void cmdOk_Click();
     void cmdCancel_Click();

@@ -292,6 +292,23 @@ TEST_F(MountelWindow, MappingShowsTheUsersFolderOfTheDriveAndAFolderChosenThere)
     EXPECT_EQ(nativePath(pathname()), driveFolder('N') + "/users/demo/");
 }
 
+TEST_F(MountelWindow, OneClickOnAFolderIsWhatOkHandsBackAndHiddenFoldersAreNotOffered)
+{
+    addShare("DEMOSERVER", "DAYBROOK/users/.diary-server");
+    frmMapServerPath& w = open();
+    clickEntry(w.lstSharedFolders, "//DEMOSERVER/DAYBROOK");
+    w.cmdMap->click();
+    ASSERT_EQ(w.dirNetworkPath->path(), "N:/users");
+    EXPECT_EQ(items(*w.dirNetworkPath), (Names{"N:/", "users", "demo"}));
+
+    // One click picks the folder without opening it.
+    clickEntry(w.dirNetworkPath, "demo");
+    EXPECT_EQ(w.dirNetworkPath->path(), "N:/users");
+    EXPECT_EQ(lblPath(), "N:/users/demo");
+    w.cmdOk->click();
+    EXPECT_EQ(pathname(), "N:/users/demo/");
+}
+
 TEST_F(MountelWindow, AShareWithoutUsersKeepsItsDriveAndALetterInUseIsRefused)
 {
     frmMapServerPath& w = open("[path]\r\ndefault=x\r\n");
