@@ -19,6 +19,7 @@
 #include "almanor/views/PickLists.h"
 #include "diary_store/cDiaryRecord.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/TimePicker.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
@@ -32,6 +33,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/WindowControls.h"
 #include "server_exchange/modNetworkClient.h"
 
 namespace daybrook {
@@ -119,8 +121,9 @@ void frmPlanMeeting::buildControls()
         const int top = i == 0 ? 840 : 1260;
         Label1[i] = rightLabel(Frame1, i == 0 ? "Label1(0)" : "Label1(1)", until[i],
                                twipsRect(120, top, 495, 255));
-        dtPickTime[i] = picker(Frame1, QStringLiteral("dtPickTime(%1)").arg(i), "h:mm AP", false,
-                               twipsRect(720, top, 1365, 285));
+        dtPickTime[i] =
+            placeControl(new TimePicker(Frame1), i == 0 ? "dtPickTime(0)" : "dtPickTime(1)",
+                         twipsRect(720, top, 1365, 285));
         cmdFavTime[i] = new QPushButton("...", Frame1);
         cmdFavTime[i]->setObjectName(QStringLiteral("cmdFavTime(%1)").arg(i));
         cmdFavTime[i]->setGeometry(twipsRect(2160, top, 255, 255));
@@ -209,7 +212,7 @@ void frmPlanMeeting::connectControls()
     // The reminder follows the meeting's date and start time.
     connect(dtPickDate, &QDateTimeEdit::dateChanged, this,
             [this](const QDate& date) { DTPicker1->setDate(date); });
-    connect(dtPickTime[0], &QDateTimeEdit::timeChanged, this,
+    connect(dtPickTime[0], &TimePicker::timeChanged, this,
             [this] { DTPicker2->setTime(dtPickTime[0]->time()); });
     // Every tick change, by mouse or keyboard: a user unticked with the
     // keyboard must not still get the meeting.

@@ -20,6 +20,7 @@ class QTreeWidget;
 
 namespace daybrook {
 
+class TimePicker;
 class cDiaryRecord;
 
 // Gatherly's "Book a Meeting", its start-up window: what the meeting is
@@ -38,7 +39,7 @@ public:
     QLabel* Label2 = nullptr;
     QDateTimeEdit* dtPickDate = nullptr;
     std::array<QLabel*, 2> Label1{};  // (1) "until": never shown
-    std::array<QDateTimeEdit*, 2> dtPickTime{};
+    std::array<TimePicker*, 2> dtPickTime{};
     std::array<QPushButton*, 2> cmdFavTime{};
     std::array<QLabel*, 4> lbl{};  // (2) and (3)
     QLineEdit* txtLength = nullptr;

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/KeyInput.h"
 #include "diary_store/cDiaryRecord.h"
+#include "foundation/TimePicker.h"
 #include "multiuser/MeetingRequests.h"
 #include "multiuser/ShowUsersEnv.h"
 #include "multiuser/frmPlanMeeting.h"
@@ -236,6 +238,46 @@ TEST_F(GatherlyBookingTest, APresetSetsTheStartAndTheReminderFollowsTimeAndDate)
     QTimer::singleShot(0, [] { QApplication::activePopupWidget()->close(); });
     w.cmdFavTime_Click(0);
     EXPECT_EQ(w.dtPickTime[0]->time(), QTime(14, 0));
+}
+
+TEST_F(GatherlyBookingTest, TheStartTimeTypedIsTakenWhenTheBoxIsLeftAndBooked)
+{
+    frmPlanMeeting& w = loadWithDetails("Budget");
+    QApplication::setActiveWindow(&w);
+    auto* start = w.dtPickTime[0];
+    w.txtDetails->setFocus();
+    const struct {
+        const char* typed;
+        QTime taken;
+    } cases[] = {
+        {"10:00 AM", {10, 0}}, {"1030AM", {10, 30}},  {"7 pm", {19, 0}},
+        {"12:15 am", {0, 15}}, {"22.45", {22, 45}},   {"930", {9, 30}},
+        {"8", {8, 0}},         {"13:00 PM", {19, 7}}, {"24:00", {19, 7}},  // no time: kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        start->setTime(QTime(19, 7));
+        // Tabbed into, the box's text is selected and typing replaces it.
+        start->setFocus(Qt::TabFocusReason);
+        typeText(start, c.typed);
+        pressKey(start, Qt::Key_Tab);
+        EXPECT_FALSE(start->hasFocus());
+        EXPECT_EQ(start->time(), c.taken);
+        EXPECT_EQ(start->text().toStdString(), c.taken.toString("h:mm AP").toStdString());
+        EXPECT_EQ(w.DTPicker2->time(), c.taken);
+    }
+
+    // Home and Shift+End select the text as in any box; Enter books.
+    start->setFocus(Qt::MouseFocusReason);
+    pressKey(start, Qt::Key_Home);
+    pressKey(start, Qt::Key_End, Qt::ShiftModifier);
+    typeText(start, "1030AM");
+    pressKey(start, Qt::Key_Return);
+    EXPECT_FALSE(w.isVisible());
+    const std::vector<std::string> f = firstFields();
+    ASSERT_EQ(f.size(), 15u);
+    EXPECT_EQ(f[3], "1030");   // TimeEvent
+    EXPECT_EQ(f[10], "1030");  // TimeRemind
 }
 
 TEST_F(GatherlyBookingTest, WhatTheWindowRefusesOrMendsBeforeWriting)
