@@ -61,9 +61,9 @@ struct PromptRecord {
     std::string text;
     PromptButtons buttons = PromptButtons::OK;
     PromptIcon icon = PromptIcon::None;
-    std::string answer;                      // as scripted, or the default taken
-    bool tookDefault = false;                // no scripted answer was left
-    std::optional<PromptPosition> position;  // where an input box was asked to stand
+    std::string answer;                        // as scripted, or the default taken
+    bool tookDefault = false;                  // no scripted answer was left
+    std::optional<PromptPosition> position{};  // where an input box was asked to stand
 };
 
 // Answers from a queue of texts, one per box, in order. For a message box the

@@ -71,14 +71,6 @@ void pressEnter(QWidget* target)
     QCoreApplication::sendEvent(target, &press);
 }
 
-void type(QWidget* target, const QString& text)
-{
-    for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(target, &press);
-    }
-}
-
 TEST_F(EditEventTest, OKMapsTheControlsOntoTheRecord)
 {
     struct Case {
@@ -155,7 +147,9 @@ TEST_F(EditEventTest, OKMapsTheControlsOntoTheRecord)
         } else if (c.expect) {
             c.expect(record);
         }
-        if (c.check == EventDialogCheck::Refused) EXPECT_NE(reason.find("999"), std::string::npos);
+        if (c.check == EventDialogCheck::Refused) {
+            EXPECT_NE(reason.find("999"), std::string::npos);
+        }
     }
 }
 

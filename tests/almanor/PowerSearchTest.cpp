@@ -320,10 +320,12 @@ TEST_F(ResultsWindowTest, StartsWithItsPanelTextsAndOnlyTheResultsMenu)
     EXPECT_EQ(fresh.panelText(1), "Results for Orlan in October 1999");
     EXPECT_EQ(fresh.panelText(2), "0 found");
     EXPECT_EQ(fresh.panelText(3), "data_type");
-    for (const QLabel* panel : fresh.status->findChildren<QLabel*>())
-        if (panel->text() == "data_type")
+    for (const QLabel* panel : fresh.status->findChildren<QLabel*>()) {
+        if (panel->text() == "data_type") {
             EXPECT_EQ(panel->toolTip(),
                       "Shows what type of data is display - eg Events, Files, Contacts");
+        }
+    }
 
     frmSearchResults* r = filled({});
     EXPECT_EQ(r->panelText(3), "Diary");

@@ -193,7 +193,9 @@ TEST_F(RescheduleTest, TheChoicesSetTheNewDateAndTimeFromThePresentOnes)
         choice->click();
         EXPECT_EQ(d.dpFinalDate->date(), a.date);
         for (QRadioButton* other : d.optMoveAhead)
-            if (other) EXPECT_EQ(other->isChecked(), other == choice);
+            if (other) {
+                EXPECT_EQ(other->isChecked(), other == choice);
+            }
         EXPECT_EQ(host.displayedDates.back(), a.date);
     }
     struct When {
@@ -308,7 +310,9 @@ TEST_F(RescheduleTest, EveryReloadDuringTheDialogStillLeavesOneLine)
         EXPECT_NE(stored[0].id, c.record->id);
         EXPECT_EQ(readFile(jan()).find("Added elsewhere") != std::string::npos,
                   c.days == 1 && c.record == &dentist);
-        if (c.logged) EXPECT_NE(logText().find(c.logged), std::string::npos);
+        if (c.logged) {
+            EXPECT_NE(logText().find(c.logged), std::string::npos);
+        }
     }
 }
 

@@ -71,7 +71,9 @@ TEST_F(DialcraftFilePropTest, FilesFoldersAndMissingNames)
         EXPECT_EQ(p.FindFileInfo(c.name, false), c.found);
         EXPECT_EQ(p.filename(), toUpper(c.name));
         EXPECT_EQ(flags(p), c.flags);
-        if (!c.size.empty()) EXPECT_EQ(p.ByteSize(), c.size);
+        if (!c.size.empty()) {
+            EXPECT_EQ(p.ByteSize(), c.size);
+        }
         EXPECT_EQ(p.FileType().empty(), !c.found);
         EXPECT_EQ(p.IconIndex(), 0);
         EXPECT_TRUE(timeText.match(QString::fromStdString(p.CreationTime())).hasMatch())

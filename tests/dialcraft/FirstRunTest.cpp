@@ -137,7 +137,9 @@ TEST_F(DialcraftFirstRunTest, ChooseNetworkPathByMountelOrCancel)
         EXPECT_EQ(prompt->records()[0].buttons, PromptButtons::YesNoCancel);
         if (std::string(c.answer) == "Yes") {
             EXPECT_EQ(ReadINI(handOver, "path", "default"), "/current/");
-            if (c.mountelInstalled) EXPECT_GT(ticks, 0);
+            if (c.mountelInstalled) {
+                EXPECT_GT(ticks, 0);
+            }
         } else {
             EXPECT_EQ(ReadINI(handOver, "path", "pathname"), c.oldPathname);
         }
@@ -266,7 +268,9 @@ TEST_F(DialcraftFirstRunTest, ServerDefaultsFromTheSampleInTheChosenFolder)
         const std::string userFolder = share + "/";
         const std::set<std::string> files = entriesOf(folder());
         EXPECT_EQ(files.count("Daybrook.ini") + files.count("daybrook.ini"), 1u);
-        if (c.lowerCaseFileBefore) EXPECT_EQ(files.count("daybrook.ini"), 1u);
+        if (c.lowerCaseFileBefore) {
+            EXPECT_EQ(files.count("daybrook.ini"), 1u);
+        }
         EXPECT_EQ(setting("old", "stale"), "");
         EXPECT_FALSE(hasTemplate(glbIniFile));
 
@@ -291,7 +295,9 @@ TEST_F(DialcraftFirstRunTest, ServerDefaultsFromTheSampleInTheChosenFolder)
         const bool setAside = chosen && (c.sample == Sample::Big || c.sample == Sample::Link);
         EXPECT_EQ(fileExists(sample + ".bad") || entriesOf(share).count("sample-daybrook.ini.bad"),
                   setAside);
-        if (setAside) EXPECT_NE(readFile(path("err.log")).find("put aside"), std::string::npos);
+        if (setAside) {
+            EXPECT_NE(readFile(path("err.log")).find("put aside"), std::string::npos);
+        }
     }
     QDir::setCurrent(oldWorkingFolder);
 }

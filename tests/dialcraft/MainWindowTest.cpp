@@ -164,7 +164,9 @@ TEST_F(DialcraftMainTest, AMissingOrIncompleteFileGoesThroughTheFirstRun)
         int dialogs = 0;
         answerFirstRun(c.dialogs, [&](frmRunFirstTime& d) {
             // The window stays hidden while the missing file is made.
-            if (++dialogs == 1 && !c.incompleteFile) EXPECT_FALSE(window->isVisible());
+            if (++dialogs == 1 && !c.incompleteFile) {
+                EXPECT_FALSE(window->isVisible());
+            }
             if (c.local)
                 d.cmdLocal->click();
             else

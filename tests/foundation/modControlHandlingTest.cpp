@@ -49,6 +49,8 @@ protected:
                 case PrintRecord::Kind::EndDoc:
                     out.push_back("end");
                     break;
+                case PrintRecord::Kind::Image:  // not text
+                    break;
             }
         }
         return out;

@@ -28,7 +28,7 @@ struct TinyElf {
     std::string sectionName{VersionSectionName};
     std::string contents;
 
-    std::string bytes;
+    std::string bytes{};
     std::size_t shoffAt = 0, shnumAt = 0, shstrndxAt = 0, sectionHeaderAt = 0;
 
     void put(std::size_t at, std::uint64_t value, int width)
@@ -169,7 +169,9 @@ TEST_F(VerscopeVersionBlockTest, TranslationsAndEntriesAsTheSectionHoldsThem)
         writeFile(path("program"), TinyElf{.contents = c.contents}.build().bytes);
         EXPECT_EQ(ReadVersionInfo(path("program")), c.read) << c.what;
         EXPECT_EQ(versionInfoState().translation, c.translation) << c.what;
-        if (c.read) EXPECT_EQ(GetVersionValue("ProductVersion"), "3.1.0.2") << c.what;
+        if (c.read) {
+            EXPECT_EQ(GetVersionValue("ProductVersion"), "3.1.0.2") << c.what;
+        }
     }
 }
 

@@ -338,7 +338,9 @@ TEST_F(VerscopeWindow, ControlsStandAtTheirPlacesAndTheListsFollowTheWindowsSize
     };
     for (const auto& p : places) {
         EXPECT_EQ(p.control->pos(), p.twips.topLeft()) << p.control->objectName().toStdString();
-        if (p.sizeKept) EXPECT_EQ(p.control->size(), p.twips.size());
+        if (p.sizeKept) {
+            EXPECT_EQ(p.control->size(), p.twips.size());
+        }
     }
     EXPECT_EQ(fromTyped(w.lblCallingProgram->text()), "Corvane Softwares Daybrook");
     EXPECT_EQ(fromTyped(w.lblHeading[0]->text()), "   Program File Details");
