@@ -4,7 +4,8 @@
 # data folder, build/demo/share stands in for the shared drive with the users
 # "demo" and "colleague", served by diary-server, and build/demo/network the
 # network that Mountel walks (DAYBROOK_NETWORK_FOLDER). Ctrl-C stops everything
-# this script started.
+# this script started and every program still running from the user's program
+# folder (those started from the menus too).
 #   ./run.sh            the user "demo": diary-server, Tidewire and Almanor
 #   ./run.sh colleague  the second user, beside the first: a Tidewire and an
 #                       Almanor of their own (build/demo/colleague/) against
@@ -66,14 +67,46 @@ else
     "$build/bin/testhelpers/demo_setup" "$demo" "$user"
 fi
 
+# The programs of the suite still running from this user's program folder:
+# those started from the menus are detached, so the list of what this script
+# started does not hold them. A process counts when its executable lies in
+# this very folder (the colleague's folder lies inside the first user's demo
+# folder, and theirs are not this user's), also when a rebuild replaced the
+# file it was started from (its path then ends in " (deleted)").
+bin_real=$(cd "$bin" && pwd -P)
+suite_pids() {
+    local dir exe
+    # One find reads the executable link of every process of this user (one
+    # that ends meanwhile is skipped).
+    find /proc/[0-9]*/exe -maxdepth 0 -uid "$(id -u)" -printf '%h\t%l\n' 2>/dev/null |
+        while IFS=$'\t' read -r dir exe; do
+            exe=${exe% (deleted)}
+            if [ "${exe%/*}" = "$bin_real" ] && [ "${dir#/proc/}" != $$ ]; then
+                echo "${dir#/proc/}"
+            fi
+        done
+    return 0
+}
+
 pids=()
 stop_all() {
-    for pid in "${pids[@]}"; do
+    local left pid
+    for pid in "${pids[@]}" $(suite_pids); do
         kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
+    # The detached ones are not this script's children: wait a little until
+    # they are gone, then end what still runs.
+    for _ in $(seq 50); do
+        left=$(suite_pids)
+        [ -n "$left" ] || return 0
+        sleep 0.1
+    done
+    for pid in $left; do
+        kill -KILL "$pid" 2>/dev/null || true
+    done
 }
-trap 'stop_all; exit 0' INT TERM
+trap 'trap - EXIT; stop_all; exit 0' INT TERM
 trap stop_all EXIT
 
 started=()

@@ -3,12 +3,16 @@
 // own, from the programs already built (nothing is built here).
 
 #include <unistd.h>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <csignal>
 #include <map>
 
+#include "common/ProcessFinder.h"
 #include "common/TestEnv.h"
+#include "foundation/modConfig.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {
@@ -115,6 +119,74 @@ TEST_F(RunScriptTest, AMessageFromDemoReachesTheColleagueStartedBeside)
     EXPECT_TRUE(waitFor(
         [&] { return readFile(received).find("Lunch at one? 0") != std::string::npos; }, 150000))
         << readFile(received);
+}
+
+// Whether a process runs (an ended one that nobody collected does not).
+bool running(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const auto close = text.lastIndexOf(')');
+    return close >= 0 && !text.mid(close + 1).trimmed().startsWith('Z');
+}
+
+// A stand-in for a program started from a menu: a copy of the sleeper in a
+// program folder, started detached, outside the script's process group.
+qint64 startStandIn(const std::string& file)
+{
+    QFile::remove(QString::fromStdString(file));
+    if (!QFile::copy(DAYBROOK_TEST_HELPER_DIR "/sleeper", QString::fromStdString(file))) return 0;
+    qint64 pid = 0;
+    if (!QProcess::startDetached(QString::fromStdString(file), {"600000"}, {}, &pid)) return 0;
+    return pid;
+}
+
+TEST_F(RunScriptTest, CtrlCStopsWhatRunsFromTheUsersOwnProgramFolderAlone)
+{
+    start(first, {});
+    ASSERT_TRUE(said(first, "Started for demo: diary-server tidewire almanor", 60000))
+        << output[&first].toStdString();
+    start(colleague, {"colleague"});
+    ASSERT_TRUE(said(colleague, "Started for colleague: tidewire almanor", 60000))
+        << output[&colleague].toStdString();
+
+    // The colleague's windows open beside demo's, not on top of them.
+    const std::string demoIni = demo + "/bin/daybrook.ini";
+    const std::string colleagueIni = demo + "/colleague/bin/daybrook.ini";
+    for (const char* section : {"ClientMain", "display"}) {
+        const auto place = [&](const std::string& ini) {
+            return ReadINI(ini, section, "left") + "," + ReadINI(ini, section, "top");
+        };
+        EXPECT_NE(place(colleagueIni), place(demoIni)) << section;
+        EXPECT_NE(place(colleagueIni), ",") << section;
+    }
+
+    // Programs started from the menus, one of them from a file a rebuild
+    // has since replaced (its path ends in " (deleted)").
+    const qint64 ofDemo = startStandIn(demo + "/bin/standin");
+    const qint64 replaced = startStandIn(demo + "/bin/replaced");
+    const qint64 ofColleague = startStandIn(demo + "/colleague/bin/standin");
+    ASSERT_TRUE(ofDemo && replaced && ofColleague);
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(demo + "/bin/replaced")));
+    ASSERT_TRUE(QFile::copy(DAYBROOK_TEST_HELPER_DIR "/sleeper",
+                            QString::fromStdString(demo + "/bin/replaced")));
+    const std::string server = QFileInfo(QString::fromStdString(demo + "/bin/diary-server"))
+                                   .canonicalFilePath()
+                                   .toStdString();
+
+    // The colleague's Ctrl-C stops the colleague's programs, and not demo's
+    // or the server, whose folder holds the colleague's.
+    stop(colleague);
+    EXPECT_TRUE(waitFor([&] { return !running(ofColleague); }, 10000));
+    EXPECT_TRUE(running(ofDemo));
+    EXPECT_TRUE(running(replaced));
+    EXPECT_TRUE(findProcessByExe(server).has_value());
+
+    stop(first);
+    EXPECT_TRUE(waitFor([&] { return !running(ofDemo) && !running(replaced); }, 10000));
+    for (qint64 pid : {ofDemo, replaced, ofColleague})
+        if (running(pid)) ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 }  // namespace

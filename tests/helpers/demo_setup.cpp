@@ -9,10 +9,12 @@
 // settings file that is already there keeps its values and only gains the
 // keys it lacks; the demo's folders and server are always set. With
 // "colleague" it sets up the second user instead, in colleague/bin/ and
-// colleague/data/ of the demo folder, against the same share. network/ of the
+// colleague/data/ of the demo folder, against the same share, its windows
+// placed beside the first user's. network/ of the
 // demo folder stands in for the network that the drive-mapping program walks.
 #include <QDir>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -171,6 +173,38 @@ bool writeNetworkFolder(const std::string& demo)
     return !ec;
 }
 
+// A place in twips from a settings file, or the fallback where it holds
+// none.
+int twips(const std::string& file, const char* section, const char* key, int fallback)
+{
+    const std::string text = ReadINI(file, section, key);
+    return text.empty() ? fallback : static_cast<int>(Val(text));
+}
+
+// The colleague's Almanor and toolbar open beside the first user's, not on
+// top of them: Almanor to the right of demo's (as far as the screen allows),
+// the toolbar to the left of demo's. demo's places are read from demo's
+// settings, which its programs keep when they close.
+void placeBesideFirstUser(const std::string& firstIni)
+{
+    const int screen = screenWidthTwips();
+    const int left = twips(firstIni, "ClientMain", "left", 1000);
+    const int top = twips(firstIni, "ClientMain", "top", 1000);
+    const int width = twips(firstIni, "ClientMain", "width", 9225);
+    const int offset = 600;
+    const int almanor = std::max(left + offset, std::min(left + width + 150, screen - width));
+    WriteINI("ClientMain", "left", std::to_string(almanor), glbIniFile);
+    WriteINI("ClientMain", "top", std::to_string(top + offset), glbIniFile);
+    const int toolbarLeft = twips(firstIni, "display", "left", screen / 2);
+    const int toolbarTop = twips(firstIni, "display", "top", 0);
+    const int toolbarWidth = twips(firstIni, "display", "width", 2295);
+    const int toolbar = toolbarLeft - toolbarWidth - 150;
+    WriteINI("display", "left", std::to_string(toolbar >= 0 ? toolbar : toolbarLeft + offset),
+             glbIniFile);
+    WriteINI("display", "top", std::to_string(toolbar >= 0 ? toolbarTop : toolbarTop + offset),
+             glbIniFile);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +237,10 @@ int main(int argc, char** argv)
     setProgramName("dialcraft");
 
     glbIniFile = resolveFileNoCase(joinPath(bin, "daybrook.ini"));
+    // A colleague's settings written for the first time place the windows;
+    // later the programs keep where the user put them.
+    const bool firstTime =
+        !fileExists(glbIniFile) || ReadINI(glbIniFile, "ClientMain", "left").empty();
     if (!fileExists(glbIniFile)) {
         glbIniFile = joinPath(bin, "daybrook.ini");
         CreateDefaultIni();
@@ -215,6 +253,8 @@ int main(int argc, char** argv)
     // Almanor's own key, which no default writer adds: the demo shows the PC
     // usage it seeds.
     WriteIniIfMissing("calendar", "ShowFileList", "1");
+    if (user == "colleague" && firstTime)
+        placeBesideFirstUser(joinPath(demo + "/bin", "daybrook.ini"));
     // The demo's own folders and its server, whatever stood there.
     bool ok = WriteINI("diary", "dataPath", data + "/", glbIniFile);
     ok = WriteINI("Network", "dataPath", share + "/" + user + "/", glbIniFile) && ok;
