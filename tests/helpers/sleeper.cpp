@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Files.h"
 #include "platform/Ini.h"
 
 namespace {
@@ -33,14 +34,27 @@ bool writeIniKeys(const std::string& keys)
     return ok;
 }
 
+// A test waits for the marker to appear and then reads it: the first line
+// comes whole into a new marker (written aside and renamed in), a later one
+// in a single append.
+void noteStart(const std::string& marker, const std::string& line)
+{
+    if (daybrook::fileExists(marker)) {
+        daybrook::appendToFile(marker, line, daybrook::AppendLock::None);
+        return;
+    }
+    daybrook::writeFileAtomic(marker, line, daybrook::Durability::Disposable);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     if (const char* marker = std::getenv("DAYBROOK_SLEEPER_MARKER"); marker && *marker) {
-        std::ofstream out(marker, std::ios::app | std::ios::binary);
-        for (int i = 0; i < argc; ++i) out << (i ? " " : "") << argv[i];
-        out << "\n";
+        std::string line;
+        for (int i = 0; i < argc; ++i) line += (i ? " " : "") + std::string(argv[i]);
+        line += "\n";
+        noteStart(marker, line);
     }
     const char* envMs = std::getenv("DAYBROOK_SLEEPER_MS");
     const long ms = argc > 1          ? std::strtol(argv[1], nullptr, 10)
