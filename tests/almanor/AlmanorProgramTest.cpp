@@ -156,10 +156,10 @@ TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
     EXPECT_NE(readFile(at("transcript.txt")).find("Corvane Softwares Diary is already running"),
               std::string::npos);
     EXPECT_EQ(log(), logBefore);
-    EXPECT_EQ(first.state(), QProcess::Running);
+    ASSERT_EQ(first.state(), QProcess::Running);
 
     EXPECT_EQ(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
-    ::kill(pid_t(first.processId()), SIGTERM);
+    first.terminate();
     ASSERT_TRUE(first.waitForFinished(15000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
@@ -179,7 +179,7 @@ TEST_F(AlmanorProgramTest, ANonNumericLevelWritesNoTraceLines)
     // Level-0 lines are still written: the load's last one shows it is over.
     ASSERT_TRUE(waitUntil([&] { return loads() == 1; }, 20000)) << log();
     ASSERT_EQ(p.state(), QProcess::Running);
-    ::kill(pid_t(p.processId()), SIGTERM);
+    p.terminate();
     ASSERT_TRUE(p.waitForFinished(15000));
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
     EXPECT_FALSE(logHas("MonthView1_DateClick"));

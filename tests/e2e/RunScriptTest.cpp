@@ -71,6 +71,8 @@ protected:
     {
         if (p.state() == QProcess::NotRunning) return;
         const pid_t group = static_cast<pid_t>(p.processId());
+        // kill() of group 0 would reach ctest and all it runs.
+        if (group <= 0) return;
         ::kill(-group, SIGINT);
         if (!p.waitForFinished(10000)) p.kill();
         p.waitForFinished(2000);

@@ -99,7 +99,8 @@ TEST_F(WindowFrameTest, TidewireSavesTheOuterSizeAndPlaceItStartedWithAndCentres
         20000));
     EXPECT_TRUE(framedCentred("tidewire"));  // the note
 
-    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    ASSERT_EQ(program.state(), QProcess::Running);
+    program.terminate();
     ASSERT_TRUE(program.waitForFinished(10000));
     const std::string ini = path("daybrook.ini");
     EXPECT_EQ(ReadINI(ini, "display", "width"), "4500");

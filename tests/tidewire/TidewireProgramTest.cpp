@@ -160,7 +160,8 @@ TEST_F(TidewireProgramTest, TheEndSignalLogsOffAndSavesThePlace)
     startServer();
     startToolbar(toolbar);
     ASSERT_TRUE(waitFor([&] { return loggedOn(); }, 15000));
-    ::kill(static_cast<pid_t>(toolbar.processId()), SIGTERM);
+    ASSERT_EQ(toolbar.state(), QProcess::Running);
+    toolbar.terminate();
     ASSERT_TRUE(toolbar.waitForFinished(10000));
     EXPECT_EQ(toolbar.exitCode(), 0);
     EXPECT_NE(readFile(mine + "DEAD.TXT").find("user logged off at "), std::string::npos);

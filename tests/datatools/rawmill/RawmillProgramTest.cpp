@@ -88,8 +88,8 @@ TEST_F(RawmillProgramTest, WithoutArgumentsItStaysOpenAndABatchRunMeanwhileIsTur
                   .find(",WARNING - rawmill is already running and attempted to load again\r\n"),
               std::string::npos);
     EXPECT_EQ(readFile(rawLog), lines);
-    EXPECT_EQ(utility.state(), QProcess::Running);
-    ASSERT_EQ(::kill(static_cast<pid_t>(utility.processId()), SIGTERM), 0);
+    ASSERT_EQ(utility.state(), QProcess::Running);
+    utility.terminate();
     EXPECT_TRUE(utility.waitForFinished(30000));
 }
 

@@ -90,6 +90,8 @@ public:
     {
         if (process_.state() == QProcess::NotRunning) return;
         const pid_t group = static_cast<pid_t>(process_.processId());
+        // kill() of group 0 would reach ctest and all it runs.
+        if (group <= 0) return;
         ::kill(-group, SIGTERM);
         if (!process_.waitForFinished(10000)) ::kill(-group, SIGKILL);
         process_.waitForFinished(5000);
