@@ -53,7 +53,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return fileExists(path("share/bob/USERS.TXT")); }, 5000));
     }
 
-    // Milliseconds from a ping to its answer; -1 when none came in 3 s.
+    // Milliseconds from a ping to its answer; -1 when none came in 20 s: far
+    // less than the minute of the slow polls here, yet room enough for a
+    // machine busy with many tests at once.
     qint64 pingAnswered(const std::string& user)
     {
         const std::string ok = path("share/" + user + "/CHAT.TXT.OK");
@@ -61,7 +63,7 @@ protected:
         writeFileAtomic(path("share/" + user + "/CHAT.TXT"), Ping);
         QElapsedTimer t;
         t.start();
-        while (!fileExists(ok) && t.elapsed() < 3000) QThread::msleep(5);
+        while (!fileExists(ok) && t.elapsed() < 20000) QThread::msleep(5);
         return fileExists(ok) ? t.elapsed() : -1;
     }
 
@@ -107,8 +109,8 @@ TEST_F(DiaryServerProgramTest, LinksNoWidgetLibrary)
 TEST_F(DiaryServerProgramTest, WakesOnAChangeLongBeforeItsNextPoll)
 {
     startServing({"60000"});
-    EXPECT_GE(pingAnswered("alice"), 0);
-    EXPECT_GE(pingAnswered("bob"), 0);
+    EXPECT_GE(pingAnswered("alice"), 0) << errorsSoFar().toStdString();
+    EXPECT_GE(pingAnswered("bob"), 0) << errorsSoFar().toStdString();
 }
 
 // Sanitizers reserve memory of their own; the bound is for the real build.
