@@ -463,7 +463,8 @@ void frmClientDiaryMain::askForDataPath()
     std::string answer = typed ? nativePath(*typed) : std::string();
     if (answer.empty()) answer = programFolder();
     if (answer.back() != '/') answer += '/';
-    WriteINI("diary", "dataPath", answer, glbIniFile);
+    // A folder not written is shown; this run uses it all the same.
+    (void)writeSettingsReported({{"diary", "dataPath", answer}}, glbIniFile);
     InitDiaryPaths("");
     LoadDiaryData(clockNow().date());
     QDate shown = MonthView1_->Value();
@@ -482,13 +483,14 @@ void frmClientDiaryMain::markBigLogFile()
 void frmClientDiaryMain::ShutdownDiary()
 {
     if (!isMinimized() && !isMaximized() && !isFullScreen()) {
-        // In this order; every value a plain number of twips.
-        WriteINI("ClientMain", "left", twipsText(pixelsToTwips(x())), glbIniFile);
-        WriteINI("ClientMain", "top", twipsText(pixelsToTwips(y())), glbIniFile);
-        WriteINI("ClientMain", "height", twipsText(pixelsToTwips(height())), glbIniFile);
-        WriteINI("ClientMain", "width", twipsText(pixelsToTwips(width())), glbIniFile);
-        WriteINI("ClientMain", "SizeHoriz", twipsText(controlLeft(picSplitter_)), glbIniFile);
-        WriteINI("ClientMain", "SizeVert", twipsText(controlTop(picVert_)), glbIniFile);
+        // In this order; every value a plain number of twips. The place is
+        // kept on the way out, unasked: a write that fails is only logged.
+        (void)WriteINI("ClientMain", "left", twipsText(pixelsToTwips(x())), glbIniFile);
+        (void)WriteINI("ClientMain", "top", twipsText(pixelsToTwips(y())), glbIniFile);
+        (void)WriteINI("ClientMain", "height", twipsText(pixelsToTwips(height())), glbIniFile);
+        (void)WriteINI("ClientMain", "width", twipsText(pixelsToTwips(width())), glbIniFile);
+        (void)WriteINI("ClientMain", "SizeHoriz", twipsText(controlLeft(picSplitter_)), glbIniFile);
+        (void)WriteINI("ClientMain", "SizeVert", twipsText(controlTop(picVert_)), glbIniFile);
     }
     endProgram(0);
 }

@@ -146,7 +146,9 @@ void frmClientDiaryMain::mnuPopupFileSummary_Click(std::int16_t index)
     for (int i = 0; i < 3; ++i) mnuPopupFileSummary(i)->setChecked(false);
     mnuPopupFileSummary(index)->setChecked(true);
     glbDisplayFileEvents = index;
-    WriteINI("FileAccess", "DisplayFileEvents", std::to_string(index), glbIniFile);
+    // A choice not written is shown; it holds for this run all the same.
+    (void)writeSettingsReported({{"FileAccess", "DisplayFileEvents", std::to_string(index)}},
+                                glbIniFile);
     DiaryTopLevelDisplay(MonthView1_->Value());
 }
 

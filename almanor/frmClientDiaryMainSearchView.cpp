@@ -256,7 +256,8 @@ void frmClientDiaryMain::mnuViewCalendar_Click()
         setControlLeft(imgSplitter_, controlLeft(MonthView1_) + controlWidth(MonthView1_) + 2500);
         value = "1";
     }
-    WriteINI("calendar", "ShowCalendar", value, glbIniFile);
+    // A choice not written is shown; it holds for this run all the same.
+    (void)writeSettingsReported({{"calendar", "ShowCalendar", value}}, glbIniFile);
     gBoolDragHorizSplitter = true;
     Form_Resize();
 }
@@ -268,7 +269,7 @@ void frmClientDiaryMain::mnuViewFileList_Click()
     mnuViewFileList()->setChecked(shown);
     lstFiles_->setVisible(shown);
     mnuPopupFileSum()->setVisible(shown);
-    WriteINI("calendar", "ShowFileList", shown ? "1" : "0", glbIniFile);
+    (void)writeSettingsReported({{"calendar", "ShowFileList", shown ? "1" : "0"}}, glbIniFile);
     gBoolDragHorizSplitter = true;
     Form_Resize();
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <random>
 
@@ -65,7 +66,7 @@ struct Setup {
         setClock(std::make_shared<FixedClock>(QDateTime(Shown, QTime(10, 20))));
         glbIniFile = joinPath(folder, "daybrook.ini");
         CreateDefaultIni();
-        WriteINI("calendar", "ShowFileList", "1", glbIniFile);
+        if (!WriteINI("calendar", "ShowFileList", "1", glbIniFile)) std::abort();
         InitDiaryPaths("");
         window = std::make_unique<frmClientDiaryMain>();
         window->resize(1400, 860);

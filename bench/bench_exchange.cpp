@@ -10,6 +10,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>
@@ -80,7 +81,7 @@ struct Fixture {
         alice = share + "/u00/";
         QDir().mkpath(QString::fromStdString(data));
         QDir().mkpath(QString::fromStdString(alice));
-        profileWrite(glbIniFile, "diary", "dataPath", data);
+        if (!profileWrite(glbIniFile, "diary", "dataPath", data)) std::abort();
         glbDiaryDatapath = data;
         glbClientsNetworkDatapath = alice;
         glbSecurityLevel = "2";

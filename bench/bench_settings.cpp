@@ -39,7 +39,9 @@ void BM_WriteINI(benchmark::State& state)
     daybrook::setProgramFolder(dir.path().toStdString());
     const std::string file = makeSettings(dir);
     int i = 0;
-    for (auto _ : state) daybrook::WriteINI("Section10", "Key7", std::to_string(++i), file);
+    for (auto _ : state)
+        if (!daybrook::WriteINI("Section10", "Key7", std::to_string(++i), file))
+            state.SkipWithError("the settings file was not written");
 }
 BENCHMARK(BM_WriteINI);
 

@@ -31,12 +31,14 @@ std::string inProgramFolder(const char* name)
 // The pathname Mountel confirmed, after it ran with currentPath as its
 // default. The old pathname goes first: Mountel writes the key only when its
 // user confirms, so one left from an earlier run would pass for this run's
-// choice after a Cancel, or when Mountel cannot start.
+// choice after a Cancel, or when Mountel cannot start. A hand-over that
+// cannot be written is shown, and nothing is chosen.
 std::string askMountel(const std::string& currentPath)
 {
     const std::string handOver = inProgramFolder("mountel.ini");
-    WriteINI("path", "pathname", "", handOver);
-    WriteINI("path", "default", currentPath, handOver);
+    if (!writeSettingsReported({{"path", "pathname", ""}, {"path", "default", currentPath}},
+                               handOver))
+        return {};
     RunAndWait("\"" + inProgramFolder("mountel.exe") + "\"");
     return ReadINI(handOver, "path", "pathname");
 }
@@ -81,19 +83,19 @@ bool ChooseNetworkPath(const std::string& currentPath)
     if (glbSelectedFolder.empty()) return false;
 
     if (glbSelectedFolder.back() != '/') glbSelectedFolder += '/';
-    WriteINI("Network", "dataPath", glbSelectedFolder, glbIniFile);
-    WriteINI("Network", "userPath", glbSelectedFolder, glbIniFile);
-    return true;
+    return writeSettingsReported(
+        {{"Network", "dataPath", glbSelectedFolder}, {"Network", "userPath", glbSelectedFolder}},
+        glbIniFile);
 }
 
 bool takeLocalDefaults()
 {
     BusyCursor hourglass;
     if (!CreateDefaultIni()) return false;
-    WriteINI("Network", "dataPath", "", glbIniFile);
-    WriteINI("Network", "userPath", "", glbIniFile);
-    WriteINI("Network", "runLocalModeOnly", "1", glbIniFile);
-    return true;
+    return writeSettingsReported({{"Network", "dataPath", ""},
+                                  {"Network", "userPath", ""},
+                                  {"Network", "runLocalModeOnly", "1"}},
+                                 glbIniFile);
 }
 
 void takeServerDefaults()
@@ -129,10 +131,10 @@ void takeServerDefaults()
 
     // The folder written by the choice went with the deleted file; a sample
     // that names none must not leave the client without it.
-    if (chosen && ReadINI(glbIniFile, "Network", "dataPath").empty()) {
-        WriteINI("Network", "dataPath", glbSelectedFolder, glbIniFile);
-        WriteINI("Network", "userPath", glbSelectedFolder, glbIniFile);
-    }
+    if (chosen && ReadINI(glbIniFile, "Network", "dataPath").empty())
+        (void)writeSettingsReported({{"Network", "dataPath", glbSelectedFolder},
+                                     {"Network", "userPath", glbSelectedFolder}},
+                                    glbIniFile);
 }
 
 }  // namespace daybrook

@@ -21,14 +21,16 @@ void RunFirstTimeSetup(QWidget* parent = nullptr);
 // chosen: it is then in glbSelectedFolder, ending with '/', and in [Network]
 // dataPath and userPath of the settings file. False on Cancel (the folder
 // chosen before stays in glbSelectedFolder) or when nothing was chosen, and
-// then the settings file is not written.
+// then the settings file is not written; false too, after a box saying so,
+// when the choice could not be written.
 bool ChooseNetworkPath(const std::string& currentPath);
 
 // The first-run dialog's two choices, without the dialog.
 
 // The template and every default of this installation, for a diary kept on
 // this PC only: local mode on, no network folder. False, with the failure
-// shown, when the template could not be written; then nothing more is.
+// shown, when the template could not be written (then nothing more is) or
+// the keys of local mode could not be.
 bool takeLocalDefaults();
 
 // The network folder chosen (ChooseNetworkPath), then the settings file

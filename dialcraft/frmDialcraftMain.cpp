@@ -295,12 +295,12 @@ void frmDialcraftMain::cmdDataPath_Click(int index)
     Text1[index]->setText(QString::fromStdString(chosen));
     if (!folderExists(nativePath(chosen.substr(0, chosen.size() - 1))))
         thePrompt().messageBox("Data path does not exist", PromptButtons::OK, PromptIcon::None, "");
-    if (index == 1) {
-        WriteINI("Network", "dataPath", chosen, glbIniFile);
-        WriteINI("Network", "userPath", chosen, glbIniFile);
-    } else {
-        WriteINI("diary", "dataPath", chosen, glbIniFile);
-    }
+    // A folder not written is shown; its text box keeps it for OK to write.
+    if (index == 1)
+        (void)writeSettingsReported(
+            {{"Network", "dataPath", chosen}, {"Network", "userPath", chosen}}, glbIniFile);
+    else
+        (void)writeSettingsReported({{"diary", "dataPath", chosen}}, glbIniFile);
 }
 
 void frmDialcraftMain::cmdSecurity_Click()
@@ -345,12 +345,14 @@ void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::
     // the defaults again over it would undo the choice. Only its close box
     // leaves none.
     if (!fileExists(glbIniFile)) CreateDefaultIni();
-    if (!localPath.empty()) WriteINI("diary", "dataPath", localPath, glbIniFile);
+    // The folders kept are the user's: one not written is a file that was
+    // not written, told below as such.
+    bool kept = localPath.empty() || WriteINI("diary", "dataPath", localPath, glbIniFile);
     // A server choice's folder stands.
-    if (!networkPath.empty() && ReadINI(glbIniFile, "Network", "dataPath").empty())
-        WriteINI("Network", "dataPath", networkPath, glbIniFile);
+    if (kept && !networkPath.empty() && ReadINI(glbIniFile, "Network", "dataPath").empty())
+        kept = WriteINI("Network", "dataPath", networkPath, glbIniFile);
     LoadSettingsToForm();
-    if (ReadINI(glbIniFile, "appointments", "RowHeightMin").empty()) {
+    if (!kept || ReadINI(glbIniFile, "appointments", "RowHeightMin").empty()) {
         WriteLog("Default settings could not be written to " + glbIniFile, 0);
         thePrompt().messageBox("Default settings could not be written to " + glbIniFile,
                                PromptButtons::OK, PromptIcon::Critical, "");
@@ -363,10 +365,14 @@ void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::
 void frmDialcraftMain::cmdOK_Click()
 {
     const std::string network = text(Text1[1]);
-    WriteINI("diary", "dataPath", text(Text1[0]), glbIniFile);
-    WriteINI("Network", "dataPath", network, glbIniFile);
-    WriteINI("Network", "userPath", network, glbIniFile);
-    WriteINI("Network", "runLocalModeOnly", chkRunLocal->isChecked() ? "1" : "0", glbIniFile);
+    // Settings not saved keep the window open, for another try or Exit.
+    if (!writeSettingsReported(
+            {{"diary", "dataPath", text(Text1[0])},
+             {"Network", "dataPath", network},
+             {"Network", "userPath", network},
+             {"Network", "runLocalModeOnly", chkRunLocal->isChecked() ? "1" : "0"}},
+            glbIniFile))
+        return;
     endProgram(0);
 }
 

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <vector>
 
 #include "dialcraft/OptionControls.h"
 #include "foundation/modConfig.h"
@@ -236,7 +237,8 @@ void frmNetToolbarOptions::chkLogUsage_Click()
     // A file would become the data folder of every program: only a folder will do.
     if (folderExists(nativePath(*answer))) {
         txtDataPath->setText(toDisplay(*answer));
-        WriteINI("diary", "dataPath", *answer, glbIniFile);
+        // A folder not written is shown; its text box keeps it.
+        (void)writeSettingsReported({{"diary", "dataPath", *answer}}, glbIniFile);
     } else {
         thePrompt().messageBox(*answer + " is not a valid directory", PromptButtons::OK,
                                PromptIcon::None, "");
@@ -245,38 +247,43 @@ void frmNetToolbarOptions::chkLogUsage_Click()
 
 void frmNetToolbarOptions::cmdOK_Click()
 {
+    std::vector<IniKey> keys;
     if (optDisplay[0]->isChecked() || optDisplay[1]->isChecked()) {
-        WriteINI("display", "height", "1005", glbIniFile);
-        WriteINI("display", "width", optDisplay[0]->isChecked() ? "2280" : "4000", glbIniFile);
-        WriteINI("display", "ShowInTaskBarOnly", "0", glbIniFile);
+        keys.push_back({"display", "height", "1005"});
+        keys.push_back({"display", "width", optDisplay[0]->isChecked() ? "2280" : "4000"});
+        keys.push_back({"display", "ShowInTaskBarOnly", "0"});
     } else {
-        WriteINI("display", "ShowInTaskBarOnly", "1", glbIniFile);
+        keys.push_back({"display", "ShowInTaskBarOnly", "1"});
     }
-    WriteINI("display", "AlwaysOnTop", checkText(chkAlwaysOnTop), glbIniFile);
-
     const auto typedNumber = [](const QComboBox* box) {
         return numberText(Val(fromTyped(box->currentText())));
     };
-    WriteINI("intervals", "tasklist", typedNumber(cmbInterval[0]), glbIniFile);
-    WriteINI("intervals", "reminders", typedNumber(cmbInterval[1]), glbIniFile);
-    WriteINI("intervals", "diskSpace", typedNumber(cmbInterval[2]), glbIniFile);
+    keys.insert(keys.end(),
+                {
+                    {"display", "AlwaysOnTop", checkText(chkAlwaysOnTop)},
 
-    WriteINI("reminders", "scrollmessage", checkText(chkScrollMessage), glbIniFile);
-    WriteINI("reminders", "sound", checkText(chkRemindSound), glbIniFile);
-    WriteINI("reminders", "popupwindow", checkText(chkRemindWindow), glbIniFile);
+                    {"intervals", "tasklist", typedNumber(cmbInterval[0])},
+                    {"intervals", "reminders", typedNumber(cmbInterval[1])},
+                    {"intervals", "diskSpace", typedNumber(cmbInterval[2])},
 
-    WriteINI("general", "EnableDiskSpaceWarning", checkText(chkDiskSpace), glbIniFile);
-    WriteINI("general", "EnableUsageLogging", checkText(chkLogUsage), glbIniFile);
-    WriteINI("general", "EnableReminders", checkText(chkReminders), glbIniFile);
+                    {"reminders", "scrollmessage", checkText(chkScrollMessage)},
+                    {"reminders", "sound", checkText(chkRemindSound)},
+                    {"reminders", "popupwindow", checkText(chkRemindWindow)},
 
-    WriteINI("general", "LowSpaceWarningInMb_1", fromTyped(txtDisk[0]->text()), glbIniFile);
-    WriteINI("general", "LowSpaceWarningInMb_2", fromTyped(txtDisk[1]->text()), glbIniFile);
-    WriteINI("general", "Disk_1", "C:", glbIniFile);
-    WriteINI("general", "Disk_2", entryText(cmbDisk), glbIniFile);
-    WriteINI("general", "NumberOfDisks", cmbDisk->currentIndex() >= 0 ? "2" : "1", glbIniFile);
+                    {"general", "EnableDiskSpaceWarning", checkText(chkDiskSpace)},
+                    {"general", "EnableUsageLogging", checkText(chkLogUsage)},
+                    {"general", "EnableReminders", checkText(chkReminders)},
 
-    WriteINI("intervals", "minEventTime", typedNumber(cmbMinEventTime), glbIniFile);
-    accept();
+                    {"general", "LowSpaceWarningInMb_1", fromTyped(txtDisk[0]->text())},
+                    {"general", "LowSpaceWarningInMb_2", fromTyped(txtDisk[1]->text())},
+                    {"general", "Disk_1", "C:"},
+                    {"general", "Disk_2", entryText(cmbDisk)},
+                    {"general", "NumberOfDisks", cmbDisk->currentIndex() >= 0 ? "2" : "1"},
+
+                    {"intervals", "minEventTime", typedNumber(cmbMinEventTime)},
+                });
+    // Settings not saved keep the dialog open, for another try or Cancel.
+    if (writeSettingsReported(keys, glbIniFile)) accept();
 }
 
 void frmNetToolbarOptions::cmdCancel_Click()

@@ -91,11 +91,6 @@ std::string ini(const char* section, const char* key)
     return ReadINI(glbIniFile, section, key);
 }
 
-void write(const char* section, const char* key, const std::string& value)
-{
-    WriteINI(section, key, value, glbIniFile);
-}
-
 // A whole number read from the file selects the entry at number + offset; an
 // empty or non-numeric text, or one outside the list, leaves the box alone.
 void selectFromKey(QComboBox* box, const std::string& text, int offset = 0)
@@ -274,25 +269,29 @@ void frmOptScreen::LoadDiaryOptionsToSetupForm()
         optFileAccessWhere[0]->setChecked(true);
 }
 
-void frmOptScreen::SaveDiaryOptionsFromSetupForm()
+bool frmOptScreen::SaveDiaryOptionsFromSetupForm()
 {
-    write("timeslots", "StartTime", indexText(cmbStartTime));
-    write("timeslots", "StopTime", indexText(cmbEndDay));
     const int slot = cmbTimeSlot->currentIndex();
-    write("timeslots", "numTimeSlotPerHour",
-          std::to_string(slot < 0 ? 0 : TimeSlotsPerHour[static_cast<std::size_t>(slot)]));
-    write("calendar", "rows", entryText(cmbCal[1]));
-    write("calendar", "cols", entryText(cmbCal[0]));
-    write("calendar", "GridOrList", indexText(cmbGridOrList));
-    write("calendar", "DayWeekMonth", indexText(cmbNumDays));
-    write("calendar", "ShowCalendar", checkText(chkCal));
-    write("appointments", "Wordwrap", checkText(chkWordwrap));
-    write("appointments", "Autosize", checkText(chkAutosize));
-    write("appointments", "RowHeightMin", std::to_string(heightMin_));
-    write("appointments", "RowHeightMax", std::to_string(heightMax_));
-    write("FileAccess", "EnableFileAccess", checkText(chkEnableFileAccess));
-    write("FileAccess", "FileAccessAutomationMode", indexText(cmbFileAccess));
-    write("FileAccess", "DisplayWhere", optFileAccessWhere[0]->isChecked() ? "True" : "False");
+    return writeSettingsReported(
+        {
+            {"timeslots", "StartTime", indexText(cmbStartTime)},
+            {"timeslots", "StopTime", indexText(cmbEndDay)},
+            {"timeslots", "numTimeSlotPerHour",
+             std::to_string(slot < 0 ? 0 : TimeSlotsPerHour[static_cast<std::size_t>(slot)])},
+            {"calendar", "rows", entryText(cmbCal[1])},
+            {"calendar", "cols", entryText(cmbCal[0])},
+            {"calendar", "GridOrList", indexText(cmbGridOrList)},
+            {"calendar", "DayWeekMonth", indexText(cmbNumDays)},
+            {"calendar", "ShowCalendar", checkText(chkCal)},
+            {"appointments", "Wordwrap", checkText(chkWordwrap)},
+            {"appointments", "Autosize", checkText(chkAutosize)},
+            {"appointments", "RowHeightMin", std::to_string(heightMin_)},
+            {"appointments", "RowHeightMax", std::to_string(heightMax_)},
+            {"FileAccess", "EnableFileAccess", checkText(chkEnableFileAccess)},
+            {"FileAccess", "FileAccessAutomationMode", indexText(cmbFileAccess)},
+            {"FileAccess", "DisplayWhere", optFileAccessWhere[0]->isChecked() ? "True" : "False"},
+        },
+        glbIniFile);
 }
 
 void frmOptScreen::setRowHeight(QLabel* label, int& height, int twips)
@@ -366,8 +365,8 @@ void frmOptScreen::cmdOK_Click()
             PromptButtons::OK, PromptIcon::None, "");
         return;
     }
-    SaveDiaryOptionsFromSetupForm();
-    accept();
+    // Options not saved keep the dialog open, for another try or Cancel.
+    if (SaveDiaryOptionsFromSetupForm()) accept();
 }
 
 void frmOptScreen::cmdCancel_Click()

@@ -25,7 +25,8 @@ public:
 
     void Form_Load();
     void LoadDiaryOptionsToSetupForm();
-    void SaveDiaryOptionsFromSetupForm();
+    // Stops at the first key not written, after its box: false then.
+    [[nodiscard]] bool SaveDiaryOptionsFromSetupForm();
 
     void tabOpt_Click();
     void cmbCal_Click(int index);

@@ -100,8 +100,9 @@ void frmSecurity::cmdOK_Click()
                                PromptIcon::None, "");
         return;
     }
-    WriteINI("network", "security", indexText(cmbSecurity), glbIniFile);
-    accept();
+    // A level not saved keeps the dialog open, for another try or Cancel.
+    if (writeSettingsReported({{"network", "security", indexText(cmbSecurity)}}, glbIniFile))
+        accept();
 }
 
 void frmSecurity::cmdCancel_Click()

@@ -108,8 +108,9 @@ void setScreenWidthTwips(int twips)
 
 void WriteIniIfMissing(const std::string& section, const std::string& key, const std::string& value)
 {
-    if (glbForceIniWrite) WriteINI(section, key, value, glbIniFile);
-    if (ReadINI(glbIniFile, section, key).empty()) WriteINI(section, key, value, glbIniFile);
+    // A default filled in: a write that fails is only logged.
+    if (glbForceIniWrite) (void)WriteINI(section, key, value, glbIniFile);
+    if (ReadINI(glbIniFile, section, key).empty()) (void)WriteINI(section, key, value, glbIniFile);
 }
 
 std::vector<std::string> defaultIniTemplate()
@@ -149,9 +150,10 @@ bool CreateDefaultIni()
             return false;
         }
     }
-    WriteINI("Network", "runLocalModeOnly", "0", glbIniFile);
-    WriteINI("network", "security", "3", glbIniFile);
-    WriteINI("diary", "dataPath", programFolder() + "/", glbIniFile);
+    // Defaults, as the writers below fill in theirs: a failure is logged.
+    (void)WriteINI("Network", "runLocalModeOnly", "0", glbIniFile);
+    (void)WriteINI("network", "security", "3", glbIniFile);
+    (void)WriteINI("diary", "dataPath", programFolder() + "/", glbIniFile);
     WriteDefaultDiarySettings();
     WriteDefaultToolbarSettings();
     WriteDefaultColourKeys();

@@ -113,7 +113,9 @@ void ValidateDataPath(std::string& path)
                                PromptButtons::OK, PromptIcon::None, "Path not valid - run Config");
         return;
     }
-    WriteINI("diary", "dataPath", answer, glbIniFile);
+    // Whether the write stood is read back from the file below, which also
+    // catches a value the file holds differently.
+    (void)WriteINI("diary", "dataPath", answer, glbIniFile);
     if (ReadINI(glbIniFile, "diary", "dataPath") != trim(answer)) {
         // The settings file refused the folder: fall back to where the older
         // diary kept its files, and to the program folder in the settings.
@@ -121,7 +123,8 @@ void ValidateDataPath(std::string& path)
         WriteLog(text, 0);
         thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::None, "");
         glbDiaryDatapath = FindOldDiaryDataPath();
-        WriteINI("diary", "dataPath", programFolder() + "/", glbIniFile);
+        // A default filled in after the box above: a failure is in the log.
+        (void)WriteINI("diary", "dataPath", programFolder() + "/", glbIniFile);
         return;
     }
     path = answer;

@@ -138,16 +138,20 @@ void SaveFormPosition(QWidget* window, const std::string& file)
     const Qt::WindowStates state = window->windowState();
     const bool minimized = state & Qt::WindowMinimized;
     const bool maximized = state & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // The place is kept as the window goes, unasked: a write that fails is
+    // only logged.
+    const auto keep = [&](const char* key, const std::string& value) {
+        (void)WriteINI(section, key, value, file);
+    };
     if (!minimized && !maximized) {
         const QRect screen = screenPixels(window);
         const QRect outer = window->frameGeometry();
-        WriteINI(section, "Height", std::to_string(pixelsToTwips(outer.height())), file);
-        WriteINI(section, "Width", std::to_string(pixelsToTwips(outer.width())), file);
-        WriteINI(section, "Left", std::to_string(pixelsToTwips(outer.left() - screen.left())),
-                 file);
-        WriteINI(section, "Top", std::to_string(pixelsToTwips(outer.top() - screen.top())), file);
+        keep("Height", std::to_string(pixelsToTwips(outer.height())));
+        keep("Width", std::to_string(pixelsToTwips(outer.width())));
+        keep("Left", std::to_string(pixelsToTwips(outer.left() - screen.left())));
+        keep("Top", std::to_string(pixelsToTwips(outer.top() - screen.top())));
     }
-    WriteINI(section, "WindowState", minimized ? "1" : maximized ? "2" : "0", file);
+    keep("WindowState", minimized ? "1" : maximized ? "2" : "0");
 }
 
 void SetAlwaysOnTop(QWidget* window, bool onTop)

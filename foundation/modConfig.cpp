@@ -60,12 +60,38 @@ std::string ReadINI(const std::string& file, const std::string& section, const s
     return trim(value);
 }
 
+namespace {
+
+bool writeIniKey(const std::string& section, const std::string& key, const std::string& value,
+                 const std::string& file, std::string& reason)
+{
+    if (profileWrite(nativePath(file), section, key, value, &reason)) return true;
+    WriteLog("WriteINI - could not write [" + section + "] " + key + " to " + file + " - " + reason,
+             0);
+    return false;
+}
+
+}  // namespace
+
 bool WriteINI(const std::string& section, const std::string& key, const std::string& value,
               const std::string& file)
 {
-    if (profileWrite(nativePath(file), section, key, value)) return true;
-    WriteLog("WriteINI - could not write [" + section + "] " + key + " to " + file, 0);
-    return false;
+    std::string reason;
+    return writeIniKey(section, key, value, file, reason);
+}
+
+bool writeSettingsReported(const std::vector<IniKey>& keys, const std::string& file)
+{
+    for (const IniKey& k : keys) {
+        std::string reason;
+        if (writeIniKey(k.section, k.key, k.value, file, reason)) continue;
+        if (!reason.empty())
+            reason[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(reason[0])));
+        thePrompt().messageBox("The settings could not be written to " + file + CRLF + reason,
+                               PromptButtons::OK, PromptIcon::Critical, "");
+        return false;
+    }
+    return true;
 }
 
 bool CheckDatapathWritable(std::string& folder)

@@ -12,10 +12,24 @@ namespace daybrook {
 extern std::string glbIniFile;
 
 std::string ReadINI(const std::string& file, const std::string& section, const std::string& key);
-// False (with a level-0 log line) when the key could not be written; callers
-// with nothing to do on a failure may ignore it.
-bool WriteINI(const std::string& section, const std::string& key, const std::string& value,
-              const std::string& file);
+// False, with a level-0 log line saying why, when the key could not be
+// written. A caller reports it (writeSettingsReported) or, for a write nobody
+// asked for at that moment (a window's place, a default filled in), says
+// that it leaves the result aside.
+[[nodiscard]] bool WriteINI(const std::string& section, const std::string& key,
+                            const std::string& value, const std::string& file);
+// One key of a settings file, for a write of several at once.
+struct IniKey {
+    std::string section;
+    std::string key;
+    std::string value;
+};
+// The settings a user asked for at that moment (an options dialog's OK, a
+// menu's switch), written key by key in order through WriteINI. The first
+// that fails ends the write and is shown in one box naming the file and the
+// reason; the keys written before it stay written. True when every key was
+// written.
+[[nodiscard]] bool writeSettingsReported(const std::vector<IniKey>& keys, const std::string& file);
 // Writes a small test file into the folder; appends the separator to the
 // caller's text when it is missing.
 bool CheckDatapathWritable(std::string& folder);

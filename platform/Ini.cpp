@@ -4,6 +4,8 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -228,25 +230,41 @@ std::string profileRead(const std::string& path, const std::string& section, con
 }
 
 bool profileWrite(const std::string& path, const std::string& section, const std::string& key,
-                  const std::string& value)
+                  const std::string& value, std::string* reason)
 {
+    const auto fail = [reason](const std::string& why) {
+        if (reason) *reason = why;
+        return false;
+    };
+    // The system's word for the last failure, or the given text.
+    const auto failWithErrno = [&fail](const char* unknown) {
+        const int error = errno;
+        return fail(error ? std::string(std::strerror(error)) : unknown);
+    };
     auto bad = [](const std::string& s, const char* chars) {
         return s.find_first_of(chars) != std::string::npos;
     };
     // A line break in a value would add keys or sections of the writer's
     // choosing; a name holding the structure's characters would do the same.
-    if (bad(value, "\r\n") || bad(key, "\r\n=[") || bad(section, "\r\n") ||
-        trimWhite(key).empty() || trimWhite(section).empty())
-        return false;
+    if (bad(value, "\r\n")) return fail("the value holds a line break");
+    if (bad(key, "\r\n=[") || bad(section, "\r\n") || trimWhite(key).empty() ||
+        trimWhite(section).empty())
+        return fail("the section or key name cannot be written");
 
     const std::string file = resolveFileNoCase(path);
+    errno = 0;
     FileLock lock(file);
-    if (!lock.locked()) return false;
+    if (!lock.locked()) {
+        if (errno == EWOULDBLOCK || errno == EAGAIN || errno == 0)
+            return fail("the file is in use by another program");
+        return failWithErrno("the file could not be locked");
+    }
 
     std::string bytes;
     if (fileExists(file)) {
+        errno = 0;
         auto current = readFileBytes(file);
-        if (!current) return false;
+        if (!current) return failWithErrno("the file could not be read");
         bytes = std::move(*current);
     }
     std::vector<Line> lines = splitKeepingEndings(bytes);
@@ -282,7 +300,9 @@ bool profileWrite(const std::string& path, const std::string& section, const std
         out += l.text;
         out += l.ending;
     }
-    return writeFileAtomic(file, out);
+    errno = 0;
+    if (writeFileAtomic(file, out)) return true;
+    return failWithErrno("the file could not be written");
 }
 
 }  // namespace daybrook

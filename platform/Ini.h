@@ -16,7 +16,12 @@ namespace daybrook {
 // and the file left as it was.
 std::string profileRead(const std::string& path, const std::string& section,
                         const std::string& key);
-bool profileWrite(const std::string& path, const std::string& section, const std::string& key,
-                  const std::string& value);
+// False when the key was not written, the file then as it was; reason (when
+// given) then says why in words a user can read: the system's text for the
+// error ("No space left on device"), "the file is in use by another program"
+// or why the value or name was refused.
+[[nodiscard]] bool profileWrite(const std::string& path, const std::string& section,
+                                const std::string& key, const std::string& value,
+                                std::string* reason = nullptr);
 
 }  // namespace daybrook

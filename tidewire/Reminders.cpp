@@ -192,11 +192,14 @@ void CheckReminders(frmNetToolbarMain* form)
         WriteLog("Reminder SHOWN #" + numberText(i) + " = " + line, 0);
     }
     const QDateTime end = clockNow();
-    WriteINI("diary", "TimeRemindersLastChecked",
-             FormatTimeHHMM(static_cast<std::int16_t>(end.time().hour()),
-                            static_cast<std::int16_t>(end.time().minute())),
-             glbIniFile);
-    WriteINI("diary", "DateRemindersLastChecked", FormatDate(end.date(), "yyyymmdd"), glbIniFile);
+    // Kept by the poll, unasked: a write that fails is only logged, and the
+    // next check looks again from the older time.
+    (void)WriteINI("diary", "TimeRemindersLastChecked",
+                   FormatTimeHHMM(static_cast<std::int16_t>(end.time().hour()),
+                                  static_cast<std::int16_t>(end.time().minute())),
+                   glbIniFile);
+    (void)WriteINI("diary", "DateRemindersLastChecked", FormatDate(end.date(), "yyyymmdd"),
+                   glbIniFile);
 }
 
 bool isFileUsageRecord(std::string_view line)

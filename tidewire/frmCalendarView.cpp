@@ -264,15 +264,19 @@ void frmCalendarView::Form_Resize()
 
 void frmCalendarView::Form_Unload()
 {
-    WriteINI(Section, "fontName", fromTyped(Combo2->currentText()), glbIniFile);
-    WriteINI(Section, "fontSize", fromTyped(Combo1->currentText()), glbIniFile);
-    WriteINI(Section, "showtoday", Str(boxValue(chkToday)), glbIniFile);
-    WriteINI(Section, "showWeeks", Str(boxValue(chkShowWeek)), glbIniFile);
+    // Kept as the window goes, unasked: a write that fails is only logged.
+    const auto keep = [](const char* key, const std::string& value) {
+        (void)WriteINI(Section, key, value, glbIniFile);
+    };
+    keep("fontName", fromTyped(Combo2->currentText()));
+    keep("fontSize", fromTyped(Combo1->currentText()));
+    keep("showtoday", Str(boxValue(chkToday)));
+    keep("showWeeks", Str(boxValue(chkShowWeek)));
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    WriteINI(Section, "top", Str(keptTwips(y(), readTwips_[0])), glbIniFile);
-    WriteINI(Section, "left", Str(keptTwips(x(), readTwips_[1])), glbIniFile);
-    WriteINI(Section, "height", Str(keptTwips(height(), readTwips_[2])), glbIniFile);
-    WriteINI(Section, "width", Str(keptTwips(width(), readTwips_[3])), glbIniFile);
+    keep("top", Str(keptTwips(y(), readTwips_[0])));
+    keep("left", Str(keptTwips(x(), readTwips_[1])));
+    keep("height", Str(keptTwips(height(), readTwips_[2])));
+    keep("width", Str(keptTwips(width(), readTwips_[3])));
 }
 
 // The calendar is set from code here, which it does not report as a change

@@ -121,10 +121,14 @@ void frmNetToolbarMain::saveWindowPlace()
         isMinimized())
         return;
     const QRect outer = frameGeometry();
-    WriteINI("display", "left", std::to_string(pixelsToTwips(outer.left())), glbIniFile);
-    WriteINI("display", "top", std::to_string(pixelsToTwips(outer.top())), glbIniFile);
-    WriteINI("display", "height", std::to_string(pixelsToTwips(outer.height())), glbIniFile);
-    WriteINI("display", "width", std::to_string(pixelsToTwips(outer.width())), glbIniFile);
+    // The window's place, kept unasked: a write that fails is only logged.
+    const auto keep = [](const char* key, int twips) {
+        (void)WriteINI("display", key, std::to_string(twips), glbIniFile);
+    };
+    keep("left", pixelsToTwips(outer.left()));
+    keep("top", pixelsToTwips(outer.top()));
+    keep("height", pixelsToTwips(outer.height()));
+    keep("width", pixelsToTwips(outer.width()));
 }
 
 void frmNetToolbarMain::mnuTaskBarView_Click(int index)
@@ -144,7 +148,8 @@ void frmNetToolbarMain::mnuTaskBarView_Click(int index)
                 resizeOuterTwips(CompactWidth, CompactHeight);
             else
                 resizeOuterTwips(ToolbarWidth, ToolbarHeight);
-            WriteINI("display", "ShowInTaskBarOnly", "0", glbIniFile);
+            // A choice not written is shown; it holds for this run all the same.
+            (void)writeSettingsReported({{"display", "ShowInTaskBarOnly", "0"}}, glbIniFile);
             break;
         case 2:
             // Closing the window is refused and sends it to the tray.
@@ -153,7 +158,7 @@ void frmNetToolbarMain::mnuTaskBarView_Click(int index)
             showMinimized();
             AddTrayIcon(this);
             hideToTray();
-            WriteINI("display", "ShowInTaskBarOnly", "1", glbIniFile);
+            (void)writeSettingsReported({{"display", "ShowInTaskBarOnly", "1"}}, glbIniFile);
             return;
         case 3:
             CheckDiskSpace(this);

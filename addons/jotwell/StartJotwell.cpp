@@ -36,7 +36,9 @@ int runBatchEntry(const std::string& text)
             thePrompt().messageBox(batchQuestion(text), PromptButtons::YesNoCancel,
                                    PromptIcon::None, "Adding Batch Diary Entry for the First Time");
         if (answer == PromptAnswer::Cancel) return 0;
-        if (answer == PromptAnswer::Yes) WriteINI("Jotwell", "OkToRunBatchMode", "YES", glbIniFile);
+        // A choice not written is shown; this entry goes in all the same.
+        if (answer == PromptAnswer::Yes)
+            (void)writeSettingsReported({{"Jotwell", "OkToRunBatchMode", "YES"}}, glbIniFile);
     }
     const QDateTime now = clockNow();
     EventRecord record;

@@ -386,11 +386,12 @@ void frmJotwell::mnuEditDelete_Click()
 
 namespace {
 
-// A switch of the Options menu: ticked or not, written at once.
+// A switch of the Options menu: ticked or not, written at once. A write that
+// fails is shown; the switch holds for this run all the same.
 void toggleSwitch(QAction* item, const char* key, const char* on, const char* off)
 {
     item->setChecked(!item->isChecked());
-    WriteINI("Jotwell", key, item->isChecked() ? on : off, glbIniFile);
+    (void)writeSettingsReported({{"Jotwell", key, item->isChecked() ? on : off}}, glbIniFile);
 }
 
 }  // namespace

@@ -259,18 +259,26 @@ frmColour::frmColour(DiaryMainWindow* mainWindow, QWidget* parent)
     Form_Load();
 }
 
-void frmColour::WriteINI_Font(ColourSample& lbl, const std::string& title)
+bool frmColour::WriteINI_Font(ColourSample& lbl, const std::string& title)
 {
-    WriteINI("colour", title + "_ForeColor", std::to_string(lbl.ForeColor()), glbIniFile);
-    WriteINI("colour", title + "_BackColor", std::to_string(lbl.BackColor()), glbIniFile);
+    return writeSettingsReported(
+        {{"colour", title + "_ForeColor", std::to_string(lbl.ForeColor())},
+         {"colour", title + "_BackColor", std::to_string(lbl.BackColor())}},
+        glbIniFile);
 }
 
-void frmColour::SaveDisplaySettings()
+bool frmColour::SaveDisplaySettings()
 {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const ColourKind& k : ColourKinds)
-        WriteINI_Font(*lblColour[std::size_t(k.sample)], k.title);
+    bool written = true;
+    for (const ColourKind& k : ColourKinds) {
+        if (!WriteINI_Font(*lblColour[std::size_t(k.sample)], k.title)) {
+            written = false;
+            break;
+        }
+    }
     QGuiApplication::restoreOverrideCursor();
+    return written;
 }
 
 void frmColour::readColourKey(ColourSample& lbl, const std::string& title, bool text)
@@ -353,16 +361,18 @@ void frmColour::cmdRestoreFactory_Click()
 
 void frmColour::cmdApply_Click()
 {
-    SaveDisplaySettings();
+    // The keys written before a failure show, as they will at the next start.
+    (void)SaveDisplaySettings();
     if (mainWindow_) SetupDiaryDisplay(*mainWindow_);
 }
 
 void frmColour::OKButton_Click()
 {
     keyReadFailed_ = false;
-    SaveDisplaySettings();
+    const bool written = SaveDisplaySettings();
     if (mainWindow_) SetupDiaryDisplay(*mainWindow_);
-    accept();
+    // Colours not saved keep the dialog open, for another try or Cancel.
+    if (written) accept();
 }
 
 void frmColour::CancelButton_Click()

@@ -81,8 +81,10 @@ public:
     QCheckBox* chkUseKeyword;
     QFrame* Frame1;
 
-    void WriteINI_Font(ColourSample& lbl, const std::string& title);
-    void SaveDisplaySettings();
+    // False when a key was not written; the box has said so.
+    [[nodiscard]] bool WriteINI_Font(ColourSample& lbl, const std::string& title);
+    // Stops at the first key not written, after its box: false then.
+    [[nodiscard]] bool SaveDisplaySettings();
     void ReadINI_AndApplyFont(ColourSample& lbl, const std::string& title);
     void LoadDisplaySettings();
 

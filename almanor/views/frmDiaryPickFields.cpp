@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <vector>
 
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/RecordDialog.h"
@@ -36,11 +37,13 @@ std::array<PickFieldRow, PickFieldCount> ReadPickFields(const std::string& secti
     return rows;
 }
 
-void WritePickFields(const std::string& section,
+bool WritePickFields(const std::string& section,
                      const std::array<std::string, PickFieldCount>& texts)
 {
+    std::vector<IniKey> keys;
     for (int i = 0; i < PickFieldCount; ++i)
-        WriteINI(section, PickFieldKeys[std::size_t(i)], texts[std::size_t(i)], glbIniFile);
+        keys.push_back({section, PickFieldKeys[std::size_t(i)], texts[std::size_t(i)]});
+    return writeSettingsReported(keys, glbIniFile);
 }
 
 namespace {
@@ -140,8 +143,8 @@ void frmDiaryPickFields::cmdOK_Click()
     std::array<std::string, PickFieldCount> texts;
     for (int i = 0; i < PickFieldCount; ++i)
         texts[std::size_t(i)] = fromTyped(txtField[std::size_t(i)]->text());
-    WritePickFields(glbHeadingSection, texts);
-    accept();
+    // Headings not saved keep the dialog open, for another try or Cancel.
+    if (WritePickFields(glbHeadingSection, texts)) accept();
 }
 
 void frmDiaryPickFields::cmdCancel_Click()

@@ -29,9 +29,10 @@ struct PickFieldRow {
 // The rows of a section of glbIniFile. Only the exact text "<hide>" hides a
 // row; a missing key is a shown row with an empty heading.
 std::array<PickFieldRow, PickFieldCount> ReadPickFields(const std::string& section);
-// Writes all fifteen texts under their keys, changed or not.
-void WritePickFields(const std::string& section,
-                     const std::array<std::string, PickFieldCount>& texts);
+// Writes all fifteen texts under their keys, changed or not; the first key
+// not written is shown in a box and ends the write (false).
+[[nodiscard]] bool WritePickFields(const std::string& section,
+                                   const std::array<std::string, PickFieldCount>& texts);
 
 // "Select Fields to display in List": which record fields the list shows as
 // columns, and under which heading. Shown modally; OK writes the section,

@@ -77,7 +77,9 @@ std::optional<std::int32_t> colourFromText(const std::string& raw)
 
 void WriteDefaultColours()
 {
-    for (const FactoryColour& f : FactoryColours) WriteINI("colour", f.key, f.text, glbIniFile);
+    // Filled in unasked when a colour was refused: a failure is only logged.
+    for (const FactoryColour& f : FactoryColours)
+        (void)WriteINI("colour", f.key, f.text, glbIniFile);
 }
 
 // ---- Event operations --------------------------------------------------------

@@ -54,7 +54,7 @@ protected:
         CreateDefaultIni();
         glbForceIniWrite = false;
         QDir().mkpath(QString::fromStdString(path("data")));
-        WriteINI("diary", "dataPath", path("data") + "/", glbIniFile);
+        EXPECT_TRUE(WriteINI("diary", "dataPath", path("data") + "/", glbIniFile));
     }
     void TearDown() override
     {

@@ -70,7 +70,7 @@ protected:
         glbIniFile = at("daybrook.ini");
         CreateDefaultIni();
         glbForceIniWrite = false;
-        WriteINI("diary", "dataPath", at("data") + "/", glbIniFile);
+        EXPECT_TRUE(WriteINI("diary", "dataPath", at("data") + "/", glbIniFile));
         glbIniFile = savedIni;
         setProgramFolder(savedFolder);
     }

@@ -66,7 +66,7 @@ TEST_F(MainWindowTest, CaptionsOfEachViewAndPeriod)
     }
 
     // The list of files used names the period's caption.
-    WriteINI("FileAccess", "DisplayFileEvents", "2", glbIniFile);
+    EXPECT_TRUE(WriteINI("FileAccess", "DisplayFileEvents", "2", glbIniFile));
     choose(w, 0, 0);
     w.DiaryTopLevelDisplay(QDate(2024, 3, 13));
     EXPECT_EQ(captionOf(w.Label1()), " File List -  5 files used on Wednesday, 13-Mar-2024");
@@ -205,9 +205,9 @@ TEST_F(MainWindowTest, AMaximisedCloseLeavesTheFileAsItWas)
 
 TEST_F(MainWindowTest, ASmallSavedSizeOpensAtTheScreenLessOneThousand)
 {
-    WriteINI("ClientMain", "width", "500", glbIniFile);
-    WriteINI("ClientMain", "height", "", glbIniFile);
-    WriteINI("ClientMain", "SizeHoriz", "4500", glbIniFile);
+    EXPECT_TRUE(WriteINI("ClientMain", "width", "500", glbIniFile));
+    EXPECT_TRUE(WriteINI("ClientMain", "height", "", glbIniFile));
+    EXPECT_TRUE(WriteINI("ClientMain", "SizeHoriz", "4500", glbIniFile));
     frmClientDiaryMain& w = load();
     const QSize screen = w.screen()->geometry().size();
     EXPECT_EQ(w.width(), twipsToPixels(pixelsToTwips(screen.width()) - 1000));
@@ -311,7 +311,7 @@ TEST_F(MainWindowTest, TheSplitterStandsRightOfTheCalendarUntilOneIsSaved)
 
 TEST_F(MainWindowTest, AnEmptyDataPathIsAskedForAndWritten)
 {
-    WriteINI("diary", "dataPath", "", glbIniFile);
+    EXPECT_TRUE(WriteINI("diary", "dataPath", "", glbIniFile));
     // The store's folder test asks first; a folder it refuses is not kept,
     // and the window then asks for one itself.
     prompt->addAnswer(path("missing/folder"));
@@ -337,7 +337,7 @@ namespace {
 
 TEST_F(MainWindowTest, ReopensWhereItWasClosed)
 {
-    WriteINI("ClientMain", "width", "15000", glbIniFile);
+    EXPECT_TRUE(WriteINI("ClientMain", "width", "15000", glbIniFile));
     frmClientDiaryMain& w = load();
     w.move(120, 90);
     w.resize(900, 640);

@@ -21,6 +21,7 @@
 #include "common/ModalDriver.h"
 #include "platform/Ini.h"
 #include "platform/ProgramInfo.h"
+#include "platform/TextConv.h"
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/frmSearchResults.h"
 
@@ -138,12 +139,12 @@ TEST_F(MenusIITest, ListViewAndBackKeepPeriodAndDate)
 
 TEST_F(MenusIITest, ChooseColoursReturnsToTheStoredPeriodAndShowsTheColours)
 {
-    WriteINI("calendar", "DayWeekMonth", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("calendar", "DayWeekMonth", "1", glbIniFile));
     load();
     item("mnuViewType", 2)->trigger();
     ASSERT_EQ(glbNumDaysToDisplay, 31);
     // Another program changed a colour meanwhile; the dialog is cancelled.
-    WriteINI("colour", "PCFile_BackColor", "65280", glbIniFile);
+    EXPECT_TRUE(WriteINI("colour", "PCFile_BackColor", "65280", glbIniFile));
     whenModalOpens<frmColour>([](frmColour& d) { d.CancelButton->click(); });
     item("mnuOptionsDisplay")->trigger();
     EXPECT_EQ(glbNumDaysToDisplay, 7);
@@ -174,7 +175,7 @@ TEST_F(MenusIITest, HeadingCommandsShowTheNewHeadingsAtOnce)
 
 TEST_F(MenusIITest, CalendarFileListAndTaskPanesWriteTheirSettings)
 {
-    WriteINI("calendar", "ShowFileList", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("calendar", "ShowFileList", "1", glbIniFile));
     frmClientDiaryMain& w = load();
     w.show();
     item("mnuViewCalendar")->trigger();
@@ -204,12 +205,24 @@ TEST_F(MenusIITest, CalendarFileListAndTaskPanesWriteTheirSettings)
     item("mnuViewTasks")->trigger();
     EXPECT_TRUE(w.lstTasks()->isVisible());
     EXPECT_EQ(readFile(glbIniFile), before);
+
+    // A choice the file does not take (its lock refused) holds for this run
+    // and is shown in one box naming the file and the reason.
+    prompt->clearRecords();
+    injectLockFailure(1);
+    item("mnuViewCalendar")->trigger();
+    injectLockFailure(0);
+    EXPECT_FALSE(w.MonthView1()->isVisible());
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "The settings could not be written to " + glbIniFile +
+                                             CRLF + "The file is in use by another program");
+    EXPECT_EQ(readFile(glbIniFile), before);
 }
 
 TEST_F(MenusIITest, FileAccessItemTogglesAndKeepsOneRowOfMonths)
 {
     frmClientDiaryMain& w = load();
-    WriteINI("FileAccess", "DisplayWhere", "False", glbIniFile);
+    EXPECT_TRUE(WriteINI("FileAccess", "DisplayWhere", "False", glbIniFile));
     item("mnuViewFiles")->setChecked(false);
     glbFileAccessInAppointments = false;
     w.MonthView1()->setMonthRows(2);

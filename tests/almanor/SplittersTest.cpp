@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         AlmanorEnv::SetUp();
-        WriteINI("calendar", "ShowFileList", "1", glbIniFile);
+        EXPECT_TRUE(WriteINI("calendar", "ShowFileList", "1", glbIniFile));
     }
 };
 
@@ -163,10 +163,10 @@ TEST_F(SplittersTest, AClosedPaneLetsThePanesBelowMoveUp)
 
 TEST_F(SplittersTest, LoadingPutsTheSplitterBesideTheCalendarAndSizeVertDecidesTheSplit)
 {
-    WriteINI("ClientMain", "width", "15000", glbIniFile);
-    WriteINI("ClientMain", "height", "10500", glbIniFile);
-    WriteINI("ClientMain", "SizeHoriz", "6000", glbIniFile);
-    WriteINI("ClientMain", "SizeVert", "6000", glbIniFile);
+    EXPECT_TRUE(WriteINI("ClientMain", "width", "15000", glbIniFile));
+    EXPECT_TRUE(WriteINI("ClientMain", "height", "10500", glbIniFile));
+    EXPECT_TRUE(WriteINI("ClientMain", "SizeHoriz", "6000", glbIniFile));
+    EXPECT_TRUE(WriteINI("ClientMain", "SizeVert", "6000", glbIniFile));
     frmClientDiaryMain& w = load();
     QApplication::processEvents();
     EXPECT_EQ(controlLeft(w.imgSplitter()), controlWidth(w.MonthView1()) + 30);
@@ -191,10 +191,10 @@ TEST_F(SplittersTest, GridColumnsFollowAutosizeWidthAsItStandsNow)
     ASSERT_GT(grid->columnCount(), 2);
     const int day = colWidth(grid, 2);
     setColWidth(grid, 2, 300);
-    WriteINI("appointments", "AutosizeWidth", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("appointments", "AutosizeWidth", "1", glbIniFile));
     w.ResizeGridColumns();
     EXPECT_EQ(colWidth(grid, 2), 300);
-    WriteINI("appointments", "AutosizeWidth", "0", glbIniFile);
+    EXPECT_TRUE(WriteINI("appointments", "AutosizeWidth", "0", glbIniFile));
     w.ResizeGridColumns();
     EXPECT_EQ(colWidth(grid, 2), day);
 }

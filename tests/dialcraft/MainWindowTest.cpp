@@ -20,6 +20,7 @@
 #include "foundation/modConfig.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Files.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::test {
 namespace {
@@ -157,9 +158,9 @@ TEST_F(DialcraftMainTest, AMissingOrIncompleteFileGoesThroughTheFirstRun)
         prompt->clearRecords();
         if (c.incompleteFile) {
             completeSettings();
-            WriteINI("diary", "dataPath", "/data/diary/", ini);
-            WriteINI("Network", "dataPath", "/share/users/jsmith/", ini);
-            WriteINI("appointments", "RowHeightMin", "", ini);
+            EXPECT_TRUE(WriteINI("diary", "dataPath", "/data/diary/", ini));
+            EXPECT_TRUE(WriteINI("Network", "dataPath", "/share/users/jsmith/", ini));
+            EXPECT_TRUE(WriteINI("appointments", "RowHeightMin", "", ini));
         }
         int dialogs = 0;
         answerFirstRun(c.dialogs, [&](frmRunFirstTime& d) {
@@ -198,7 +199,7 @@ TEST_F(DialcraftMainTest, DefaultKeepsTheBoxesPathsAndReportsAFileItCouldNotWrit
     frmDialcraftMain& w = load();
     w.Text1[0]->setText("/typed/local/");
     w.Text1[1]->setText("/typed/net/");
-    WriteINI("diary", "Custom", "x", ini);
+    EXPECT_TRUE(WriteINI("diary", "Custom", "x", ini));
     answerFirstRun(1, [](frmRunFirstTime& d) { d.cmdLocal->click(); });
     w.cmdDefault->click();
     EXPECT_EQ(key("diary", "Custom"), "");
@@ -293,7 +294,7 @@ TEST_F(DialcraftMainTest, BrowsingTheLocalPathWritesTheChoiceAtOnce)
 TEST_F(DialcraftMainTest, BrowsingTheNetworkPathWritesTheChoiceAtOnce)
 {
     completeSettings();
-    WriteINI("Network", "dataPath", "/old/net/", ini);
+    EXPECT_TRUE(WriteINI("Network", "dataPath", "/old/net/", ini));
     const std::string picked = path("picked");
     std::filesystem::create_directories(picked);
     // Mountel is the sleeper: it writes the pathname it is told to as it ends.
@@ -386,6 +387,32 @@ TEST_F(DialcraftMainTest, OkWritesExactlyTheFourKeysAndEndsTheProgram)
     EXPECT_EQ(others(lines(readFile(ini))), others(before));
 }
 
+// A key the file does not take (its lock refused, as while another program
+// holds it): one box naming the file and the reason, the key before it
+// stays written, the program goes on; the next OK writes all four and ends.
+TEST_F(DialcraftMainTest, OkThatCannotWriteSaysWhyAndKeepsTheWindow)
+{
+    completeSettings();
+    frmDialcraftMain& w = load();
+    w.Text1[0]->setText("/d/local");
+    w.Text1[1]->setText("/d/net");
+    prompt->clearRecords();
+    injectLockFailure(2);
+    w.cmdOK->click();
+    injectLockFailure(0);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "The settings could not be written to " + glbIniFile +
+                                             CRLF + "The file is in use by another program");
+    EXPECT_TRUE(ender->codes.empty());
+    EXPECT_EQ(key("diary", "dataPath"), "/d/local");
+    EXPECT_NE(key("Network", "dataPath"), "/d/net");
+
+    w.cmdOK->click();
+    EXPECT_EQ(ender->codes, std::vector<int>{0});
+    EXPECT_EQ(key("Network", "dataPath"), "/d/net");
+    EXPECT_EQ(key("Network", "userPath"), "/d/net");
+}
+
 TEST_F(DialcraftMainTest, CancelEscAndTheCloseBoxEndWritingNothing)
 {
     completeSettings();
@@ -407,8 +434,8 @@ TEST_F(DialcraftMainTest, CancelEscAndTheCloseBoxEndWritingNothing)
 TEST_F(DialcraftMainTest, TheControlsFollowTheFile)
 {
     completeSettings();
-    WriteINI("Network", "security", "", ini);
-    WriteINI("Network", "runLocalModeOnly", " 1 ", ini);
+    EXPECT_TRUE(WriteINI("Network", "security", "", ini));
+    EXPECT_TRUE(WriteINI("Network", "runLocalModeOnly", " 1 ", ini));
     frmDialcraftMain& w = load();
     EXPECT_TRUE(frameCentred(w));
     EXPECT_EQ(w.cmdSecurity->text(), "Security Level = ");

@@ -505,7 +505,7 @@ protected:
 TEST_F(DialcraftOptionDialogsTest, CancelEscAndTheCloseBoxLeaveTheFileByteIdentical)
 {
     CreateDefaultIni();
-    WriteINI("Network", "security", "2", glbIniFile);
+    EXPECT_TRUE(WriteINI("Network", "security", "2", glbIniFile));
     const std::string before = readFile(glbIniFile);
     const std::function<void(QDialog*)> leave[] = {
         [](QDialog* d) { d->findChild<QPushButton*>("cmdCancel")->click(); },
@@ -539,6 +539,35 @@ TEST_F(DialcraftOptionDialogsTest, OkOnADefaultFileWritesItBackUnchanged)
         EXPECT_EQ(readFile(glbIniFile), before);
     }
     EXPECT_TRUE(prompt->records().empty());
+}
+
+// A settings file that takes no key (its lock refused, as while another
+// program holds it): OK shows one box naming the file and the reason, the
+// dialog stays open and the file is as it was; the next OK writes and closes.
+TEST_F(DialcraftOptionDialogsTest, OkThatCannotWriteSaysWhyAndStaysOpen)
+{
+    CreateDefaultIni();
+    for (const Dialog& dialog : dialogs()) {
+        SCOPED_TRACE(dialog.name);
+        const std::string before = readFile(glbIniFile);
+        std::unique_ptr<QDialog> d(dialog.open());
+        dialog.change(d.get());
+        prompt->clearRecords();
+        injectLockFailure(1);
+        d->findChild<QPushButton*>("cmdOK")->click();
+        injectLockFailure(0);
+        EXPECT_EQ(boxTexts(),
+                  std::vector<std::string>{"The settings could not be written to " + glbIniFile +
+                                           CRLF + "The file is in use by another program"});
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_NE(d->result(), QDialog::Accepted);
+        EXPECT_EQ(readFile(glbIniFile), before);
+
+        d->findChild<QPushButton*>("cmdOK")->click();
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(d->result(), QDialog::Accepted);
+        EXPECT_EQ(prompt->records().size(), 1u);
+    }
 }
 
 TEST_F(DialcraftOptionDialogsTest, EachOpensModallyOverItsOwnerAsAFixedDialog)

@@ -138,10 +138,7 @@ TEST_F(FaultInjectionTest, WritersOfTheDiaryAndTheSettingsLeaveTheirFilesWhole)
              writeFile(glbIniFile,
                        "; kept\r\n[diary]\r\ndataPath=/srv/x/\r\n\r\n[Other]\r\nk=v\r\n");
          },
-         [] {
-             WriteINI("diary", "HoursPerDay", "8", glbIniFile);
-             return std::nullopt;
-         },
+         [] { return std::optional<bool>(WriteINI("diary", "HoursPerDay", "8", glbIniFile)); },
          nullptr},
     };
     for (const FaultCase& c : cases) runFaultCase(c);

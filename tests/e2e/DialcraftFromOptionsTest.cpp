@@ -142,8 +142,8 @@ TEST_F(DialcraftFromTidewireTest, OptionsWaitsForDialcraftAndReadsTheSettingsAga
     // Complete settings, as Dialcraft made them, for a toolbar in local mode.
     CreateDefaultIni();
     glbForceIniWrite = false;
-    WriteINI("diary", "dataPath", data, glbIniFile);
-    WriteINI("Network", "runLocalModeOnly", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("diary", "dataPath", data, glbIniFile));
+    EXPECT_TRUE(WriteINI("Network", "runLocalModeOnly", "1", glbIniFile));
     const std::string before = readFile(glbIniFile);
     frmNetToolbarMain& w = load();
     w.timerSecond->stop();

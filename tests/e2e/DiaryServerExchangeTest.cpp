@@ -27,8 +27,9 @@ protected:
         for (const char* u : {"alice", "bob"})
             QDir().mkpath(QString::fromStdString(joinPath(share, u)));
         QDir().mkpath(QString::fromStdString(data));
-        profileWrite(glbIniFile, "diary", "dataPath", data);
-        profileWrite(glbIniFile, "Network", "datapath", joinPath(share, "alice") + "/");
+        EXPECT_TRUE(profileWrite(glbIniFile, "diary", "dataPath", data));
+        EXPECT_TRUE(
+            profileWrite(glbIniFile, "Network", "datapath", joinPath(share, "alice") + "/"));
         glbClientsNetworkDatapath.clear();
         glbDiaryDatapath.clear();
         gBoolLocalModeOnly = gBoolNetworkPathFound = gBoolServerAlive = false;
@@ -89,7 +90,7 @@ TEST_F(DiaryServerExchangeTest, PresenceCheckIsAnsweredAndTheUserListShowsStatus
 {
     startServer();
     // Without its trailing separator the folder is still the one used.
-    profileWrite(glbIniFile, "Network", "datapath", joinPath(share, "alice"));
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", joinPath(share, "alice")));
     QElapsedTimer t;
     t.start();
     InitialiseClient();

@@ -35,8 +35,8 @@ protected:
         for (const char* u : {"alice", "bob"}) QDir().mkpath(QString::fromStdString(share + u));
         // alice: this process, her program folder the test's own.
         QDir().mkpath(QString::fromStdString(path("data")));
-        profileWrite(glbIniFile, "diary", "dataPath", path("data") + "/");
-        profileWrite(glbIniFile, "Network", "datapath", share + "alice/");
+        EXPECT_TRUE(profileWrite(glbIniFile, "diary", "dataPath", path("data") + "/"));
+        EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", share + "alice/"));
         writeFile(path("data/USERS.TXT"), "alice\r\nbob\r\n");
         glbClientsNetworkDatapath.clear();
         gBoolLocalModeOnly = gBoolServerAlive = false;

@@ -58,7 +58,7 @@ protected:
 
 TEST_F(GatherlyFromAlmanor, PlanAMeetingStartsTheProgramFoldersGatherly)
 {
-    WriteINI("Network", "runLocalModeOnly", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("Network", "runLocalModeOnly", "1", glbIniFile));
     frmClientDiaryMain& w = load();
     expectGatherlyStarts(folder(), [&] { w.menuItem("mnuAppPlanMeeting")->trigger(); });
     EXPECT_TRUE(prompt->records().empty());

@@ -49,10 +49,10 @@ TEST(PlacementGeometry, ClampsToTheScreen)
 
 TEST_F(PlacementTest, LoadsAndSavesTheWindowsSection)
 {
-    WriteINI("frmClipboard", "Left", "300", glbIniFile);
-    WriteINI("frmClipboard", "Top", " 450.4 ", glbIniFile);
-    WriteINI("frmClipboard", "Width", "6000", glbIniFile);
-    WriteINI("frmClipboard", "Height", "4500", glbIniFile);
+    EXPECT_TRUE(WriteINI("frmClipboard", "Left", "300", glbIniFile));
+    EXPECT_TRUE(WriteINI("frmClipboard", "Top", " 450.4 ", glbIniFile));
+    EXPECT_TRUE(WriteINI("frmClipboard", "Width", "6000", glbIniFile));
+    EXPECT_TRUE(WriteINI("frmClipboard", "Height", "4500", glbIniFile));
 
     QWidget window;
     window.setObjectName("frmClipboard");

@@ -560,10 +560,11 @@ int main(int argc, char** argv)
     glbIniFile = joinPath(root, "daybrook.ini");
     CreateDefaultIni();
     QDir().mkpath(QString::fromStdString(root + "/data"));
-    WriteINI("diary", "dataPath", root + "/data/", glbIniFile);
-    WriteINI("calendar", "ShowFileList", "1", glbIniFile);
-    WriteINI("ClientMain", "width", "18000", glbIniFile);
-    WriteINI("ClientMain", "height", "12000", glbIniFile);
+    if (!WriteINI("diary", "dataPath", root + "/data/", glbIniFile) ||
+        !WriteINI("calendar", "ShowFileList", "1", glbIniFile) ||
+        !WriteINI("ClientMain", "width", "18000", glbIniFile) ||
+        !WriteINI("ClientMain", "height", "12000", glbIniFile))
+        return 2;
     InitDiaryPaths("");
     std::vector<EventRecord> events = month();
     AddDiaryRecords(events);

@@ -147,9 +147,10 @@ bool mainWindow(const QString& out, const std::string& work)
 {
     defaultSettings(work);
     // A fixed folder, so that the picture is the same on every run.
-    WriteINI("diary", "dataPath", "/home/jsmith/daybrook/", glbIniFile);
-    WriteINI("Network", "dataPath", "N:/users/jsmith/", glbIniFile);
-    WriteINI("Network", "security", "2", glbIniFile);
+    if (!WriteINI("diary", "dataPath", "/home/jsmith/daybrook/", glbIniFile) ||
+        !WriteINI("Network", "dataPath", "N:/users/jsmith/", glbIniFile) ||
+        !WriteINI("Network", "security", "2", glbIniFile))
+        return false;
     frmDialcraftMain window;
     window.Form_Load();
     return save(&window, out, "dialcraft_main.png");

@@ -225,9 +225,10 @@ int main(int argc, char** argv)
     // with no share its refresh keeps to the local results at once.
     glbIniFile = joinPath(folder.path().toStdString(), "daybrook.ini");
     WriteDefaultColours();
-    WriteINI("appointments", "Wordwrap", "1", glbIniFile);
-    WriteINI("appointments", "Autosize", "1", glbIniFile);
-    WriteINI("appointments", "RowHeightMax", "750", glbIniFile);
+    if (!WriteINI("appointments", "Wordwrap", "1", glbIniFile) ||
+        !WriteINI("appointments", "Autosize", "1", glbIniFile) ||
+        !WriteINI("appointments", "RowHeightMax", "750", glbIniFile))
+        return 2;
     glbClientsNetworkDatapath = joinPath(folder.path().toStdString(), "no share") + "/";
     glbAttendeeList = "demo, colleague, anna.berg, tom, maria.lopez-hughes, ";
     ShotPlanner planner;
@@ -242,8 +243,9 @@ int main(int argc, char** argv)
 
     // Glimra reads the same settings; its user list is the one the toolbar
     // copied into the local data folder (here the program folder).
-    WriteINI("network", "dataPath", joinPath(folder.path().toStdString(), "share/demo") + "/",
-             glbIniFile);
+    if (!WriteINI("network", "dataPath", joinPath(folder.path().toStdString(), "share/demo") + "/",
+                  glbIniFile))
+        return 2;
     std::string userList;
     for (const char* name : Users) userList += std::string(name) + "\r\n";
     if (!writeFileAtomic(joinPath(folder.path().toStdString(), "users.txt"), userList)) return 2;
@@ -261,7 +263,7 @@ int main(int argc, char** argv)
         !writeFileAtomic(joinPath(data, "common_locations.txt"),
                          "Lunch Room\r\nBoard room\r\nRoom 1\r\nRoom 2\r\n"))
         return 2;
-    WriteINI("diary", "dataPath", data + "/", glbIniFile);
+    if (!WriteINI("diary", "dataPath", data + "/", glbIniFile)) return 2;
     frmPlanMeeting booking;
     booking.Form_Load();
     booking.txtDetails->setPlainText("Budget review for the second quarter");

@@ -174,7 +174,7 @@ int main(int argc, char** argv)
                                      {"LowSpaceWarningInMb_1", "100"},
                                      {"Disk_2", "D:"},
                                      {"LowSpaceWarningInMb_2", "500"}})
-        WriteINI("general", key, value, glbIniFile);
+        ok = WriteINI("general", key, value, glbIniFile) && ok;
     window.resize(twipsToPixels(4000), twipsToPixels(2700));
     CheckDiskSpace(&window);
     window.timerScroll->stop();
@@ -182,12 +182,13 @@ int main(int argc, char** argv)
     ok = save(&window, out, "tidewire_disk_low.png") && ok;
     window.StopScrollingMessage();
 
-    WriteINI("calendarView", "fontName", "Arial", glbIniFile);
-    WriteINI("calendarView", "fontSize", "9", glbIniFile);
-    WriteINI("calendarView", "showtoday", "1", glbIniFile);
-    WriteINI("calendarView", "showWeeks", "1", glbIniFile);
-    WriteINI("calendarView", "height", "6000", glbIniFile);
-    WriteINI("calendarView", "width", "6000", glbIniFile);
+    for (const auto& [key, value] : {std::pair{"fontName", "Arial"},
+                                     {"fontSize", "9"},
+                                     {"showtoday", "1"},
+                                     {"showWeeks", "1"},
+                                     {"height", "6000"},
+                                     {"width", "6000"}})
+        ok = WriteINI("calendarView", key, value, glbIniFile) && ok;
     frmCalendarView* calendar = ShowCalendarView();
     ok = save(calendar, out, "tidewire_calendar.png") && ok;
     const QSize month = calendar->mv->monthSize();

@@ -74,13 +74,12 @@ bool serverShares(const QString& out, const std::string&)
 
 bool allShares(const QString& out, const std::string&)
 {
-    WriteINI("path", "default", "/home/demo/daybrook/", mountelIniFile());
+    if (!WriteINI("path", "default", "/home/demo/daybrook/", mountelIniFile())) return false;
     frmMapServerPath window;
     window.Form_Load();
     selectEntry(window.lstNetworkPaths, "//FILESERVER/NETDATA");
     const bool ok = save(&window, out, "mountel_all_shares.png");
-    WriteINI("path", "default", "", mountelIniFile());
-    return ok;
+    return WriteINI("path", "default", "", mountelIniFile()) && ok;
 }
 
 bool mapped(const QString& out, const std::string&)

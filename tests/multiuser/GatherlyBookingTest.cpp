@@ -345,7 +345,7 @@ TEST_F(GatherlyBookingTest, AFolderThatCannotBeWrittenBooksNothingAndKeepsTheWin
 
 TEST_F(GatherlyBookingTest, LocalModeIsToldAndTheWindowWorksTheSame)
 {
-    profileWrite(glbIniFile, "Network", "runLocalModeOnly", " 1 ");
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "runLocalModeOnly", " 1 "));
     frmPlanMeeting& w = loadWithDetails("Budget review");
     ASSERT_EQ(titles(), std::vector<std::string>{"Running Local Mode without Data"});
     EXPECT_EQ(prompt->records()[0].icon, PromptIcon::Information);

@@ -261,7 +261,7 @@ TEST_F(GatherlyWindowTest, UserColumnsShareTheGridsWidthUnlessAutosizeWidth)
         EXPECT_EQ(w->grdUsers->columnWidth(c), twipsToPixels(share)) << c;
     EXPECT_GT(w->grdUsers->columnWidth(3), 700);
 
-    profileWrite(glbIniFile, "appointments", "AutosizeWidth", "1");
+    EXPECT_TRUE(profileWrite(glbIniFile, "appointments", "AutosizeWidth", "1"));
     w->grdUsers->setColumnWidth(3, 50);
     w->resize(2000, 700);
     QApplication::processEvents();

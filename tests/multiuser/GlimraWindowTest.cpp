@@ -126,7 +126,7 @@ TEST_F(GlimraWindowTest, StartsWithEveryListedUserAndAsksTheServerForThemAroundT
 TEST_F(GlimraWindowTest, HasGlimrasControlsMenusAndToolTips)
 {
     glbClientsNetworkDatapath = path("no share") + "/";
-    profileWrite(glbIniFile, "Network", "datapath", glbClientsNetworkDatapath);
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", glbClientsNetworkDatapath));
     frmGlimra* w = load();
     EXPECT_FALSE(w->cmdClose);
     EXPECT_FALSE(w->findChild<QPushButton*>("cmdClose"));
@@ -266,14 +266,14 @@ TEST_F(GlimraWindowTest, TheFoundLengthIsGroupedInThousandsAndEmptyForNothing)
 TEST_F(GlimraWindowTest, TheCloseBoxAndExitSaveThePlaceAndEndTheProgram)
 {
     glbClientsNetworkDatapath = path("no share") + "/";
-    profileWrite(glbIniFile, "Network", "datapath", glbClientsNetworkDatapath);
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", glbClientsNetworkDatapath));
     const std::pair<const char*, std::function<void(frmGlimra*)>> ways[] = {
         {"close box", [](frmGlimra* w) { w->close(); }},
         {"E&xit", [](frmGlimra* w) { w->mnuFileExit->trigger(); }},
     };
     for (const auto& [name, end] : ways) {
         SCOPED_TRACE(name);
-        profileWrite(glbIniFile, "frmGlimra", "Width", "");
+        EXPECT_TRUE(profileWrite(glbIniFile, "frmGlimra", "Width", ""));
         ender->codes.clear();
         frmGlimra* w = load();
         w->resize(900, 640);
@@ -289,7 +289,7 @@ TEST_F(GlimraWindowTest, TheCloseBoxAndExitSaveThePlaceAndEndTheProgram)
 TEST_F(GlimraWindowTest, HelpOpensTheUsersPageAndAboutStartsTheVersionReport)
 {
     glbClientsNetworkDatapath = path("no share") + "/";
-    profileWrite(glbIniFile, "Network", "datapath", glbClientsNetworkDatapath);
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", glbClientsNetworkDatapath));
     auto opener = std::make_shared<RecordingDesktopOpen>();
     setDesktopOpen(opener);
     QDir().mkpath(QString::fromStdString(path("help")));
@@ -311,7 +311,7 @@ TEST_F(GlimraWindowTest, HelpOpensTheUsersPageAndAboutStartsTheVersionReport)
 
 TEST_F(GlimraWindowTest, LocalModeSaysSoThenThePingAndTheCachedData)
 {
-    profileWrite(glbIniFile, "Network", "runLocalModeOnly", " 1 ");
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "runLocalModeOnly", " 1 "));
     load();
     EXPECT_TRUE(gBoolLocalModeOnly);
     std::vector<std::string> titles;
@@ -328,7 +328,7 @@ TEST_F(GlimraWindowTest, LocalModeSaysSoThenThePingAndTheCachedData)
 
 TEST_F(GlimraWindowTest, AnEmptyNetworkSettingIsReadTwiceAndLoggedAndTheStartGoesOn)
 {
-    profileWrite(glbIniFile, "Network", "datapath", "");
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", ""));
     frmGlimra* w = load();
     EXPECT_EQ(glbClientsNetworkDatapath, "");
     const std::vector<std::string> s = steps();

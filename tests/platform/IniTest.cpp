@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
@@ -131,13 +132,13 @@ TEST_F(IniTest, EmptyValueWarnsOnlyFromLogLevelThree)
 
 TEST_F(IniTest, WriteCreatesWhatIsMissingAndKeepsEveryOtherLine)
 {
-    WriteINI("Network", "dataPath", "X:\\diary\\", glbIniFile);
+    EXPECT_TRUE(WriteINI("Network", "dataPath", "X:\\diary\\", glbIniFile));
     EXPECT_EQ(readFile(glbIniFile), "[Network]\r\ndataPath=X:\\diary\\\r\n");
 
     writeFile(glbIniFile, Sample);
-    WriteINI("network", "DATAPATH", "new", glbIniFile);  // replaced in place
-    WriteINI("Network", "Added", "", glbIniFile);        // empty value keeps the key
-    WriteINI("Colour", "grid", "255", glbIniFile);       // new section at the end
+    EXPECT_TRUE(WriteINI("network", "DATAPATH", "new", glbIniFile));  // replaced in place
+    EXPECT_TRUE(WriteINI("Network", "Added", "", glbIniFile));        // empty value keeps the key
+    EXPECT_TRUE(WriteINI("Colour", "grid", "255", glbIniFile));       // new section at the end
     std::string expected = Sample;
     expected.replace(expected.find("dataPath =  \\\\server\\diary\\jsmith\\  "),
                      std::string("dataPath =  \\\\server\\diary\\jsmith\\  ").size(),
@@ -177,15 +178,48 @@ TEST_F(IniTest, WriteKeepsTheMarkTheLineEndsAndTurnsABareNameIntoAKey)
 TEST_F(IniTest, ValueWithLineBreakIsRefusedAndFileKept)
 {
     writeFile(glbIniFile, Sample);
-    WriteINI("Network", "dataPath", "x\r\n[Evil]\r\nk=v", glbIniFile);
-    WriteINI("Network", "dataPath", "x\ny", glbIniFile);
+    EXPECT_FALSE(WriteINI("Network", "dataPath", "x\r\n[Evil]\r\nk=v", glbIniFile));
+    EXPECT_FALSE(WriteINI("Network", "dataPath", "x\ny", glbIniFile));
     EXPECT_EQ(readFile(glbIniFile), Sample);
+}
+
+// A write that fails says why, and the settings module's log line carries it.
+TEST_F(IniTest, AFailedWriteGivesItsReason)
+{
+    const struct {
+        const char* name;
+        std::function<void()> arm;
+        std::string value;
+        std::string reason;
+    } cases[] = {
+        {"lock", [] { injectLockFailure(1); }, "v", "the file is in use by another program"},
+        {"full disk", [] { injectWriteFailure(1); }, "v", "No space left on device"},
+        {"line break", [] {}, "a\nb", "the value holds a line break"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(glbIniFile, Sample);
+        std::string reason;
+        c.arm();
+        EXPECT_FALSE(profileWrite(glbIniFile, "Network", "dataPath", c.value, &reason));
+        injectLockFailure(0);
+        injectWriteFailure(0);
+        EXPECT_EQ(reason, c.reason);
+        EXPECT_EQ(readFile(glbIniFile), Sample);
+    }
+    injectLockFailure(1);
+    EXPECT_FALSE(WriteINI("Network", "dataPath", "v", glbIniFile));
+    injectLockFailure(0);
+    EXPECT_NE(readFile(programLogPath())
+                  .find("WriteINI - could not write [Network] dataPath to " + glbIniFile +
+                        " - the file is in use by another program"),
+              std::string::npos);
 }
 
 TEST_F(IniTest, FileWithoutFinalLineEndGetsOneBeforeNewLines)
 {
     writeFile(glbIniFile, "[A]\nk=1");
-    WriteINI("A", "j", "2", glbIniFile);
+    EXPECT_TRUE(WriteINI("A", "j", "2", glbIniFile));
     EXPECT_EQ(readFile(glbIniFile), "[A]\nk=1\r\nj=2\r\n");
 }
 
@@ -193,7 +227,7 @@ TEST_F(IniTest, FoundWithoutRegardToTheFileNameCase)
 {
     writeFile(path("DAYBROOK.INI"), "[diary]\r\ndataPath=/d/\r\n");
     EXPECT_EQ(ReadINI(path("daybrook.ini"), "diary", "dataPath"), "/d/");
-    WriteINI("diary", "dataPath", "/e/", path("daybrook.ini"));
+    EXPECT_TRUE(WriteINI("diary", "dataPath", "/e/", path("daybrook.ini")));
     EXPECT_EQ(readFile(path("DAYBROOK.INI")), "[diary]\r\ndataPath=/e/\r\n");
     EXPECT_FALSE(fileExists(path("daybrook.ini")));
 }

@@ -109,7 +109,7 @@ TEST_F(ExchangeRaceTest, AMarkerLeftTakenByAProgramThatEndedIsPutBackAtStart)
     writeFile(dead, "changed\r\n");
     writeFile(running, "being sent\r\n");
     writeFile(marker(), "saved since\r\n");
-    profileWrite(glbIniFile, "Network", "runLocalModeOnly", "1");
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "runLocalModeOnly", "1"));
     InitialiseClient();
     EXPECT_EQ(readFile(marker()), "saved since\r\nchanged\r\n");
     EXPECT_FALSE(fileExists(dead));
@@ -139,7 +139,7 @@ TEST_F(ExchangeRaceTest, AMonthLockedByAnotherProgramIsNotReadAndKeepsItsMarker)
 TEST_F(ExchangeRaceTest, ADataFolderUnderAPlainFileEndsNothing)
 {
     writeFile(path("plain"), "a file, not a folder\r\n");
-    profileWrite(glbIniFile, "diary", "dataPath", path("plain") + "/sub/");
+    EXPECT_TRUE(profileWrite(glbIniFile, "diary", "dataPath", path("plain") + "/sub/"));
     EXPECT_NO_THROW(SendMessageToUsers("bob", "hello"));
     EXPECT_NO_THROW(SendPendingMessages());
     EXPECT_NO_THROW(UpdateServerWithChangedFiles(path("plain") + "/sub/"));

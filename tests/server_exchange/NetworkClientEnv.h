@@ -31,7 +31,7 @@ protected:
         share = path("share");
         data = path("data") + "/";
         QDir().mkpath(QString::fromStdString(data));
-        profileWrite(glbIniFile, "diary", "dataPath", data);
+        EXPECT_TRUE(profileWrite(glbIniFile, "diary", "dataPath", data));
         glbClientsNetworkDatapath.clear();
         gBoolLocalModeOnly = false;
         gBoolNetworkPathFound = false;
@@ -59,7 +59,7 @@ protected:
     {
         const std::string folder = joinPath(share, user) + "/";
         QDir().mkpath(QString::fromStdString(folder));
-        profileWrite(glbIniFile, "Network", "datapath", folder);
+        EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", folder));
         return folder;
     }
 

@@ -28,9 +28,9 @@ TEST_F(NetworkClientTest, MyUserNameIsTheLastFolderName)
 TEST_F(NetworkClientTest, LocalDiaryFolderAlwaysEndsWithASeparator)
 {
     EXPECT_EQ(GetLocalDiaryFolder(), data);
-    profileWrite(glbIniFile, "diary", "dataPath", path("data"));
+    EXPECT_TRUE(profileWrite(glbIniFile, "diary", "dataPath", path("data")));
     EXPECT_EQ(GetLocalDiaryFolder(), data);
-    profileWrite(glbIniFile, "diary", "dataPath", "");
+    EXPECT_TRUE(profileWrite(glbIniFile, "diary", "dataPath", ""));
     EXPECT_EQ(GetLocalDiaryFolder(), folder() + "/");
 }
 
@@ -38,7 +38,7 @@ TEST_F(NetworkClientTest, StartWithoutAServerLeavesTheRightState)
 {
     // " 1 " counts as local mode: no folder is looked for, nothing is asked.
     useFolder("alice");
-    profileWrite(glbIniFile, "Network", "runLocalModeOnly", "\" 1 \"");
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "runLocalModeOnly", "\" 1 \""));
     InitialiseClient();
     EXPECT_TRUE(gBoolLocalModeOnly);
     EXPECT_FALSE(gBoolNetworkPathFound);
@@ -53,8 +53,8 @@ TEST_F(NetworkClientTest, StartWithoutAServerLeavesTheRightState)
 
     // A folder that is not there: running local, one log line.
     gBoolLocalModeOnly = false;
-    profileWrite(glbIniFile, "Network", "runLocalModeOnly", "0");
-    profileWrite(glbIniFile, "Network", "datapath", joinPath(share, "nobody"));
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "runLocalModeOnly", "0"));
+    EXPECT_TRUE(profileWrite(glbIniFile, "Network", "datapath", joinPath(share, "nobody")));
     InitialiseClient();
     EXPECT_FALSE(gBoolNetworkPathFound);
     EXPECT_FALSE(gBoolServerAlive);

@@ -201,7 +201,7 @@ TEST_F(ToolbarMenusTest, TextEditorTakesTheNotePadBesideTheProgramFolderOnly)
     QDir().mkpath(QString::fromStdString(path("suite/programs")));
     makeExecutable(path("editor"));
     frmNetToolbarMain& w = loadStill();
-    WriteINI("general", "texteditorEXE", path("editor"), glbIniFile);
+    EXPECT_TRUE(WriteINI("general", "texteditorEXE", path("editor"), glbIniFile));
 
     // A note pad beside the current folder, not beside the program folder.
     makeExecutable(path("work/scrivlet/scrivlet"));

@@ -83,8 +83,8 @@ protected:
 
 TEST_F(JotwellWindowTest, LoadListsTheQuickEventsAndTicksTheSwitchesFromTheSettings)
 {
-    WriteINI("Jotwell", "OkToRunBatchMode", "yes", glbIniFile);
-    WriteINI("Jotwell", "ExitAfterAdd", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("Jotwell", "OkToRunBatchMode", "yes", glbIniFile));
+    EXPECT_TRUE(WriteINI("Jotwell", "ExitAfterAdd", "1", glbIniFile));
     frmJotwell w;
     EXPECT_EQ(w.windowTitle(), "Jotwell for Corvane Softwares Diary");
     EXPECT_EQ(listed(*w.lstEvents),
@@ -111,6 +111,22 @@ TEST_F(JotwellWindowTest, LoadListsTheQuickEventsAndTicksTheSwitchesFromTheSetti
     EXPECT_EQ(ReadINI(glbIniFile, "Jotwell", "OkToRunBatchMode"), "YES");
     w.mnuOptionsAllowBatch->trigger();
     EXPECT_EQ(ReadINI(glbIniFile, "Jotwell", "OkToRunBatchMode"), "NO");
+}
+
+// A switch the file does not take (its lock refused) is shown in one box
+// naming the file and the reason; it holds for this run.
+TEST_F(JotwellWindowTest, ASwitchTheFileDidNotTakeIsShown)
+{
+    frmJotwell w;
+    const std::string before = readFile(glbIniFile);
+    injectLockFailure(1);
+    w.mnuOptionsExitAfterAdd->trigger();
+    injectLockFailure(0);
+    EXPECT_TRUE(w.mnuOptionsExitAfterAdd->isChecked());
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "The settings could not be written to " + glbIniFile +
+                                             CRLF + "The file is in use by another program");
+    EXPECT_EQ(readFile(glbIniFile), before);
 }
 
 TEST_F(JotwellWindowTest, RecordingAddsOnceAMinuteAndClearsOnlyTheDetails)
@@ -149,7 +165,7 @@ TEST_F(JotwellWindowTest, RecordingAddsOnceAMinuteAndClearsOnlyTheDetails)
 
 TEST_F(JotwellWindowTest, ExitAfterAddEndsWithoutSavingThePlaceAndClosingSavesIt)
 {
-    WriteINI("Jotwell", "ExitAfterAdd", "1", glbIniFile);
+    EXPECT_TRUE(WriteINI("Jotwell", "ExitAfterAdd", "1", glbIniFile));
     {
         frmJotwell w;
         select(w, 0);
