@@ -1,6 +1,7 @@
 #include <string_view>
 #include <vector>
 
+#include "almanor/views/modDiary.h"
 #include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -61,13 +62,13 @@ bool keepMonthCopies(const std::string& month, const std::string& before, const 
 
 }  // namespace
 
-void AddQuickNote(const QDate& date, const std::string& details, bool remind,
+bool AddQuickNote(const QDate& date, const std::string& details, bool remind,
                   const std::string& time, const std::string& reference,
                   const std::string& location, std::int16_t isPrivate)
 {
     if (!date.isValid()) {
         WriteLog("AddQuickNote - no date for the note - not added: " + details, 0);
-        return;
+        return false;
     }
     const std::string month = GetDiaryFileNameForDate(date);
     EventRecord record;
@@ -84,8 +85,18 @@ void AddQuickNote(const QDate& date, const std::string& details, bool remind,
         record.TimeRemind = time;
     }
     // Handed over at once, so the month is not marked for the poll's send.
-    addEvent(record, Mark::No);
+    const bool added = addEvent(record, Mark::No);
+    glbCurrentDiaryFile = month;
+    // A note the month holds already stands as added; one the month did not
+    // take is not sent: the server must not hear of a change that was not
+    // made.
+    if (!added && !EventInFile(record.DateEvent, record.TimeEvent, record.details)) {
+        reportNotFiled(record);
+        return false;
+    }
+    // A month that cannot go now is left marked for the once-a-second send.
     SendDataFileToServer(month, false);
+    return true;
 }
 
 bool DeleteEventFromDiary(const EventRecord& record, bool resend)

@@ -81,14 +81,15 @@ void step(const std::function<void()>& run)
     }
 }
 
-// A note of the text in today's diary at the present hour and minute.
-void addNoteNow(const std::string& text)
+// A note of the text in today's diary at the present hour and minute; false
+// when the diary did not take it (its box has been shown).
+bool addNoteNow(const std::string& text)
 {
     const QDateTime now = clockNow();
-    AddQuickNote(now.date(), text, false,
-                 FormatTimeHHMM(static_cast<std::int16_t>(now.time().hour()),
-                                static_cast<std::int16_t>(now.time().minute())),
-                 "", "", 0);
+    return AddQuickNote(now.date(), text, false,
+                        FormatTimeHHMM(static_cast<std::int16_t>(now.time().hour()),
+                                       static_cast<std::int16_t>(now.time().minute())),
+                        "", "", 0);
 }
 
 std::string notePrompt(bool noteMode)
@@ -245,8 +246,7 @@ void frmNetToolbarMain::addNoteFromBox()
         show();
         frmQuickAdd quickAdd(this);
         quickAdd.exec();
-    } else {
-        addNoteNow(text);
+    } else if (addNoteNow(text)) {
         lblScroll->setText("Added Note to Diary");
         setNotesText("");
     }
@@ -306,7 +306,8 @@ void frmNetToolbarMain::txtNotes_Enter()
     txtNotes_Change();
     const std::string text = fromTyped(txtNotes->toPlainText());
     if (notesInNoteMode()) {
-        addNoteNow(text);
+        // A note the diary did not take stays in the box to be tried again.
+        if (!addNoteNow(text)) return;
         lblScroll->setText("Added Note to Diary");
         WriteLog("Adding '" + text + "' (user pressed enter)", 4);
     } else if (gBoolServerAlive) {

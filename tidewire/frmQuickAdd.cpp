@@ -151,11 +151,32 @@ void frmQuickAdd::cmdOK_Click()
     const std::string reference = listChoice(lstType);
     const std::string location = listChoice(lstLocation);
     const std::int16_t isPrivate = chkPrivate->isChecked() ? 1 : 0;
-    if (addNoteHook())
-        addNoteHook()(date, details, remind, time, reference, location, isPrivate);
+    const bool added =
+        addNoteHook() ? addNoteHook()(date, details, remind, time, reference, location, isPrivate)
+                      : AddQuickNote(date, details, remind, time, reference, location, isPrivate);
+    if (added) {
+        accept();
+        return;
+    }
+    // The note the diary did not take stays in the dialog with all its
+    // values, for the user to try again or cancel. Hiding ended a modal run:
+    // exec shows the dialog again.
+    if (execRunning_)
+        showAgain_ = true;
     else
-        AddQuickNote(date, details, remind, time, reference, location, isPrivate);
-    accept();
+        show();
+}
+
+int frmQuickAdd::exec()
+{
+    execRunning_ = true;
+    int result = QDialog::Rejected;
+    do {
+        showAgain_ = false;
+        result = QDialog::exec();
+    } while (showAgain_);
+    execRunning_ = false;
+    return result;
 }
 
 void frmQuickAdd::cmdCancel_Click()

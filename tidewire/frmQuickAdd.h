@@ -45,15 +45,22 @@ public:
     QListWidget* lstLocation = nullptr;
 
     // Where "OK" sends the seven values; AddQuickNote unless a test listens.
-    using AddNote = std::function<void(const QDate&, const std::string&, bool, const std::string&,
+    // False keeps the dialog open with its values.
+    using AddNote = std::function<bool(const QDate&, const std::string&, bool, const std::string&,
                                        const std::string&, const std::string&, std::int16_t)>;
     static void setAddNote(AddNote addNote);
+
+    // Modal until a note is added or the user cancels.
+    int exec() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setCaptionFor(bool reminder, const QDate& date);
+
+    bool execRunning_ = false;
+    bool showAgain_ = false;
 };
 
 }  // namespace daybrook

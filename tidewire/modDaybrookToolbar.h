@@ -104,9 +104,12 @@ frmNetToolbarMain* toolbarWindow();
 // Adds a note to the month of the date (no second copy of a note already
 // there) and hands that month to the server; a month that cannot go now is
 // left marked for the once-a-second send. isPrivate 1 makes it private.
-void AddQuickNote(const QDate& date, const std::string& details, bool remind,
-                  const std::string& time, const std::string& reference,
-                  const std::string& location, std::int16_t isPrivate);
+// True when the month holds the note, added now or before; a note the month
+// did not take is shown in a box ("Problem saving the event") and nothing is
+// sent.
+[[nodiscard]] bool AddQuickNote(const QDate& date, const std::string& details, bool remind,
+                                const std::string& time, const std::string& reference,
+                                const std::string& location, std::int16_t isPrivate);
 // Removes every meeting line of the record's date, time and details from
 // its month, under the month's lock, keeping the month as it was in
 // "<month>.BAK" and the new one in "<month>._TEMP"; each removed line goes

@@ -195,9 +195,6 @@ bool loadedMonthHolds(const std::string& dateText)
     return gBoolExtraDiaryDataLoaded && monthOfFile(glbExtraDiaryFile) == month;
 }
 
-namespace {
-
-// The box of an event that its month file did not take.
 void reportNotFiled(const EventRecord& record)
 {
     const std::string text = "The event '" + record.details + "' of " + record.DateEvent +
@@ -206,6 +203,8 @@ void reportNotFiled(const EventRecord& record)
     thePrompt().messageBox(text + CRLF + "The diary was not changed.", PromptButtons::OK,
                            PromptIcon::Critical, "Problem saving the event");
 }
+
+namespace {
 
 // The question of a meeting that left the diary, as a delete asks it.
 void offerCancellation(const EventRecord& record)

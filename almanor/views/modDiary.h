@@ -74,6 +74,10 @@ void ReloadIfFileChanged();
 void addEventSlot();
 void dropEventSlot();
 
+// The box of an event that its month file did not take ("Problem saving the
+// event"), for every program that adds to the diary in the user's sight.
+void reportNotFiled(const EventRecord& record);
+
 // Whether the loaded records hold the month of a "yyyymmdd" date, so that a
 // save of the loaded month writes an event of that date to its own file.
 bool loadedMonthHolds(const std::string& dateText);

@@ -205,7 +205,7 @@ TEST_F(ExchangeRoundTripTest, AQuickNoteMadeWhileTheServerIsDownGoesOnceItAnswer
 {
     actAs("alice");
     gBoolNetworkPathFound = true;
-    AddQuickNote(QDate(2000, 1, 5), "Call Tavo", false, "0930", "", "", 0);
+    ASSERT_TRUE(AddQuickNote(QDate(2000, 1, 5), "Call Tavo", false, "0930", "", "", 0));
     EXPECT_TRUE(fileExists(marker()));
     UpdateServerWithChangedFiles(data);
     EXPECT_TRUE(fileExists(marker()));

@@ -42,6 +42,7 @@ protected:
                                        const std::string& time, const std::string& reference,
                                        const std::string& location, std::int16_t isPrivate) {
             added.push_back({d, details, remind, time, reference, location, isPrivate});
+            return true;
         });
     }
     void TearDown() override

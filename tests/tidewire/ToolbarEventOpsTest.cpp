@@ -88,8 +88,8 @@ TEST_F(ToolbarEventOpsTest, QuickNotesCarryTheirFieldsAndTheMonthIsHandedOver)
         SCOPED_TRACE(c.name);
         std::remove(january().c_str());
         std::remove(marker().c_str());
-        AddQuickNote(QDate(2000, 1, 5), c.details, c.remind, "1015", c.reference, c.location,
-                     c.isPrivate);
+        EXPECT_TRUE(AddQuickNote(QDate(2000, 1, 5), c.details, c.remind, "1015", c.reference,
+                                 c.location, c.isPrivate));
         const auto added = lines();
         ASSERT_EQ(added.size(), 1u);
         const EventRecord r = recordOf(added[0]);
@@ -107,9 +107,10 @@ TEST_F(ToolbarEventOpsTest, QuickNotesCarryTheirFieldsAndTheMonthIsHandedOver)
         EXPECT_TRUE(fileExists(marker()));
     }
 
-    // The same note again adds nothing, and the month still goes.
+    // The same note again adds nothing, stands as added, and the month
+    // still goes.
     std::remove(marker().c_str());
-    AddQuickNote(QDate(2000, 1, 5), "one\r\ntwo", false, "1015", "", "", 0);
+    EXPECT_TRUE(AddQuickNote(QDate(2000, 1, 5), "one\r\ntwo", false, "1015", "", "", 0));
     EXPECT_EQ(lines().size(), 1u);
     EXPECT_TRUE(fileExists(marker()));
 }

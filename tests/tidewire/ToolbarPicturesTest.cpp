@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -255,6 +257,81 @@ TEST_F(ToolbarPicturesTest, PastedLinesAreRefusedInEitherMode)
         EXPECT_EQ(box(), "");
     }
     EXPECT_TRUE(notes("D200001.dat").empty());
+}
+
+// A note the month did not take (its lock refused): the box says so, the
+// text stays where the user typed it, nothing tells of a note added, the
+// month is untouched and nothing is handed to the server; the next note
+// that goes in does not carry the failed one.
+TEST_F(ToolbarPicturesTest, ANoteTheMonthDidNotTakeStaysWhereItWasTyped)
+{
+    frmNetToolbarMain& w = loadStill();
+    const std::string month = data + "D200001.dat";
+    writeFile(month, "\r\n");
+    const std::string before = readFile(month);
+    const std::string handedOver = month + "_NET";
+    const std::string marker = path("D200001.dat.dataChanged");
+    const auto failedOnce = [&](const std::string& how) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].title, "Problem saving the event");
+        EXPECT_EQ(readFile(month), before);
+        EXPECT_FALSE(fileExists(handedOver));
+        EXPECT_FALSE(fileExists(marker));
+        EXPECT_NE(w.lblScroll->text(), "Added Note to Diary");
+        prompt->clearRecords();
+    };
+
+    w.txtNotes_DblClick();
+    w.txtNotes->setPlainText("lunch");
+    injectLockFailure(1);
+    pressEnter(w.txtNotes);
+    injectLockFailure(0);
+    // An emptied box would open the modal quick add at the next click.
+    ASSERT_EQ(box(), "lunch");
+    failedOnce("Enter");
+
+    injectLockFailure(1);
+    click(w.imgToolbar[1]);
+    injectLockFailure(0);
+    ASSERT_EQ(box(), "lunch");
+    failedOnce("the picture");
+
+    // The quick add: its OK fails, and the dialog comes back with the
+    // values as they were; the user then cancels.
+    w.txtNotes->clear();
+    QPointer<frmQuickAdd> dlg;
+    bool cameBack = false;
+    QTimer::singleShot(0, [&] {
+        dlg = qobject_cast<frmQuickAdd*>(QApplication::activeModalWidget());
+        ASSERT_NE(dlg, nullptr);
+        dlg->txtDetails->setPlainText("Order paper");
+        dlg->dtPickDate->setSelectedDate(QDate(2000, 1, 20));
+        dlg->dtPickDate_DateClick(QDate(2000, 1, 20));
+        injectLockFailure(1);
+        dlg->cmdOK_Click();
+        injectLockFailure(0);
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!dlg || !dlg->isVisible() || QApplication::activeModalWidget() != dlg) return;
+        watch.stop();
+        cameBack = dlg->txtDetails->toPlainText() == "Order paper" &&
+                   dlg->dtPickDate->selectedDate() == QDate(2000, 1, 20) &&
+                   dlg->chkRemind->isChecked();
+        dlg->cmdCancel_Click();
+    });
+    watch.start(5);
+    click(w.imgToolbar[1]);
+    EXPECT_TRUE(cameBack);
+    failedOnce("the quick add");
+
+    w.txtNotes->setPlainText("tea");
+    pressEnter(w.txtNotes);
+    EXPECT_EQ(box(), "");
+    const std::vector<EventRecord> added = notes("D200001.dat");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].details, "tea");
 }
 
 TEST_F(ToolbarPicturesTest, DoubleClickSwitchesTheModeAndItsPrompt)
