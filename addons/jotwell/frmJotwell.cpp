@@ -304,7 +304,10 @@ void frmJotwell::cmdRecordEvent_Click()
     record.TimeEvent = now.time().toString("HHmm").toStdString();
     record.details = fromTyped(txtDetails->toPlainText());
     record.length = fromTyped(txtLength->text());
-    modDiaryJotwell::AddDiaryRecord(record);
+    // A failed add has shown its box; the text and the window stay for the
+    // user to try again. An event the month holds already counts as added.
+    if (modDiaryJotwell::AddDiaryRecordOutcome(record) == modDiaryJotwell::AddOutcome::Failed)
+        return;
     txtDetails->clear();
     // Ends at once: the window's place is not saved.
     if (mnuOptionsExitAfterAdd->isChecked()) endProgram(0);

@@ -40,10 +40,10 @@ std::string DiaryFileForDate(const QDate& date);
 // its date, time and details. A failure is shown in a box and appends
 // nothing. True when the line was appended; record.id then holds the
 // identifier it received.
-bool AddDiaryRecord(EventRecord& record);
+[[nodiscard]] bool AddDiaryRecord(EventRecord& record);
 // The same add, telling a duplicate skipped from a failure (shown in a box).
 enum class AddOutcome { Added, AlreadyThere, Failed };
-AddOutcome AddDiaryRecordOutcome(EventRecord& record);
+[[nodiscard]] AddOutcome AddDiaryRecordOutcome(EventRecord& record);
 // Whether glbCurrentDiaryFile holds a line in which the three texts each
 // stand as a whole field: the date at the 5th character or later, the time at
 // the 9th or later, the details at the 12th or later, in any field.

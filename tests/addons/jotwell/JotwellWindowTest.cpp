@@ -184,6 +184,29 @@ TEST_F(JotwellWindowTest, ExitAfterAddEndsWithoutSavingThePlaceAndClosingSavesIt
     EXPECT_EQ(ReadINI(glbIniFile, "frmJotwell", "WindowState"), "0");
 }
 
+// A failed add (the month's lock refused) has shown its box: the typed text
+// and the window stay, even with "Exit Program When event is added" ticked,
+// and the month is as it was. The next try records the text once and ends.
+TEST_F(JotwellWindowTest, AFailedAddKeepsTheTextAndTheWindow)
+{
+    ASSERT_TRUE(WriteINI("Jotwell", "ExitAfterAdd", "1", glbIniFile));
+    frmJotwell w;
+    w.txtDetails->setPlainText("Called the bank");
+    const std::string before = monthFile();
+    injectLockFailure(1);
+    w.cmdRecordEvent_Click();
+    injectLockFailure(0);
+    EXPECT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(w.txtDetails->toPlainText(), "Called the bank");
+    EXPECT_TRUE(ender->codes.empty());
+    EXPECT_EQ(monthFile(), before);
+
+    w.cmdRecordEvent_Click();
+    EXPECT_EQ(recordLines(), 1u);
+    EXPECT_EQ(w.txtDetails->toPlainText(), "");
+    EXPECT_EQ(ender->codes, std::vector<int>{0});
+}
+
 TEST_F(JotwellWindowTest, AddThenCancelLeavesFileAndList)
 {
     const std::string before = readFile(path("quickadd.dat"));
