@@ -12,7 +12,6 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/views/DisplaySettings.h"
@@ -302,24 +301,22 @@ void frmClientDiaryMain::gridDays_DragDrop(const std::string& source, int x, int
     }
     gridDays_->setCurrentCell(row, column);
 
-    std::optional<std::pair<std::int32_t, EventRecord>> before;
     if (source == "lstTasks") {
         // A task that stays a task leaves the loaded month as it was.
         if (!MoveTaskToAppointment(lstTasks_, gridDays_)) return;
+        // The loaded month took the event as its file holds it; saved with
+        // it, this program knows the line as its own. The event stands in
+        // its file either way: a save that fails has shown its own box.
+        SaveDiaryArray();
     } else if (source == "gridDays") {
-        if (gintcur >= 0 && std::size_t(gintcur) < glbDiaryEvents.size())
-            before.emplace(gintcur, glbDiaryEvents[std::size_t(gintcur)]);
+        // A move the file did not take leaves the loaded month as it was,
+        // so the grid still shows where the event really stands.
         if (!moveDraggedEvent(row, column)) return;
     } else {
         return;
     }
 
     glbDragText.clear();
-    // A move the file did not take is taken back, so the grid shows where
-    // the event really stands.
-    if (!SaveDiaryArray() && before && std::size_t(before->first) < glbDiaryEvents.size() &&
-        glbDiaryEvents[std::size_t(before->first)].id == before->second.id)
-        glbDiaryEvents[std::size_t(before->first)] = before->second;
     DiaryTopLevelDisplay(MonthView1_->Value());
     cancelGridDrag(gridDragRunning);
     gBoolDragArmed = false;
@@ -346,15 +343,12 @@ bool frmClientDiaryMain::moveDraggedEvent(int row, int column)
     EventRecord moved = glbDiaryEvents[std::size_t(gintcur)];
     moved.TimeEvent = glbTimeSlots.SlotKeys[std::size_t(row)];
     moved.DateEvent = FormatDate(date, "yyyymmdd");
-    if (loadedMonthHolds(moved.DateEvent)) {
-        glbDiaryEvents[std::size_t(gintcur)] = moved;
-        return true;
-    }
-    // Saved with the loaded month it would land in the wrong file: its own
-    // month's file takes it first, under a new identifier there, and only
-    // then does the loaded month let it go.
-    if (!moveLoadedEvent(gintcur, moved)) return false;
-    gintcur = -1;
+    // Saved with the loaded month an event of another month would land in
+    // the wrong file: its own month's file takes it first, under a new
+    // identifier there, and only then does the loaded month let it go.
+    const bool staysLoaded = loadedMonthHolds(moved.DateEvent);
+    if (!changeLoadedEvent(gintcur, moved)) return false;
+    if (!staysLoaded) gintcur = -1;
     return true;
 }
 

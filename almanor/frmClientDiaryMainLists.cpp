@@ -70,11 +70,6 @@ std::int16_t asInt16(int value)
     return std::int16_t(std::clamp(value, -32768, 32767));
 }
 
-bool sameMonth(const std::string& a, const std::string& b)
-{
-    return a.size() >= 6 && b.size() >= 6 && a.compare(0, 6, b, 0, 6) == 0;
-}
-
 // The mouse of the lists and Label1, seen before the controls act on it.
 class ListEvents : public QObject {
 public:
@@ -508,20 +503,15 @@ void frmClientDiaryMain::MonthView1_DragDrop(const std::string& source, int x, i
 
 bool frmClientDiaryMain::moveEventToDate(const QDate& date)
 {
-    const std::size_t index = std::size_t(gintcur);
-    const EventRecord before = glbDiaryEvents[index];
+    EventRecord moved = glbDiaryEvents[std::size_t(gintcur)];
     const std::string target = FormatDate(date, "yyyymmdd");
-    // Year and month both: the same month of another year is another file.
-    if (sameMonth(before.DateEvent, target) || loadedMonthHolds(target)) {
-        glbDiaryEvents[index].DateEvent = target;
-        if (SaveDiaryArray()) return true;
-        glbDiaryEvents[index] = before;
-        return false;
-    }
-    EventRecord copy = before;
-    copy.DateEvent = target;
-    copy.DateRemind = target;
-    if (!moveLoadedEvent(std::int32_t(index), copy)) return false;
+    moved.DateEvent = target;
+    // Year and month both: the same month of another year is another file,
+    // where the event's reminder goes with it.
+    const bool staysLoaded = loadedMonthHolds(target);
+    if (!staysLoaded) moved.DateRemind = target;
+    if (!changeLoadedEvent(gintcur, moved)) return false;
+    if (staysLoaded) return true;
     gintcur = -1;
     WriteLog("moving an event to a different month in this version", 3);
     return true;

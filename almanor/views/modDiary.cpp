@@ -235,6 +235,25 @@ bool moveLoadedEvent(std::int32_t index, EventRecord& record)
     return moveToItsMonth(record, [index] { return deleteLoadedEvent(index); });
 }
 
+bool changeLoadedEvent(std::int32_t index, EventRecord& record)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= glbDiaryEvents.size()) {
+        WriteLog("changeLoadedEvent - no event at index " + std::to_string(index) +
+                     " - nothing changed: " + record.details,
+                 0);
+        return false;
+    }
+    if (!loadedMonthHolds(record.DateEvent)) return moveLoadedEvent(index, record);
+    const EventRecord before = glbDiaryEvents[std::size_t(index)];
+    glbDiaryEvents[std::size_t(index)] = record;
+    if (SaveDiaryArray()) return true;
+    // The save has said why. The loaded month goes back to what its file
+    // holds, so that neither the display nor a later save shows or writes
+    // the change the user was told had failed.
+    glbDiaryEvents[std::size_t(index)] = before;
+    return false;
+}
+
 void AddEvent(const QDate& date, const std::string& slotKey, const std::string& presetText)
 {
     if (!loadedMonthComplete()) return;
@@ -299,20 +318,16 @@ void EditEvent()
 
     EventRecord edited = glbDiaryEvents[std::size_t(gintcur)];
     if (gBoolEditChanged) {
-        if (yearMonth(edited.DateEvent) == yearMonth(oldRecord.DateEvent)) {
-            const bool saved = SaveDiaryArray();
-            gBoolEditChanged = false;
-            if (!saved) return;
-        } else {
-            // Destination first: the old month keeps the event until its
-            // new month holds it.
-            const EventRecord leaving = glbDiaryEvents[std::size_t(gintcur)];
-            if (!moveLoadedEvent(gintcur, edited)) {
-                if (currentIsValid()) glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
-                return;
-            }
+        // The dialog changed the loaded record: the change starts again from
+        // the record as its file holds it, and stands only once written.
+        glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
+        const EventRecord leaving = edited;
+        const bool leaves = !loadedMonthHolds(edited.DateEvent);
+        const bool changed = changeLoadedEvent(gintcur, edited);
+        gBoolEditChanged = false;
+        if (!changed) return;
+        if (leaves) {
             offerCancellation(leaving);
-            gBoolEditChanged = false;
             WriteLog("moving an event to a different month in this version", 0);
         }
     }
@@ -342,8 +357,7 @@ void RescheduleEvent()
 
     bool done;
     if (currentIsValid() && loadedMonthHolds(glbRescheduleRecord.DateEvent)) {
-        glbDiaryEvents[std::size_t(gintcur)] = glbRescheduleRecord;
-        done = SaveDiaryArray();
+        done = changeLoadedEvent(gintcur, glbRescheduleRecord);
         gBoolEditChanged = false;
     } else {
         // The dialog loaded another month, or the new date lies in a month
@@ -380,22 +394,15 @@ bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord)
         return false;
     }
 
+    EventRecord moved = newRecord;
     if (sameMonth) {
         // One rewrite of the month's file replaces the event by its new
         // form, under a new identifier as an append would give it.
-        const EventRecord before = glbDiaryEvents[std::size_t(index)];
-        EventRecord moved = newRecord;
         const std::string id = GetUniqueID(GetDiaryFileNameForDate(newDate), newDate, Separator);
         if (!id.empty()) moved.id = id;
-        glbDiaryEvents[std::size_t(index)] = moved;
-        if (!SaveDiaryArray()) {
-            glbDiaryEvents[std::size_t(index)] = before;
-            return false;
-        }
-        newRecord.id = glbDiaryEvents[std::size_t(index)].id;
-    } else if (!moveLoadedEvent(index, newRecord)) {
-        return false;
     }
+    if (!changeLoadedEvent(index, moved)) return false;
+    newRecord.id = moved.id;
     gBoolEditChanged = false;
     LoadDiaryData(newDate);
     WriteLog("rescheduled an event to a different month in this version", 0);

@@ -58,7 +58,7 @@ void RescheduleEvent();
 // files the new record in the month of its date, which is then the loaded
 // month; the new record receives its new identifier. False when nothing was
 // moved (the source then stands as it was).
-bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord);
+[[nodiscard]] bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord);
 // Deletes the current event, after asking unless quiet. True when the
 // loaded month was saved without it. A quiet delete that did not stand asks
 // nothing about a meeting: the other users hear of no cancellation then.
@@ -86,9 +86,16 @@ bool loadedMonthHolds(const std::string& dateText);
 // then carries, and deleteSource lets the source go of it; the copy is
 // taken back when it does not. False when nothing moved; an event its month
 // did not take is shown in a box, a source that kept it has said why.
-bool moveToItsMonth(EventRecord& record, const std::function<bool()>& deleteSource);
+[[nodiscard]] bool moveToItsMonth(EventRecord& record, const std::function<bool()>& deleteSource);
 // The same for the event at the index of the loaded month, which leaves the
 // loaded records and their file (deleteLoadedEvent).
-bool moveLoadedEvent(std::int32_t index, EventRecord& record);
+[[nodiscard]] bool moveLoadedEvent(std::int32_t index, EventRecord& record);
+// The one way to change the event at the index of the loaded month into the
+// record. A date of a loaded month: the record takes the index and the
+// loaded month is saved; when the save fails the old record is put back, so
+// that memory and file agree. A date of another month: the event moves there
+// (moveLoadedEvent) and the record carries its new identifier. False when
+// nothing changed; the failure has been shown.
+[[nodiscard]] bool changeLoadedEvent(std::int32_t index, EventRecord& record);
 
 }  // namespace daybrook

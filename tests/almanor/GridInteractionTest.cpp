@@ -585,6 +585,77 @@ TEST_F(MoveFaultTest, AMoveThatFailsAtAnyStepChangesNoFileThroughEveryCaller)
     }
 }
 
+// Every caller that changes a loaded event within its own month, with the
+// month's save failing: the file stays byte for byte without a marker, the
+// loaded month and the grid keep the event as the file holds it, and the
+// next save that works does not write the change the user was told failed.
+TEST_F(MoveFaultTest, AChangeTheMonthDidNotTakeIsUndoneThroughEveryCaller)
+{
+    load();
+    const EventRecord dentist = record("D202402100001", "0900", "Dentist");
+    const QDate target(2024, 2, 12);
+    struct Caller {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Caller callers[] = {
+        {"drop on the calendar", [&] { dropOnDay(target); }},
+        {"drop on the grid", [&] { dropOn("gridDays", row(11), column(target)); }},
+        {"Reschedule",
+         [&] {
+             dialogs->addReschedule(ScriptedEventDialogs::rescheduleOK(target, "1100", "Dentist"));
+             RescheduleEvent();
+         }},
+        {"Edit",
+         [&] {
+             dialogs->addEditEvent(ScriptedEventDialogs::editEventOK([](EventRecord& r) {
+                 r.DateEvent = "20240212";
+                 r.details = "Dentist, moved";
+             }));
+             EditEvent();
+         }},
+        {"MoveEventToMonth",
+         [&] {
+             EventRecord moved = dentist;
+             moved.DateEvent = "20240212";
+             EXPECT_FALSE(MoveEventToMonth(dentist, moved));
+         }},
+    };
+    const std::string february = monthFile("202402");
+    for (const Caller& caller : callers) {
+        SCOPED_TRACE(caller.name);
+        writeMonth("202402", {dentist, record("D202402100002", "1400", "Walk")});
+        std::remove(marker("202402").c_str());
+        show(7, QDate(2024, 2, 10));
+        makeDentistCurrent();
+        prompt->clearRecords();
+        const std::string before = readFile(february);
+
+        injectRenameFailure(1);  // the month's whole-file write
+        caller.run();
+        injectRenameFailure(0);
+
+        EXPECT_EQ(readFile(february), before);
+        EXPECT_FALSE(fileExists(marker("202402")));
+        std::vector<std::string> titles;
+        for (const PromptRecord& r : prompt->records()) titles.push_back(r.title);
+        EXPECT_EQ(titles, std::vector<std::string>{"Error Saving Diary Datafile :" + february});
+        const std::int32_t at = FindRecordIndexByID(dentist.id);
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(glbDiaryEvents[std::size_t(at)], dentist);
+        window->DiaryTopLevelDisplay(QDate(2024, 2, 10));
+        const QTableWidgetItem* shown =
+            window->gridDays()->item(row(9), column(QDate(2024, 2, 10)));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), "Dentist");
+
+        ASSERT_TRUE(SaveDiaryArray());
+        const std::vector<EventRecord> saved = recordsIn(february);
+        EXPECT_EQ(saved.size(), 2u);
+        EXPECT_NE(std::find(saved.begin(), saved.end(), dentist), saved.end());
+    }
+}
+
 class GridDoubleClickTest : public GridInteractionTest {
 protected:
     void SetUp() override
