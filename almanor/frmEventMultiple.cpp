@@ -141,8 +141,9 @@ MultipleDayOutcome addMultipleDayEvents(std::vector<EventRecord>& records)
         }
     }
     // Appends are no save of a loaded month, which is what marks a file
-    // otherwise; each month that gained events is marked once they stand.
-    for (const std::string& file : changed) ChangeMarker(file).write();
+    // otherwise; each month that gained events is marked once they stand (a
+    // marker not written is owed to the next change that stands).
+    for (const std::string& file : changed) markChanged(file);
     if (!glbMainDiaryFile.empty()) glbCurrentDiaryFile = glbMainDiaryFile;
     return outcome;
 }

@@ -1,5 +1,7 @@
 #include "diary_store/DiaryChanges.h"
 
+#include <set>
+
 #include "diary_store/DiaryStoreState.h"
 #include "diary_store/MonthMerge.h"
 #include "diary_store/StoreText.h"
@@ -75,6 +77,40 @@ private:
 
 }  // namespace
 
+// ---- Change markers -------------------------------------------------------------------
+
+namespace {
+
+void writeOwedMarkers()
+{
+    std::set<std::string>& owed = diaryStore().owedMarkers;
+    for (auto it = owed.begin(); it != owed.end();) {
+        if (!ChangeMarker(*it).write()) {
+            ++it;
+            continue;
+        }
+        WriteLog("The change marker of " + *it + " is written now", 0);
+        it = owed.erase(it);
+    }
+}
+
+}  // namespace
+
+void markChanged(const std::string& dataFile)
+{
+    diaryStore().owedMarkers.erase(dataFile);
+    writeOwedMarkers();
+    if (ChangeMarker(dataFile).write()) return;
+    diaryStore().owedMarkers.insert(dataFile);
+    WriteLog(dataFile + " goes to the server with the next change that stands", 0);
+}
+
+void markedBySave(const std::string& dataFile)
+{
+    diaryStore().owedMarkers.erase(dataFile);
+    writeOwedMarkers();
+}
+
 // ---- Adding ---------------------------------------------------------------------------
 
 MonthDestination::MonthDestination(EventRecord& record, Mark mark) : record_(record), mark_(mark) {}
@@ -116,8 +152,8 @@ void MonthDestination::done()
 {
     record_.id = id_;
     // Only now that the change stands: a move that failed leaves no marker.
-    // The event stands either way; a missing marker is logged by the writer.
-    if (mark_ == Mark::Yes) ChangeMarker(file_).write();
+    // The event stands either way; a marker not written is owed.
+    if (mark_ == Mark::Yes) markChanged(file_);
 }
 
 bool addEvent(EventRecord& record, Mark mark)
@@ -177,7 +213,7 @@ bool deleteEventLines(const std::string& monthFile, const LineMatch& matches, Ma
         WriteLog(failed + "could not be rewritten - nothing deleted", 0);
         return false;
     }
-    if (mark == Mark::Yes) ChangeMarker(monthFile).write();
+    if (mark == Mark::Yes) markChanged(monthFile);
     if (removed) removed->insert(removed->end(), taken.begin(), taken.end());
     return true;
 }

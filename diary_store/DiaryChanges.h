@@ -54,7 +54,7 @@ public:
     // when it was not written; the marker is then as it was.
     bool append(int& error, std::string_view line = ChangedLine);
     // The same with a log line of its own on failure.
-    bool write(std::string_view line = ChangedLine);
+    [[nodiscard]] bool write(std::string_view line = ChangedLine);
     // Takes back what this object appended: a marker it made goes again, one
     // that stood before gets its old length back. A marker the sender took
     // meanwhile, or that gained another line, is left alone.
@@ -80,6 +80,17 @@ private:
     off_t length_ = 0;
     off_t appended_ = 0;
 };
+
+// Marks a data file changed once a change of it stands (an add, a delete, a
+// move, the months of several adds). A marker that could not be written (the
+// writer has logged why) is owed: the next change of any diary file this
+// program makes that stands (an add, a delete, a move or a save) writes it
+// with its own, so that the change reaches the server then. A change that
+// fails writes none.
+void markChanged(const std::string& dataFile);
+// A save that stands has written the file's marker itself: the file owes
+// none any more, and the markers still owed are written with it.
+void markedBySave(const std::string& dataFile);
 
 // ---- Adding, deleting and moving events ---------------------------------------
 

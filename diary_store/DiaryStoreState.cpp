@@ -6,6 +6,7 @@ void DiaryStoreState::reset()
 {
     knownLines.clear();
     knownOtherLines.clear();
+    owedMarkers.clear();
 }
 
 DiaryStoreState& diaryStore()

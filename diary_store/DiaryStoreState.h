@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace daybrook {
@@ -18,6 +19,9 @@ struct DiaryStoreState {
     // The same for the files of lines that are not months (tasks.dat), which
     // a load of a month leaves alone.
     std::map<std::string, std::string> knownOtherLines;
+    // The data files whose change stands but whose change marker could not
+    // be written: the next change that stands writes them with its own.
+    std::set<std::string> owedMarkers;
 
     void reset();
 };

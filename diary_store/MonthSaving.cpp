@@ -155,7 +155,10 @@ bool saveMergedFile(const std::string& target, std::vector<WantedLine>& wanted,
     count = merged.size();
     ChangeMarker mark(target);
     if (!mark.append(error)) return false;
-    if (writeMonth(target, joinLines(merged, ""), error)) return true;
+    if (writeMonth(target, joinLines(merged, ""), error)) {
+        markedBySave(target);
+        return true;
+    }
     mark.takeBack();
     return false;
 }
@@ -260,8 +263,11 @@ bool saveTwoMonths(SaveSide& main, SaveSide& extra, int& error)
     if (!written) {
         main.mark.takeBack();
         extra.mark.takeBack();
+        return false;
     }
-    return written;
+    markedBySave(main.file);
+    markedBySave(extra.file);
+    return true;
 }
 
 }  // namespace

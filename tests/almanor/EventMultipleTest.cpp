@@ -8,6 +8,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 
 #include "AlmanorEnv.h"
 #include "almanor/frmDateGenerator.h"
@@ -296,6 +297,47 @@ TEST_F(EventMultipleTest, AFailedAppendIsReportedAndTheDialogStaysForAnotherTry)
     EXPECT_EQ(month("202404").size(), 1u);
     EXPECT_EQ(marker("202403"), Marked);
     EXPECT_EQ(marker("202404"), Marked);
+}
+
+// Events that stand but whose month's marker could not be written (a folder
+// at its name): the next change that stands, in another month, writes that
+// marker with its own, so the month still reaches the server.
+TEST_F(EventMultipleTest, AMarkerThatCouldNotBeWrittenGoesWithTheNextChange)
+{
+    const auto add = [&](const QDate& date, const char* details) {
+        frmEventMultiple dialog;
+        dialog.show();
+        dialog.txtDetails->setPlainText(QString::fromUtf8(details));
+        listDates(dialog, {date});
+        prompt->addAnswer("Yes");
+        dialog.cmdOK->click();
+        EXPECT_FALSE(dialog.isVisible());
+    };
+    const struct {
+        const char* name;
+        std::function<void()> next;
+    } nextChanges[] = {
+        {"an add", [&] { add(QDate(2024, 4, 2), "Audit"); }},
+        {"a save",
+         [&] {
+             LoadDiaryData(QDate(2024, 4, 2));
+             ASSERT_TRUE(SaveDiaryArray());
+         }},
+    };
+    const std::string marchMarker = path("D202403.dat.dataChanged");
+    for (const auto& c : nextChanges) {
+        SCOPED_TRACE(c.name);
+        for (const char* m : {"D202403.dat.dataChanged", "D202404.dat.dataChanged"})
+            std::remove(path(m).c_str());
+        QDir().mkpath(QString::fromStdString(marchMarker));
+        add(QDate(2024, 3, 18), c.name);
+        QDir(QString::fromStdString(marchMarker)).removeRecursively();
+        EXPECT_FALSE(fileExists(marchMarker));
+
+        c.next();
+        EXPECT_EQ(marker("202404"), Marked);
+        EXPECT_EQ(marker("202403"), Marked);
+    }
 }
 
 TEST_F(EventMultipleTest, TheGeneratorKeepsItsSettingsAfterOKAndGoesWithCancel)
