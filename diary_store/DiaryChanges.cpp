@@ -161,9 +161,10 @@ bool addEvent(EventRecord& record, Mark mark)
     MonthDestination to(record, mark);
     if (!to.write()) return false;
     if (!to.holds()) {
-        to.takeBack();
+        const bool back = to.takeBack();
         WriteLog("addEvent - " + to.name() + " does not hold " + eventText(record) +
-                     " after the write - not added",
+                     " after the write - not added" +
+                     (back ? std::string() : " - its line could not be looked for again"),
                  0);
         return false;
     }

@@ -105,7 +105,7 @@ enum class Mark { Yes, No };
 // already is not added. False when nothing was added; the file is then as it
 // was, and no marker was written. The current file (glbCurrentDiaryFile)
 // stays what it was, unless none was set.
-bool addEvent(EventRecord& record, Mark mark = Mark::Yes);
+[[nodiscard]] bool addEvent(EventRecord& record, Mark mark = Mark::Yes);
 
 // Takes the lines of a month file that match out of it under its lock, every
 // other byte kept, then marks the file changed; the lines taken are added to
@@ -116,13 +116,14 @@ bool addEvent(EventRecord& record, Mark mark = Mark::Yes);
 // was, and no marker was written.
 using LineMatch = std::function<bool(std::string_view line)>;
 using KeepCopies = std::function<bool(const std::string& before, const std::string& after)>;
-bool deleteEventLines(const std::string& monthFile, const LineMatch& matches, Mark mark,
-                      std::vector<std::string>* removed = nullptr, const KeepCopies& keep = {});
+[[nodiscard]] bool deleteEventLines(const std::string& monthFile, const LineMatch& matches,
+                                    Mark mark, std::vector<std::string>* removed = nullptr,
+                                    const KeepCopies& keep = {});
 // Deletes the record at the index of the loaded month and saves the month.
 // True when the record has left the loaded records and its file; after a
 // save that failed while the file still holds it the loaded records are as
 // they were, so that memory and file agree.
-bool deleteLoadedEvent(std::int32_t index);
+[[nodiscard]] bool deleteLoadedEvent(std::int32_t index);
 
 // Where a move puts an event. The destination is written first, checked,
 // and taken back when the source does not let the event go.
@@ -130,11 +131,11 @@ class MoveDestination {
 public:
     virtual ~MoveDestination() = default;
     // Writes the event; false when it was not written.
-    virtual bool write() = 0;
+    [[nodiscard]] virtual bool write() = 0;
     // Whether the destination holds the event as written.
     virtual bool holds() = 0;
     // Undoes write; false when the destination still holds the event.
-    virtual bool takeBack() = 0;
+    [[nodiscard]] virtual bool takeBack() = 0;
     // The move has been made.
     virtual void done() {}
     // The file, for the log.
@@ -168,11 +169,11 @@ enum class MoveStep { DestinationWrite, DestinationCheck, SourceDelete };
 // holds the event). When it does not, the destination's copy is taken back,
 // so that the files are as they were. False, with one log line, when the
 // event did not move; failedAt (when given) tells where it stopped.
-bool moveEvent(MoveDestination& to, const std::function<bool()>& deleteSource,
-               MoveStep* failedAt = nullptr);
+[[nodiscard]] bool moveEvent(MoveDestination& to, const std::function<bool()>& deleteSource,
+                             MoveStep* failedAt = nullptr);
 // The same into the month file of the record's date.
-bool moveEvent(EventRecord& record, const std::function<bool()>& deleteSource,
-               MoveStep* failedAt = nullptr);
+[[nodiscard]] bool moveEvent(EventRecord& record, const std::function<bool()>& deleteSource,
+                             MoveStep* failedAt = nullptr);
 
 // Test seam: asked before each step of a move; false makes that step fail
 // as a failed write would (the step is not made). Empty turns it off.

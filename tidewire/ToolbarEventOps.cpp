@@ -139,12 +139,12 @@ bool AddReceivedEvent(const std::string& line)
         return false;
     }
     const std::string month = GetDiaryFileNameForDate(date);
-    addEvent(record, Mark::No);
+    const bool added = addEvent(record, Mark::No);
     glbCurrentDiaryFile = month;
-    // Told, marked and handed on only once the month holds it: a booking
-    // that could not be written stays with the exchange for the next poll,
-    // and the organiser hears of it once, when it is in.
-    if (!EventInFile(record.DateEvent, record.TimeEvent, record.details)) {
+    // Told, marked and handed on only once the month holds it, added now or
+    // before: a booking that could not be written stays with the exchange
+    // for the next poll, and the organiser hears of it once, when it is in.
+    if (!added && !EventInFile(record.DateEvent, record.TimeEvent, record.details)) {
         WriteLog("AddReceivedEvent - " + month + " does not hold the booking - " + record.details,
                  0);
         return false;
