@@ -70,7 +70,9 @@ void frmClientDiaryMain::mnuAppDelete_Click()
                                "");
         return;
     }
-    DeleteEvent(false);
+    // A delete the user declined, or one that did not stand (its save has
+    // said why), leaves the event in the display as in its file.
+    (void)DeleteEvent(false);
     DiaryTopLevelDisplay(MonthView1_->Value());
 }
 

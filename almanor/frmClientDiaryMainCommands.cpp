@@ -215,7 +215,9 @@ void frmClientDiaryMain::mnuPopupGridDelete_Click()
         box("Selected an Event to delete");
         return;
     }
-    DeleteEvent(false);
+    // A delete the user declined, or one that did not stand (its save has
+    // said why), leaves the event in the display as in its file.
+    (void)DeleteEvent(false);
     DiaryTopLevelDisplay(MonthView1_->Value());
 }
 

@@ -62,7 +62,7 @@ void RescheduleEvent();
 // Deletes the current event, after asking unless quiet. True when the
 // loaded month was saved without it. A quiet delete that did not stand asks
 // nothing about a meeting: the other users hear of no cancellation then.
-bool DeleteEvent(bool quiet);
+[[nodiscard]] bool DeleteEvent(bool quiet);
 // Reloads the month of the current event when its file changed on disk, and
 // finds the current event again by its identifier; gintcur is -1 when it has
 // gone.

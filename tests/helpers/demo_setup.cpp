@@ -193,16 +193,19 @@ void placeBesideFirstUser(const std::string& firstIni)
     const int width = twips(firstIni, "ClientMain", "width", 9225);
     const int offset = 600;
     const int almanor = std::max(left + offset, std::min(left + width + 150, screen - width));
-    WriteINI("ClientMain", "left", std::to_string(almanor), glbIniFile);
-    WriteINI("ClientMain", "top", std::to_string(top + offset), glbIniFile);
+    // Only where the windows first open: a place not written is logged and
+    // the window opens where it would have.
+    const auto place = [](const char* section, const char* key, int value) {
+        (void)WriteINI(section, key, std::to_string(value), glbIniFile);
+    };
+    place("ClientMain", "left", almanor);
+    place("ClientMain", "top", top + offset);
     const int toolbarLeft = twips(firstIni, "display", "left", screen / 2);
     const int toolbarTop = twips(firstIni, "display", "top", 0);
     const int toolbarWidth = twips(firstIni, "display", "width", 2295);
     const int toolbar = toolbarLeft - toolbarWidth - 150;
-    WriteINI("display", "left", std::to_string(toolbar >= 0 ? toolbar : toolbarLeft + offset),
-             glbIniFile);
-    WriteINI("display", "top", std::to_string(toolbar >= 0 ? toolbarTop : toolbarTop + offset),
-             glbIniFile);
+    place("display", "left", toolbar >= 0 ? toolbar : toolbarLeft + offset);
+    place("display", "top", toolbar >= 0 ? toolbarTop : toolbarTop + offset);
 }
 
 }  // namespace

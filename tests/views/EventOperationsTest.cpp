@@ -230,14 +230,14 @@ TEST_F(EventOperationsTest, DeleteAsksAndOffersToCancelAMeetingEvenWhenItIsKept)
     const std::string before = readFile(monthFile(Jan));
 
     gintcur = -1;
-    DeleteEvent(false);
+    EXPECT_FALSE(DeleteEvent(false));
     ASSERT_EQ(boxTexts(), std::vector<std::string>{"Select a record to be deleted first"});
 
     prompt->clearRecords();
     gintcur = 0;
     prompt->addAnswer("No");   // keep it
     prompt->addAnswer("Yes");  // but cancel it for the others
-    DeleteEvent(false);
+    EXPECT_FALSE(DeleteEvent(false));
 
     EXPECT_EQ(readFile(monthFile(Jan)), before);
     ASSERT_EQ(prompt->records().size(), 2u);
