@@ -344,13 +344,14 @@ CappedRead readFileFrom(const std::string& path, std::uint64_t& offset, std::uin
     return r;
 }
 
-std::string setFileAside(const std::string& path)
+std::string setFileAside(const std::string& path, const std::string& asideAs)
 {
-    std::string target = path + ".bad";
+    const std::string base = asideAs.empty() ? path : asideAs;
+    std::string target = base + ".bad";
     for (int n = 2; n < 1000; ++n) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0 && errno == ENOENT) break;
-        target = path + ".bad" + std::to_string(n);
+        target = base + ".bad" + std::to_string(n);
     }
     if (!renameFile(path, target)) return {};
     return target;
@@ -388,6 +389,27 @@ bool replaceDisposable(const std::string& from, const std::string& to)
     return renameFile(from, to);
 }
 
+// Puts a file at a name only while nothing stands there. A file system
+// that refuses the call's flag (EINVAL; ENOSYS where the kernel lacks the
+// call) gets a look at the name and a plain rename.
+bool renameWhereFree(const std::string& from, const std::string& to)
+{
+    ++opCounts.renames;
+    if (injectedFailure(renameFailureAt)) {
+        errno = EIO;
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes, Durability durability)
@@ -395,6 +417,13 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, Durabili
     AtomicFileWriter writer(path);
     writer.write(bytes);
     return writer.commit(durability);
+}
+
+bool writeFileWhereFree(const std::string& path, const std::string& bytes)
+{
+    AtomicFileWriter writer(path);
+    writer.write(bytes);
+    return writer.commitWhereFree();
 }
 
 namespace {
@@ -454,6 +483,12 @@ void AtomicFileWriter::write(std::string_view bytes)
     }
 }
 
+bool AtomicFileWriter::commitWhereFree()
+{
+    whereFree_ = true;
+    return commit(Durability::Synced);
+}
+
 bool AtomicFileWriter::commit(Durability durability)
 {
     if (!ok_) {
@@ -469,7 +504,10 @@ bool AtomicFileWriter::commit(Durability durability)
     bool ok = !synced || ::fsync(fd_) == 0;
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
-    ok = ok && (synced ? renameFile(tmp_, path_) : replaceDisposable(tmp_, path_));
+    if (whereFree_)
+        ok = ok && renameWhereFree(tmp_, path_);
+    else
+        ok = ok && (synced ? renameFile(tmp_, path_) : replaceDisposable(tmp_, path_));
     if (!ok) {
         const int error = errno;
         ::unlink(tmp_.c_str());

@@ -90,8 +90,10 @@ constexpr std::uint64_t PresenceFileCap = 64ull << 10;  // CHAT.TXT, ALIVE.TXT, 
 
 // Renames a file that cannot be used to "<name>.bad" (".bad2", ".bad3"…
 // when that name is taken), so that it cannot block what comes after it.
-// Returns the new path, or an empty text when it could not be renamed.
-std::string setFileAside(const std::string& path);
+// A file taken under a private name may be set aside under the name it came
+// by (asideAs, in the same folder). Returns the new path, or an empty text
+// when it could not be renamed.
+std::string setFileAside(const std::string& path, const std::string& asideAs = {});
 
 // The one whole-file writer: a temporary file in the same folder, flushed,
 // synced, renamed over the old one, and the folder synced so the new name
@@ -103,6 +105,15 @@ std::string setFileAside(const std::string& path);
 enum class Durability { Synced, Disposable };
 bool writeFileAtomic(const std::string& path, const std::string& bytes,
                      Durability durability = Durability::Synced);
+
+// The same writer for a file that must never replace another: the new file
+// is put at the name only while nothing stands there (renameat2 with
+// RENAME_NOREPLACE; where the file system refuses that call, as a FUSE
+// mount whose daemon lacks it does, a plain rename after a look at the
+// name, so two writers on two machines can still meet between the look and
+// the rename). False with errno EEXIST when something stands at the name;
+// no temporary file is left.
+bool writeFileWhereFree(const std::string& path, const std::string& bytes);
 
 // The same writer for a file too large to build in memory first: the bytes
 // go out in blocks as they come, and only commit() puts the new file in
@@ -119,6 +130,9 @@ public:
     bool ok() const { return ok_; }
     void write(std::string_view bytes);
     bool commit(Durability durability = Durability::Synced);
+    // Synced, and put in place only where nothing stands at the name, as
+    // writeFileWhereFree does.
+    bool commitWhereFree();
 
 private:
     bool flushBuffer();
@@ -130,6 +144,7 @@ private:
     int fd_ = -1;
     bool ok_ = false;
     bool wrote_ = false;
+    bool whereFree_ = false;
 };
 
 // The one append: under the file's lock, one open-append-close. A caller

@@ -121,6 +121,34 @@ TEST_F(FilesTest, ADisposableRewriteReplacesAFileOrLinkAndNeverAFolder)
               QStringList({"a.csv", "folder.csv", "fresh.csv", "link.csv", "target.txt"}));
 }
 
+TEST_F(FilesTest, AWriteWhereFreeNeverReplacesWhatStandsAtTheName)
+{
+    writeFile(path("target.txt"), "kept");
+    ASSERT_EQ(::symlink(path("target.txt").c_str(), path("link.txt").c_str()), 0);
+    ASSERT_EQ(::symlink(path("none").c_str(), path("dangling.txt").c_str()), 0);
+    ASSERT_EQ(::mkdir(path("folder.txt").c_str(), 0755), 0);
+    ASSERT_EQ(::mkfifo(path("pipe.txt").c_str(), 0644), 0);
+    writeFile(path("file.txt"), "old");
+    for (const char* name : {"link.txt", "dangling.txt", "folder.txt", "pipe.txt", "file.txt"}) {
+        SCOPED_TRACE(name);
+        errno = 0;
+        EXPECT_FALSE(writeFileWhereFree(path(name), "new"));
+        EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(readFile(path("target.txt")), "kept");
+    EXPECT_EQ(readFile(path("file.txt")), "old");
+
+    ASSERT_TRUE(writeFileWhereFree(path("new.txt"), "new"));
+    EXPECT_EQ(readFile(path("new.txt")), "new");
+    injectRenameFailure(1);
+    EXPECT_FALSE(writeFileWhereFree(path("lost.txt"), "lost"));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("lost.txt"))));
+    // No temporary file is left behind.
+    EXPECT_EQ(QDir(QString::fromStdString(folder()))
+                  .entryList({".*tmp*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
+              QStringList());
+}
+
 TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)
 {
     writeFile(path("small.txt"), "12345");
@@ -209,6 +237,12 @@ TEST_F(FilesTest, AFileSetAsideNeverReplacesAnEarlierOne)
     EXPECT_EQ(readFile(path("message.txt.bad")), "first");
     EXPECT_EQ(readFile(path("message.txt.bad2")), "second");
     EXPECT_EQ(setFileAside(path("message.txt")), "");
+
+    // Taken under a name of its own, a file goes aside under the name it came by.
+    writeFile(path(".message.txt.mine"), "third");
+    EXPECT_EQ(setFileAside(path(".message.txt.mine"), path("message.txt")),
+              path("message.txt.bad3"));
+    EXPECT_EQ(readFile(path("message.txt.bad3")), "third");
 }
 
 TEST_F(FilesTest, PathPartsAndLines)
