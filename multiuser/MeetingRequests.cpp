@@ -1,10 +1,12 @@
 #include "multiuser/MeetingRequests.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 #include "diary_store/cDiaryRecord.h"
-#include "foundation/cFileIO.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/Prompt.h"
@@ -90,15 +92,21 @@ bool WriteMeetingRequests(const cDiaryRecord& record, const std::string& attende
             PromptButtons::OK, PromptIcon::None, {});
         return false;
     }
-    cFileIO requests;
-    requests.init(JoinPath(folder, "ADD.TXT"));
-    // All lines of a booking in one append: the server takes the file
-    // between two appends, never half a booking.
-    const std::string lines = meetingRequestLines(record, attendeeText);
-    if (!lines.empty() && !requests.appendWhole(lines, false)) return false;
-    cFileIO marker;
-    marker.init(requests.fname() + ".OK");
-    if (!marker.appendWhole("done" + CRLF, false)) return false;
+    // A network folder that is not there (a share not mounted, a file in its
+    // place) would keep the booking waiting unseen: the user is told now.
+    struct stat st {};
+    const int error = ::stat(folder.c_str(), &st) != 0 ? errno : S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+    if (error != 0) {
+        const std::string requests = JoinPath(folder, "ADD.TXT");
+        WriteLog("WriteMeetingRequests - cannot reach " + requests + " - " + std::strerror(error) +
+                     " - nothing booked",
+                 0);
+        thePrompt().messageBox("An error occurred appending to file " + requests + CRLF +
+                                   "Err = " + std::strerror(error),
+                               PromptButtons::OK, PromptIcon::None, {});
+        return false;
+    }
+    if (!QueueMeetingRequests(meetingRequestLines(record, attendeeText))) return false;
     thePrompt().messageBox("Finished creating appointments for " + attendeeText + CRLF +
                                "They will be notified in the next few minutes",
                            PromptButtons::OK, PromptIcon::None, "Made Meeting Requests");

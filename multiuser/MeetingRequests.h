@@ -11,8 +11,10 @@ class cDiaryRecord;
 // A booked meeting leaves Gatherly as request lines in ADD.TXT in the
 // organiser's own network folder, one per attendee: the attendee's name,
 // character 31, and the meeting's record line in the older 15-field layout.
-// The marker ADD.TXT.OK gains a "done" line once the lines are there; the
-// diary server takes both and delivers each line to its attendee.
+// The marker ADD.TXT.OK holds a "done" line per booking once the lines are
+// there; the diary server takes both and delivers each line to its
+// attendee. Bookings wait in the client's outbox while the server has not
+// taken the last ADD.TXT (QueueMeetingRequests).
 
 // The names of an attendee text ("a, b, "), in order: split at every comma,
 // each trimmed, empty ones left out. A name holding a control character
@@ -23,10 +25,11 @@ std::vector<std::string> attendeesOf(const std::string& attendeeText);
 // LF; empty when none is named.
 std::string meetingRequestLines(const cDiaryRecord& record, const std::string& attendeeText);
 
-// Appends the booking's request lines to ADD.TXT in one append, then "done"
-// to ADD.TXT.OK, and confirms with "Made Meeting Requests". A failed write
-// is shown by the text-file object and ends it there: no marker after
-// failed lines, no confirmation. True when the booking was handed over.
+// Hands the booking's request lines over (or queues them behind an ADD.TXT
+// the server has not taken yet) and confirms with "Made Meeting Requests".
+// A network folder that is not set or cannot be reached, or a booking that
+// cannot be queued, is shown in a box and ends it there: no confirmation.
+// True when the booking was handed over or waits safely.
 bool WriteMeetingRequests(const cDiaryRecord& record, const std::string& attendeeText);
 
 // The record's length from what the user typed: with hours, its numeric

@@ -29,8 +29,10 @@ struct NetworkClientState {
     // Window events run between a message and its ".OK": a tick that came in
     // then would hand the same message over twice.
     bool sendingMessage = false;
-    // The last trouble of the outbox, said once until it changes.
+    // The last trouble of the outbox's messages and bookings, each said once
+    // until it changes.
     std::string lastMessageTrouble;
+    std::string lastBookingTrouble;
     // Conditions that would otherwise be logged every second are logged once,
     // until they clear.
     std::set<std::string> reported;

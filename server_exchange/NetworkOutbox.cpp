@@ -20,7 +20,7 @@
 #include "server_exchange/ToolbarServices.h"
 #include "server_exchange/modNetworkClient.h"
 
-// The outbox of messages for the server, and the message log.
+// The outbox of messages and bookings for the server, and the message log.
 
 namespace daybrook {
 
@@ -28,15 +28,18 @@ using namespace netclient;
 
 namespace {
 
-const char* const OutboxSuffix = ".msg";
+// Messages and bookings wait in the outbox as entries of their own kind.
+const char* const MessageSuffix = ".msg";
+const char* const BookingSuffix = ".add";
+const char* const BookingFile = "ADD.TXT";
 // How long a hand-over waits for another program's: one write of two files.
 constexpr int HandOverLockMs = 2000;
 
-std::vector<std::string> outboxEntries()
+std::vector<std::string> outboxEntries(const std::string& suffix)
 {
     std::vector<std::string> names;
     forEachNameIn(messageOutboxFolder(), [&](const std::string& name) {
-        if (name.size() > 4 && name.front() != '.' && name.ends_with(OutboxSuffix))
+        if (name.size() > suffix.size() && name.front() != '.' && name.ends_with(suffix))
             names.push_back(name);
     });
     // Zero-padded numbers: the order of the names is the order of sending.
@@ -44,14 +47,14 @@ std::vector<std::string> outboxEntries()
     return names;
 }
 
-std::string nextOutboxName()
+std::string nextOutboxName(const std::string& suffix)
 {
-    const auto names = outboxEntries();
+    const auto names = outboxEntries(suffix);
     long long next = 1;
     if (!names.empty()) next = std::atoll(names.back().c_str()) + 1;
     std::string number = std::to_string(next);
     if (number.size() < 10) number.insert(0, 10 - number.size(), '0');
-    return number + OutboxSuffix;
+    return number + suffix;
 }
 
 // The outbox's own lock, on a hidden file in it: an entry is read only once
@@ -61,10 +64,12 @@ std::string outboxLockPath()
     return messageOutboxFolder() + "entries";
 }
 
-// Puts a message in the outbox under the next free number. Another program
-// of this user may pick the same number at the same moment: the entry is
-// created only where no file stands (O_EXCL), so one never replaces another.
-bool writeOutboxEntry(const std::string& bytes)
+// Puts an entry in the outbox under the next free number of its kind.
+// Another program of this user may pick the same number at the same moment:
+// the entry is created only where no file stands (O_EXCL), so one never
+// replaces another. A failure is shown in a box that begins with `failure`.
+bool writeOutboxEntry(const std::string& bytes, const std::string& suffix,
+                      const std::string& failure)
 {
     const std::string folder = messageOutboxFolder();
     std::error_code ec;
@@ -74,12 +79,13 @@ bool writeOutboxEntry(const std::string& bytes)
     if (!ec) {
         FileLock lock(outboxLockPath());
         for (int attempt = 0; attempt < 1000; ++attempt) {
-            entry = folder + nextOutboxName();
+            entry = folder + nextOutboxName(suffix);
             const int fd = ::open(entry.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
             error = fd < 0 ? errno : 0;
             if (fd < 0 && errno == EEXIST) continue;
             if (fd < 0) break;
-            const bool written = writeAllTo(fd, bytes);
+            // The user is told the entry is on its way: it must outlast a crash.
+            const bool written = writeAllTo(fd, bytes) && ::fsync(fd) == 0;
             error = written ? 0 : errno;
             if (::close(fd) != 0 && written) error = errno;
             if (error == 0) return true;
@@ -87,13 +93,20 @@ bool writeOutboxEntry(const std::string& bytes)
             break;
         }
     }
-    WriteLog("Cant make the outbox entry " + entry + " - " + std::strerror(error) +
-                 " - the message is not sent",
-             0);
-    // The user is told, as a failed write of a message always told them.
-    thePrompt().messageBox(
-        "An error occurred printing to file " + entry + CRLF + "Err = " + std::strerror(error),
-        PromptButtons::OK, PromptIcon::None, {});
+    WriteLog(
+        "Cant make the outbox entry " + entry + " - " + std::strerror(error) + " - it is not sent",
+        0);
+    thePrompt().messageBox(failure + entry + CRLF + "Err = " + std::strerror(error),
+                           PromptButtons::OK, PromptIcon::None, {});
+    return false;
+}
+
+// Logs a trouble of a hand-over that is tried every second once, until it
+// changes or clears; false, for the caller to return.
+bool troubleOnce(std::string& lastTrouble, const std::string& text)
+{
+    if (text != lastTrouble) WriteLog(text, 0);
+    lastTrouble = text;
     return false;
 }
 
@@ -110,7 +123,10 @@ void SendMessageToUsers(const std::string& recipients, const std::string& text)
     // names or the text would split it into a broken group.
     const std::string to = StripLineBreaks(recipients);
     const std::string body = StripLineBreaks(text);
-    if (!writeOutboxEntry(to + " , " + CRLF + stampNow() + CRLF + body + CRLF)) return;
+    // The user is told of a failure, as a failed write of a message always told them.
+    if (!writeOutboxEntry(to + " , " + CRLF + stampNow() + CRLF + body + CRLF, MessageSuffix,
+                          "An error occurred printing to file "))
+        return;
 
     SendPendingMessages();
 }
@@ -120,13 +136,11 @@ bool SendPendingMessages()
     // Tried every second: a trouble that lasts is logged once, until it clears.
     std::string& lastTrouble = networkClientState().lastMessageTrouble;
     auto trouble = [&lastTrouble](const std::string& text) {
-        if (text != lastTrouble) WriteLog(text, 0);
-        lastTrouble = text;
-        return false;
+        return troubleOnce(lastTrouble, text);
     };
     BusyGuard guard(networkClientState().sendingMessage);
     if (guard.busy()) return false;
-    if (outboxEntries().empty()) return true;
+    if (outboxEntries(MessageSuffix).empty()) return true;
     if (glbClientsNetworkDatapath.empty() || !folderExists(glbClientsNetworkDatapath)) return false;
     // Another program of this user may hand over a message at the same
     // moment: the check that the server took the last one and the write of
@@ -139,7 +153,7 @@ bool SendPendingMessages()
     if (findFileNoCase(glbClientsNetworkDatapath, "message.txt.OK")) return false;
 
     FileLock outbox(outboxLockPath(), HandOverLockMs);
-    const auto entries = outboxEntries();
+    const auto entries = outboxEntries(MessageSuffix);
     if (entries.empty()) return true;
     const std::string entryPath = messageOutboxFolder() + entries.front();
     const auto bytes = readFileBytes(entryPath);
@@ -162,6 +176,72 @@ bool SendPendingMessages()
     LogMessage(recipients, "TX", lines[2]);
     WriteLog(GetMyUserName() + " sent message to " + recipients + " ( " + lines[2] + ")", 0);
     return entries.size() == 1;
+}
+
+bool QueueMeetingRequests(const std::string& lines)
+{
+    if (!lines.empty() &&
+        !writeOutboxEntry(lines, BookingSuffix, "An error occurred appending to file "))
+        return false;
+    SendPendingBookings();
+    return true;
+}
+
+bool SendPendingBookings()
+{
+    std::string& lastTrouble = networkClientState().lastBookingTrouble;
+    auto trouble = [&lastTrouble](const std::string& text) {
+        return troubleOnce(lastTrouble, text);
+    };
+    if (outboxEntries(BookingSuffix).empty()) return true;
+    const std::string folder = glbClientsNetworkDatapath;
+    if (folder.empty() || !folderExists(folder)) return false;
+    // The server takes ADD.TXT from another machine, where no lock of this
+    // one is seen: the bookings are never added to a file it may be taking.
+    // A new ADD.TXT goes in whole, only while neither it nor its marker
+    // stands in the folder (the server has taken the last one); under the
+    // lock, no other program of this machine writes one meanwhile.
+    const std::string target = networkFile(BookingFile);
+    FileLock handOver(target, HandOverLockMs);
+    if (!handOver.locked())
+        return trouble("Cant lock ADD.TXT in " + folder + " - the bookings wait");
+    if (findFileNoCase(folder, BookingFile) || findFileNoCase(folder, "ADD.TXT.OK")) return false;
+
+    // What waits goes together, as much as the server reads in one file.
+    FileLock outbox(outboxLockPath(), HandOverLockMs);
+    const auto entries = outboxEntries(BookingSuffix);
+    if (entries.empty()) return true;
+    std::string requests, markers;
+    std::vector<std::string> sent;
+    for (const std::string& name : entries) {
+        const std::string entryPath = messageOutboxFolder() + name;
+        const auto bytes = readFileBytes(entryPath);
+        if (!bytes) return trouble("Cant read the waiting booking " + entryPath);
+        if (!sent.empty() && requests.size() + bytes->size() > RequestFileCap) break;
+        requests += *bytes;
+        markers += "done" + CRLF;
+        sent.push_back(entryPath);
+    }
+    if (!writeFileWhereFree(target, requests)) {
+        // Another machine of this user put one there since the look.
+        if (errno == EEXIST) return false;
+        return trouble("Cant hand over ADD.TXT to " + folder + " - " + std::strerror(errno) +
+                       " - the bookings wait");
+    }
+    if (!writeFileAtomic(target + ".OK", markers)) {
+        const int error = errno;
+        // Without its marker the server never takes the file, and it would
+        // keep the name from the next: it goes, and the bookings wait.
+        removeFile(target);
+        return trouble("Cant write ADD.TXT.OK to " + folder + " - " + std::strerror(error) +
+                       " - the bookings wait");
+    }
+    lastTrouble.clear();
+    for (const std::string& entryPath : sent) removeFile(entryPath);
+    WriteLog(GetMyUserName() + " handed over " + std::to_string(sent.size()) +
+                 (sent.size() == 1 ? " booking" : " bookings") + " in " + target,
+             0);
+    return sent.size() == entries.size();
 }
 
 void LogMessage(const std::string& user, const std::string& type, const std::string& text)

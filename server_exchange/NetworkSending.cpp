@@ -377,8 +377,10 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
     if (!networkClientState().takenMarkersRecovered) recoverTakenMarkers();
 
     // Messages queued behind one the server had not yet taken go out from
-    // here, one a second at most, whatever the server's state.
+    // here, one a second at most, whatever the server's state; bookings that
+    // wait go out together.
     SendPendingMessages();
+    SendPendingBookings();
 
     ProgramFolderLook look = lookAtProgramFolderWhenChanged();
     const bool requestWaits = !gBoolSkipChangeRequest && !look.changeRequest.empty();

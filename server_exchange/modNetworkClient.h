@@ -49,6 +49,20 @@ bool SendPendingMessages();
 // The outbox folder in the local diary folder, ending with '/'.
 std::string messageOutboxFolder();
 
+// Hands a booking's request lines (ADD.TXT lines, each ended by CR LF) for
+// the server. The server takes ADD.TXT from its own machine, where this
+// machine's locks are not seen, so a booking is never added to a file it
+// may be taking: it waits in the outbox, and all that wait go out together
+// as one new ADD.TXT, written whole and put in place only while neither
+// ADD.TXT nor ADD.TXT.OK stands in the network folder, then ADD.TXT.OK
+// with a "done" line per booking. Tried at once, then by the
+// once-a-second UpdateServerWithChangedFiles. True when the booking waits
+// safely or was handed over; a failure to queue it is shown in a box.
+bool QueueMeetingRequests(const std::string& lines);
+// Hands over the waiting bookings when the server has taken the last
+// ADD.TXT. True when none waits.
+bool SendPendingBookings();
+
 void LogMessage(const std::string& user, const std::string& type, const std::string& text);
 void ShowMessageLog(const std::string& fileName, QTreeWidget* listView, std::int16_t period);
 bool IsInPeriod(const std::string& stamp, std::int16_t period);
@@ -88,8 +102,8 @@ bool SendDataFileToServer(const std::string& fileName, bool noWait);
 // written.
 bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWait,
                                           bool deleteSource);
-// The once-a-second send: the next waiting message, the change requests,
-// then the data file of one change marker (in dataFolder, the local diary
+// The once-a-second send: the next waiting message, the waiting bookings,
+// the change requests, then the data file of one change marker (in dataFolder, the local diary
 // folder). A marker goes only once the server confirmed its file.
 void UpdateServerWithChangedFiles(const std::string& dataFolder);
 

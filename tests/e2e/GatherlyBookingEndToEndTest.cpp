@@ -142,8 +142,11 @@ TEST_F(GatherlyBookingEndToEnd, FiftyBookingsInARowArriveOnceInOrder)
 {
     startServer();
     std::string delivered;
-    // bob's client takes each delivery as it comes.
+    // alice's toolbar sends, once a second, what waited behind a booking
+    // file the server had not taken yet; bob's client takes each delivery
+    // as it comes.
     const auto take = [&] {
+        UpdateServerWithChangedFiles(path("data") + "/");
         const std::string file = share + "bob/_4CLIENT.ADD";
         if (!fileExists(file + ".OK")) return;
         delivered += readFile(file);

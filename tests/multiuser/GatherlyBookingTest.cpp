@@ -21,6 +21,7 @@
 #include "multiuser/ShowUsersEnv.h"
 #include "multiuser/frmPlanMeeting.h"
 #include "platform/Ini.h"
+#include "server_exchange/modNetworkClient.h"
 
 namespace daybrook::test {
 namespace {
@@ -115,8 +116,15 @@ TEST_F(GatherlyBookingTest, TheExampleBookingIsWrittenByteForByteAndASecondOneFo
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(ender->codes, std::vector<int>{0});
 
-    // The server has not taken the first booking yet.
-    loadWithDetails("Budget review").cmdOK_Click();
+    // The server has not taken the first booking yet: the next ones wait,
+    // confirmed, and go together once it has.
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(loadWithDetails("Budget review").cmdOK_Click());
+    EXPECT_EQ(titles(), std::vector<std::string>(3, "Made Meeting Requests"));
+    EXPECT_EQ(requests(), booking);
+    EXPECT_EQ(marker(), "done\r\n");
+    std::remove((ulvard + "ADD.TXT.OK").c_str());
+    std::remove((ulvard + "ADD.TXT").c_str());
+    EXPECT_TRUE(SendPendingBookings());
     EXPECT_EQ(requests(), booking + booking);
     EXPECT_EQ(marker(), "done\r\ndone\r\n");
 }
@@ -154,7 +162,8 @@ TEST_F(GatherlyBookingTest, AttendeeTextsGiveOneLinePerNamedAttendee)
         prompt->clearRecords();
         ASSERT_TRUE(WriteMeetingRequests(record, c.attendees));
         EXPECT_EQ(requests(), c.lines);
-        EXPECT_EQ(marker(), "done\r\n");
+        // A booking of nobody leaves nothing for the server.
+        EXPECT_EQ(marker(), c.lines.empty() ? "" : "done\r\n");
         ASSERT_EQ(titles(), std::vector<std::string>{"Made Meeting Requests"});
         EXPECT_NE(prompt->records()[0].text.find("for " + c.attendees + "\r\n"), std::string::npos);
     }

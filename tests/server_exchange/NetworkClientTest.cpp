@@ -1,7 +1,9 @@
+#include <sys/stat.h>
 #include <QListWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 
 #include "server_exchange/NetworkClientEnv.h"
 
@@ -133,6 +135,62 @@ TEST_F(NetworkClientTest, TheOnceASecondSendHandsOverTheWaitingMessages)
     EXPECT_EQ(readFile(msg), "bob,  , \r\n20000101 09:05:07\r\ntwo\r\n");
     EXPECT_TRUE(fileExists(msg + ".OK"));
     EXPECT_TRUE(SendPendingMessages());
+}
+
+// The server takes ADD.TXT from its own machine, where no lock of the
+// client's is seen: a booking is never written into or through whatever
+// stands at the name, and waits until the name and its marker are free.
+TEST_F(NetworkClientTest, BookingsWaitWhileAnythingStandsAtTheNameAndThenGoTogether)
+{
+    const std::string folder = useFolder("alice");
+    glbClientsNetworkDatapath = folder;
+    const std::string requests = folder + "ADD.TXT";
+    const std::string outside = path("outside.txt");
+    const struct {
+        const char* name;
+        std::function<void()> place;
+        std::string blocker;  // what the server sets aside or takes
+    } cases[] = {
+        {"a booking file not yet taken", [&] { writeFile(requests, "earlier\r\n"); }, requests},
+        {"its marker alone", [&] { writeFile(requests + ".OK", "done\r\n"); }, requests + ".OK"},
+        {"another spelling", [&] { writeFile(folder + "add.txt", "x\r\n"); }, folder + "add.txt"},
+        {"a folder", [&] { std::filesystem::create_directory(requests); }, requests},
+        {"a link to a file", [&] { std::filesystem::create_symlink(outside, requests); }, requests},
+        {"a dangling link", [&] { std::filesystem::create_symlink(path("none"), requests); },
+         requests},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(requests.c_str(), 0644), 0); }, requests},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(outside, "not a booking file\r\n");
+        c.place();
+        ASSERT_TRUE(
+            QueueMeetingRequests("bob\x1f"
+                                 "first\r\n"));
+        ASSERT_TRUE(
+            QueueMeetingRequests("bob\x1f"
+                                 "second\r\ncarol\x1f"
+                                 "second\r\n"));
+        EXPECT_FALSE(SendPendingBookings());
+        UpdateServerWithChangedFiles(data);
+        EXPECT_EQ(readFile(outside), "not a booking file\r\n");
+        EXPECT_EQ(fileExists(requests + ".OK"), c.blocker == requests + ".OK");
+
+        std::filesystem::remove_all(c.blocker);
+        UpdateServerWithChangedFiles(data);
+        EXPECT_EQ(readFile(requests),
+                  "bob\x1f"
+                  "first\r\nbob\x1f"
+                  "second\r\ncarol\x1f"
+                  "second\r\n");
+        EXPECT_EQ(readFile(requests + ".OK"), "done\r\ndone\r\n");
+        EXPECT_TRUE(SendPendingBookings());
+        std::filesystem::remove(requests);
+        std::filesystem::remove(requests + ".OK");
+    }
+    // Nothing but the two files was ever left in the folder.
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        EXPECT_EQ(e.path().filename().string().rfind(".add.txt.lock", 0), 0u) << e.path();
 }
 
 TEST_F(NetworkClientTest, APollDuringThePresenceCheckLeavesItsPingAlone)
