@@ -1,12 +1,17 @@
+#include <sys/stat.h>
 #include <QDate>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
+#include "foundation/modSysInfo.h"
 #include "platform/Files.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Sound.h"
 #include "platform/TextConv.h"
 #include "server_exchange/IncomingGroups.h"
@@ -49,41 +54,64 @@ bool isWholeRecordLine(const std::string& line)
            std::count(line.begin(), line.end(), RecordSeparator) == 15;
 }
 
-std::string incomingPath(const std::string& fileName)
+// Whether anything at all stands at a path, a link or a folder included.
+bool standsAt(const std::string& path)
 {
-    return resolveFileNoCase(networkFile(fileName));
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
-// Puts an incoming file that cannot be used aside, with its ".OK", so that it
-// cannot block the files behind it.
-void putAside(const std::string& reader, const std::string& path, const std::string& why)
+// Where a delivered file is: its name in the network folder, and the name
+// of this program's own under which the program takes it before reading
+// it. A second reader of the folder (the same user's program on another
+// machine, or another program of this one) takes it under a name of its
+// own, so none deletes a delivery that another took, or one that came
+// after it. The private name is hidden (the server passes over hidden
+// names) and the same at every start of the program, so what it kept, or
+// took and did not finish, is found again.
+struct Incoming {
+    std::string delivered;
+    std::string taken;
+};
+
+Incoming incomingFile(const std::string& fileName)
 {
-    const std::string aside = setFileAside(path);
-    WriteLog(reader + " - " + why + " " + path + " - put aside as " +
+    std::string host = GetCurrentComputerName();
+    std::replace(host.begin(), host.end(), '/', '_');
+    if (host.empty()) host = "localhost";
+    return {resolveFileNoCase(networkFile(fileName)),
+            networkFile("." + fileName + "." + host + "." + programName())};
+}
+
+// Puts a taken file that cannot be used aside under the name it was
+// delivered by, so that it cannot block the files behind it.
+void putAside(const std::string& reader, const Incoming& file, const std::string& why)
+{
+    const std::string aside = setFileAside(file.taken, file.delivered);
+    WriteLog(reader + " - " + why + " " + file.taken + " - put aside as " +
                  (aside.empty() ? std::string("(could not be renamed)") : aside),
              0);
-    removeFile(path + ".OK");
 }
 
-// Reads an incoming file whole, through the capped reader: the server or a
+// Reads a taken file whole, through the capped reader: the server or a
 // peer wrote it.
 std::optional<std::vector<std::string>> readIncoming(const std::string& reader,
-                                                     const std::string& path)
+                                                     const Incoming& file)
 {
-    const CappedRead read = readFileCapped(path, RequestFileCap);
+    const CappedRead read = readFileCapped(file.taken, RequestFileCap);
     switch (read.status) {
         case ReadStatus::Ok:
             break;
         case ReadStatus::Missing:
             return std::nullopt;
         case ReadStatus::TooBig:
-            putAside(reader, path, "over its size limit:");
+            putAside(reader, file, "over its size limit:");
             return std::nullopt;
         case ReadStatus::NotRegular:
-            putAside(reader, path, "not a plain file:");
+            putAside(reader, file, "not a plain file:");
             return std::nullopt;
         case ReadStatus::Failed:
-            putAside(reader, path, "cannot read");
+            putAside(reader, file, "cannot read");
             return std::nullopt;
     }
     std::vector<std::string> lines;
@@ -99,10 +127,12 @@ struct PassResult {
 };
 
 // A group that failed once more: kept, or past its polls put aside in
-// "<file>.bad". True when it was put aside.
-bool setGroupAside(const std::string& reader, const std::string& path, const std::string& where,
-                   const std::string& key, const std::string& text, const std::string& why)
+// "<delivered file>.bad". True when it was put aside.
+bool setGroupAside(const std::string& reader, const std::string& delivered,
+                   const std::string& where, const std::string& key, const std::string& text,
+                   const std::string& why)
 {
+    const std::string aside = delivered + ".bad";
     auto& state = networkClientState();
     const int polls = ++state.failedPolls[key];
     if (polls < PollsBeforeSetAside) {
@@ -110,23 +140,24 @@ bool setGroupAside(const std::string& reader, const std::string& path, const std
                 reader + " - the group at " + where + " waits for the next poll: " + why, 0);
         return false;
     }
-    if (!appendToFile(path + ".bad", text)) {
-        WriteLog(reader + " - cannot put the group at " + where + " aside in " + path + ".bad", 0);
+    if (!appendToFile(aside, text)) {
+        WriteLog(reader + " - cannot put the group at " + where + " aside in " + aside, 0);
         return false;
     }
     WriteLog(reader + " - the group at " + where + " failed on " +
                  std::to_string(PollsBeforeSetAside) + " polls (" + why + ") - put aside in " +
-                 path + ".bad",
+                 aside,
              0);
     state.failedPolls.erase(key);
     forgetReported("notnow:" + key);
     return true;
 }
 
-PassResult takeGroups(const char* reader, const std::string& path,
+PassResult takeGroups(const char* reader, const Incoming& file,
                       const std::vector<std::string>& lines, std::size_t size,
                       const TakeGroup& take)
 {
+    const std::string& path = file.taken;
     auto& state = networkClientState();
     PassResult pass;
     std::vector<std::string> group(size);
@@ -160,30 +191,31 @@ PassResult takeGroups(const char* reader, const std::string& path,
                 ++pass.skipped;
                 break;
             case GroupOutcome::NotNow:
-                if (!setGroupAside(reader, path, where, key, text, outcome.why)) pass.kept += text;
+                if (!setGroupAside(reader, file.delivered, where, key, text, outcome.why))
+                    pass.kept += text;
                 break;
         }
     }
     return pass;
 }
 
-// The file after a pass: rewritten with the groups that stay, deleted, or put
-// aside when nothing in it could be used. Groups applied now that are still
-// in a file that could not be rewritten are remembered, so the next poll does
-// not apply them again.
-void finishIncoming(const char* reader, const std::string& path, const PassResult& pass)
+// The taken file after a pass: rewritten with the groups that stay, deleted,
+// or put aside when nothing in it could be used. Groups applied now that are
+// still in a file that could not be rewritten are remembered, so the next
+// poll does not apply them again.
+void finishIncoming(const char* reader, const Incoming& file, const PassResult& pass)
 {
     auto& state = networkClientState();
+    const std::string& path = file.taken;
     bool done = false;
     if (!pass.kept.empty()) {
         done = writeFileAtomic(path, pass.kept);
         if (!done) WriteLog(std::string(reader) + " - cannot rewrite " + path, 0);
     } else if (pass.used == 0 && pass.skipped > 0) {
-        putAside(reader, path, "nothing usable in");
+        putAside(reader, file, "nothing usable in");
         done = true;
     } else {
         done = removeFile(path);
-        if (done) removeFile(path + ".OK");
     }
     for (const std::string& key : pass.applied) {
         if (done)
@@ -213,10 +245,35 @@ std::string recordProblem(const std::string& line, const EventRecord& r, bool ca
 void readGroups(const char* reader, const std::string& fileName, std::size_t size,
                 const TakeGroup& take)
 {
-    const std::string path = incomingPath(fileName);
-    const auto lines = readIncoming(reader, path);
-    if (!lines) return;
-    finishIncoming(reader, path, takeGroups(reader, path, *lines, size, take));
+    const Incoming file = incomingFile(fileName);
+    const auto readTaken = [&] {
+        const auto lines = readIncoming(reader, file);
+        if (lines) finishIncoming(reader, file, takeGroups(reader, file, *lines, size, take));
+    };
+    // What this program took before goes first. While some of it stays for
+    // a later poll, the next delivery waits at its name, as the server's
+    // next file waits behind it.
+    if (standsAt(file.taken)) {
+        readTaken();
+        if (standsAt(file.taken)) return;
+    }
+    if (!standsAt(file.delivered)) return;
+    // The marker first: while the delivery stands at its name the server
+    // writes no next one there, so the marker removed is this delivery's.
+    // Once the file is taken away, the next delivery and its marker may
+    // come at any moment.
+    removeFile(file.delivered + ".OK");
+    if (!renameFile(file.delivered, file.taken)) {
+        // Gone: another reader of the folder took it.
+        if (errno != ENOENT)
+            logOnce("take:" + file.delivered,
+                    std::string(reader) + " - cannot take " + file.delivered + " - " +
+                        std::strerror(errno),
+                    0);
+        return;
+    }
+    forgetReported("take:" + file.delivered);
+    readTaken();
 }
 
 void CheckIncomingFiles()
@@ -225,12 +282,16 @@ void CheckIncomingFiles()
     if (guard.busy()) return;
     if (!gBoolServerAlive) return;
 
-    if (findFileNoCase(glbClientsNetworkDatapath, "_4CLIENT.CHANGE"))
-        EventChangedByOtherUser("_4CLIENT.CHANGE");
-    if (findFileNoCase(glbClientsNetworkDatapath, "_4CLIENT.ADD")) ReadAddedEvents("_4CLIENT.ADD");
+    // A file delivered, or one this program took and did not finish.
+    const auto waiting = [](const std::string& name) {
+        const Incoming file = incomingFile(name);
+        return standsAt(file.taken) || findFileNoCase(glbClientsNetworkDatapath, name);
+    };
+    if (waiting("_4CLIENT.CHANGE")) EventChangedByOtherUser("_4CLIENT.CHANGE");
+    if (waiting("_4CLIENT.ADD")) ReadAddedEvents("_4CLIENT.ADD");
     // A change or booking file that failed has been put aside: the messages
     // behind it are read all the same.
-    if (findFileNoCase(glbClientsNetworkDatapath, "_4CLIENT.MESSAGE"))
+    if (waiting("_4CLIENT.MESSAGE"))
         ReadIncomingMessages("_4CLIENT.MESSAGE");
     else if (toUpper(trim(glbPingEachMinute)) != "NO")
         SendKeepAlive();

@@ -31,13 +31,17 @@ struct GroupOutcome {
 
 using TakeGroup = std::function<GroupOutcome(const std::vector<std::string>& group)>;
 
-// Reads an incoming file in groups of `size` lines (a group cut short by the
-// end of the file reads empty lines) and hands each to `take`. Applied and
-// skipped groups leave the file; a group that could not be applied stays for
-// the next poll, until it has failed on 3 polls: then it is appended to
+// Takes an incoming file by renaming it to a hidden name of this program's
+// own ("._4CLIENT.ADD.<host>.<program>"), its ".OK" removed first, reads it
+// in groups of `size` lines (a group cut short by the end of the file reads
+// empty lines) and hands each to `take`. Applied and skipped groups leave
+// the taken file; a group that could not be applied stays in it for the
+// next poll, until it has failed on 3 polls: then it is appended to
 // "<file>.bad" with a log line, so it cannot hold up what comes behind it.
-// The file goes once nothing stays in it; a file of which nothing could ever
-// be used is renamed ".bad" instead.
+// The taken file goes once nothing stays in it; a file of which nothing
+// could ever be used is renamed "<file>.bad" instead. A taken file is read
+// before the next delivery is taken, also one left by an earlier run; while
+// groups stay in it, the next delivery waits.
 void readGroups(const char* reader, const std::string& fileName, std::size_t size,
                 const TakeGroup& take);
 

@@ -113,11 +113,14 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder);
 // keep-alive after a poll that found no message file.
 void CheckIncomingFiles();
 // Readers of one incoming file of the network folder, by its bare name. Each
-// validates what it reads and skips a bad group with a log line. A group the
-// diary could not take now stays in the file for the next poll (after 3
-// polls it is appended to the file's ".bad" copy); the file goes with its
-// ".OK" once nothing stays in it. A file that cannot be read, is over its
-// size limit, or holds nothing usable, is renamed with ".bad" appended.
+// takes the file under a hidden name of the program's own before reading it
+// (its ".OK" removed first), so a second reader of the folder never deletes
+// a file it did not read. Each validates what it reads and skips a bad group
+// with a log line. A group the diary could not take now stays in the taken
+// file for the next poll (after 3 polls it is appended to the file's ".bad"
+// copy), and is read before the next delivery; the taken file goes once
+// nothing stays in it. A file that cannot be read, is over its size limit,
+// or holds nothing usable, is renamed to its name with ".bad" appended.
 void EventChangedByOtherUser(const std::string& fileName);
 void ReadAddedEvents(const std::string& fileName);
 void ReadIncomingMessages(const std::string& fileName);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "foundation/modLog.h"
+#include "foundation/modSysInfo.h"
 #include "platform/Files.h"
+#include "platform/ProgramInfo.h"
 #include "server_exchange/NetworkClientEnv.h"
 #include "server_exchange/frmMsgBox.h"
 
@@ -93,6 +95,11 @@ protected:
     }
 
     std::string logText() const { return readFile(programLogPath()); }
+    // Where this program keeps a file delivered to alice once it took it.
+    std::string takenFile(const std::string& name) const
+    {
+        return alice + "." + name + "." + GetCurrentComputerName() + "." + programName();
+    }
     static std::size_t count(const std::string& text, const std::string& part)
     {
         std::size_t n = 0;

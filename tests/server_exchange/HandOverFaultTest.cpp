@@ -111,6 +111,7 @@ TEST_F(HandOverFaultTest, BookingsAreTakenOnceWhateverStepOfAPollFails)
         networkClientState().reset();
         counting = std::make_shared<CountingToolbar>();
         setToolbar(counting);
+        std::remove(takenFile("_4CLIENT.ADD").c_str());
         writeFile(alice + "_4CLIENT.ADD", now + "\r\n" + later + "\r\n");
         writeFile(alice + "_4CLIENT.ADD.OK", "done\r\n");
     };

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "common/RecordingToolbar.h"
 #include "platform/Files.h"
@@ -59,7 +61,7 @@ TEST_F(IncomingSafetyTest, AMoveToALockedMonthLeavesTheMeetingAndWaitsForTheNext
     EXPECT_EQ(budgetsIn("D200001.dat"), 1u);
     EXPECT_EQ(budgetsIn("D200002.dat"), 0u);
     EXPECT_FALSE(fileExists(alice + "message.txt"));
-    EXPECT_TRUE(fileExists(alice + "_4CLIENT.CHANGE"));
+    EXPECT_TRUE(fileExists(takenFile("_4CLIENT.CHANGE")));
     EXPECT_TRUE(notices().empty());
 
     CheckIncomingFiles();
@@ -67,6 +69,7 @@ TEST_F(IncomingSafetyTest, AMoveToALockedMonthLeavesTheMeetingAndWaitsForTheNext
     EXPECT_EQ(budgetsIn("D200002.dat"), 1u);
     EXPECT_EQ(readFile(alice + "message.txt"),
               "bob , \r\n20000101 09:05:07\r\nCONFIRM: meeting details changed\r\n");
+    EXPECT_FALSE(fileExists(takenFile("_4CLIENT.CHANGE")));
     EXPECT_FALSE(fileExists(alice + "_4CLIENT.CHANGE"));
     EXPECT_FALSE(fileExists(alice + "_4CLIENT.CHANGE.OK"));
 }
@@ -103,7 +106,7 @@ TEST_F(IncomingSafetyTest, ACancellationThatCannotBeMadeIsNotConfirmedAndGoesAsi
     store->answer = false;
     for (int poll = 1; poll <= 3; ++poll) {
         CheckIncomingFiles();
-        EXPECT_EQ(fileExists(alice + "_4CLIENT.CHANGE"), poll < 3) << poll;
+        EXPECT_EQ(fileExists(takenFile("_4CLIENT.CHANGE")), poll < 3) << poll;
     }
     EXPECT_EQ(readFile(alice + "_4CLIENT.CHANGE.bad"), group);
     EXPECT_EQ(budgetsIn("D200001.dat"), 1u);
@@ -137,19 +140,27 @@ TEST_F(IncomingSafetyTest, BookingsLeaveTheFileOneByOneAndOneThatKeepsFailingGoe
     picky->refused = {"Refused", "Later"};  // on the first poll the last one fails too
 
     CheckIncomingFiles();
-    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD"), refused + "\r\n" + later + "\r\n");
-    EXPECT_TRUE(fileExists(alice + "_4CLIENT.ADD.OK"));
+    // What waits stays in the file as this program took it; the next
+    // delivery waits behind it.
+    EXPECT_EQ(readFile(takenFile("_4CLIENT.ADD")), refused + "\r\n" + later + "\r\n");
+    EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD"));
+    EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD.OK"));
+    const std::string next = meetingLine("20000113", "0930", "Next", "bob", "alice, ");
+    writeFile(alice + "_4CLIENT.ADD", next + "\r\n");
 
     picky->refused = {"Refused"};
     CheckIncomingFiles();
-    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD"), refused + "\r\n");
+    EXPECT_EQ(readFile(takenFile("_4CLIENT.ADD")), refused + "\r\n");
+    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD"), next + "\r\n");
+    CheckIncomingFiles();
+    EXPECT_FALSE(fileExists(takenFile("_4CLIENT.ADD")));
+    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD.bad"), refused + "\r\n");
+    EXPECT_NE(logText().find("ReadAddedEvents - the group at line 1 of " +
+                             takenFile("_4CLIENT.ADD") + " failed on 3 polls"),
+              std::string::npos);
     CheckIncomingFiles();
     EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD"));
-    EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD.OK"));
-    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD.bad"), refused + "\r\n");
-    EXPECT_NE(logText().find("ReadAddedEvents - the group at line 1 of " + alice +
-                             "_4CLIENT.ADD failed on 3 polls"),
-              std::string::npos);
+    EXPECT_EQ(std::count(picky->calls.begin(), picky->calls.end(), "AddReceivedEvent " + next), 1);
     // Each booking that was taken was added once.
     EXPECT_EQ(std::count(picky->calls.begin(), picky->calls.end(), "AddReceivedEvent " + taken), 1);
     EXPECT_EQ(std::count(picky->calls.begin(), picky->calls.end(), "AddReceivedEvent " + later), 2);
@@ -161,7 +172,61 @@ TEST_F(IncomingSafetyTest, WithoutAToolbarTheBookingsStayForIt)
     const std::string booking = meetingLine("20000110", "0930", "Budget", "bob", "alice, ");
     writeFile(alice + "_4CLIENT.ADD", booking + "\r\n");
     CheckIncomingFiles();
-    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD"), booking + "\r\n");
+    EXPECT_EQ(readFile(takenFile("_4CLIENT.ADD")), booking + "\r\n");
+}
+
+// Takes every booking, and on the first one sees the server deliver the next
+// file and its marker, as it does as soon as the name is free.
+class DeliveringToolbar : public RecordingToolbar {
+public:
+    bool AddReceivedEvent(const std::string& line) override
+    {
+        RecordingToolbar::AddReceivedEvent(line);
+        if (deliver) std::exchange(deliver, nullptr)();
+        return true;
+    }
+    std::function<void()> deliver;
+};
+
+TEST_F(IncomingSafetyTest, TheNextDeliveryAndItsMarkerStayWhenTheyComeDuringTheRead)
+{
+    auto reader = std::make_shared<DeliveringToolbar>();
+    setToolbar(reader);
+    const std::string first = meetingLine("20000110", "0930", "First", "bob", "alice, ");
+    const std::string second = meetingLine("20000111", "0930", "Second", "bob", "alice, ");
+    writeFile(alice + "_4CLIENT.ADD", first + "\r\n");
+    writeFile(alice + "_4CLIENT.ADD.OK", "done\r\n");
+    reader->deliver = [&] {
+        writeFile(alice + "_4CLIENT.ADD", second + "\r\n");
+        writeFile(alice + "_4CLIENT.ADD.OK", "done\r\n");
+    };
+    CheckIncomingFiles();
+    EXPECT_EQ(readFile(alice + "_4CLIENT.ADD"), second + "\r\n");
+    EXPECT_TRUE(fileExists(alice + "_4CLIENT.ADD.OK"));
+    EXPECT_FALSE(fileExists(takenFile("_4CLIENT.ADD")));
+
+    CheckIncomingFiles();
+    for (const std::string& booking : {first, second})
+        EXPECT_EQ(
+            std::count(reader->calls.begin(), reader->calls.end(), "AddReceivedEvent " + booking),
+            1);
+    EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD"));
+    EXPECT_FALSE(fileExists(alice + "_4CLIENT.ADD.OK"));
+}
+
+TEST_F(IncomingSafetyTest, WhatAReaderTookIsReadAtItsNextStartAndNoOtherReaderTouchesIt)
+{
+    // Left by this program before it ended, and by the same user's program
+    // on another machine.
+    writeFile(takenFile("_4CLIENT.MESSAGE"), "20000101 09:00:00\r\nbob\r\nleft over\r\n");
+    const std::string others = alice + "._4CLIENT.MESSAGE.otherpc." + programName();
+    writeFile(others, "20000101 09:00:00\r\nbob\r\nnot mine\r\n");
+    CheckIncomingFiles();
+    const std::string log = readFile(data + "messages.log");
+    EXPECT_NE(log.find(";RX;bob;left over;"), std::string::npos);
+    EXPECT_EQ(log.find("not mine"), std::string::npos);
+    EXPECT_FALSE(fileExists(takenFile("_4CLIENT.MESSAGE")));
+    EXPECT_TRUE(fileExists(others));
 }
 
 TEST_F(IncomingSafetyTest, AnOversizedOrLinkedFileIsPutAsideUnreadAndTheRestIsRead)
