@@ -103,6 +103,7 @@ bool DiaryServer::start()
         if (!anythingAt(master) && !writeFileAtomic(master, {})) log("cannot make " + master);
     }
     scanUsers();
+    for (const std::string& user : state_.users) findTakenBookings(user);
 
     // Files claimed by an earlier run that it did not finish.
     const std::string incoming = joinPath(store, "incoming");

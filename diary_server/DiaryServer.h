@@ -89,6 +89,12 @@ public:
 
     Faults faults;
 
+    // How long a booking file taken from a user's folder must stay unchanged
+    // before it goes: two polls at the default interval. A client of another
+    // machine that opened ADD.TXT before it was taken may still write into
+    // it, unseen by any lock of this one; what it adds meanwhile is passed on.
+    int settleMs = 1000;
+
 private:
     enum class Kind { Diary, ChangeRequest, Message, Booking, Search, Unknown };
     // What became of a claimed file: worked off, kept for the next poll, or
@@ -113,6 +119,16 @@ private:
         std::set<std::string> held;
         std::set<std::string> noted;
     };
+    // A booking file taken from a user's folder, kept there under a hidden
+    // name (".ADD.TXT.<seq>", then ".ADD.TXT.<seq>.<handled>", so a server
+    // started afresh knows what it passed on) until it settles.
+    struct TakenBookings {
+        std::string path;
+        std::string seq;
+        std::uint64_t handled = 0;  // bytes passed on
+        std::string stamp;          // size and modification time last seen
+        std::int64_t sinceMs = 0;   // unchanged since, on the monotonic clock
+    };
     // The hidden state of a run, in one object.
     struct State {
         std::vector<std::string> users;
@@ -136,7 +152,9 @@ private:
         std::map<std::string, std::int64_t> firstSeen;
         std::set<std::string> reported;
         std::set<std::string> claimedThisRun;
-        std::map<std::string, Progress> progress;  // by claimed path
+        std::map<std::string, Progress> progress;                         // by claimed path
+        std::map<std::string, std::vector<TakenBookings>> takenBookings;  // by user
+        std::uint64_t takenCount = 0;
         // Buffers of the searches, kept from one search to the next so that
         // an answer is built in memory already at hand.
         std::string readBuffer;
@@ -172,6 +190,9 @@ private:
     void takeClaimed(const std::string& user, const std::string& okName, const std::string& name,
                      Kind kind);
     void takeBookings(const std::string& user, const std::string& okName);
+    void findTakenBookings(const std::string& user);
+    bool passOnTaken(const std::string& user, TakenBookings& taken, bool settled);
+    void settleTakenBookings(const std::string& user);
     std::string claim(const std::string& user, const std::string& name, Kind kind);
     Outcome work(const std::string& user, const std::string& name, const std::string& claimed,
                  Kind kind, bool recovering);

@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <string_view>
 
 #include "diary_server/DiaryServer.h"
 #include "diary_server/ServerFiles.h"
@@ -19,9 +19,45 @@ using namespace server;
 
 namespace {
 
-// A client holds the lock of ADD.TXT for one append only; a poll that
-// cannot have it by then tries again at the next one.
+// An older client of this machine holds the lock of ADD.TXT for one append
+// only; a poll that cannot have it by then tries again at the next one.
 constexpr int BookingLockWaitMs = 2000;
+
+// A booking file taken from a user's folder is kept there under a hidden
+// name, ".ADD.TXT.<seq>" and, once some of it was passed on,
+// ".ADD.TXT.<seq>.<bytes passed on>".
+const std::string TakenPrefix = ".ADD.TXT.";
+
+std::string takenName(const std::string& seq, std::uint64_t handled)
+{
+    return TakenPrefix + seq + (handled > 0 ? "." + std::to_string(handled) : std::string());
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The parts of a taken name; false for any other name. seq is
+// "<digits>-<digits>".
+bool readTakenName(const std::string& name, std::string& seq, std::uint64_t& handled)
+{
+    if (!name.starts_with(TakenPrefix)) return false;
+    const std::string rest = name.substr(TakenPrefix.size());
+    const auto dot = rest.find('.');
+    seq = rest.substr(0, dot);
+    const auto dash = seq.find('-');
+    if (dash == std::string::npos || !allDigits(std::string_view(seq).substr(0, dash)) ||
+        !allDigits(std::string_view(seq).substr(dash + 1)))
+        return false;
+    handled = 0;
+    if (dot == std::string::npos) return true;
+    const std::string count = rest.substr(dot + 1);
+    if (!allDigits(count) || count.size() > 15) return false;
+    handled = std::stoull(count);
+    return true;
+}
 
 std::uint64_t capOf(bool diary)
 {
@@ -54,7 +90,9 @@ DiaryServer::Kind DiaryServer::kindOf(const std::string& name)
 
 void DiaryServer::serve(const std::string& user)
 {
-    // What an earlier poll could not finish goes first, in the order it came.
+    // What an earlier poll could not finish goes first, in the order it came;
+    // what was added to a booking file since it was taken comes with it.
+    settleTakenBookings(user);
     retryClaimed(user);
     const std::vector<std::string> names = namesOf(user);
     answerPresence(user);
@@ -117,15 +155,9 @@ std::string DiaryServer::claim(const std::string& user, const std::string& name,
             if (old != name && equalsNoCase(old, name)) removeFile(joinPath(folder, old));
     }
     const std::string to = joinPath(folder, name);
-    // Clients append their bookings under the file's lock: holding it, the
-    // file is taken between two appends, never during one, so no line lands
-    // in a copy already read. A client that waits for it meanwhile starts a
-    // new ADD.TXT.
-    std::optional<FileLock> appending;
-    if (kind == Kind::Booking) {
-        appending.emplace(from, BookingLockWaitMs);
-        if (!appending->locked()) return {};
-    }
+    // Clients write these files whole under another name and rename them in,
+    // so nothing is written into a file once it is here. (Bookings, which
+    // older clients append to, are taken by takeBookings.)
     if (renameFile(from, to)) {
         state_.claimedThisRun.insert(to);
         state_.progress.erase(to);
@@ -184,13 +216,14 @@ void DiaryServer::takeBookings(const std::string& user, const std::string& okNam
         state_.pending.insert(user);
         return;
     }
-    // Clients append bookings: clear the marker first, then claim the file.
-    // Lines appended in between come with a marker of their own, so they are
-    // taken at the next poll instead of being stranded without one. The
-    // marker goes under the lock its appends take: removed in the middle of
-    // one, the client could not tell that its marker had been seen.
+    // Older clients append bookings: clear the marker first, then take the
+    // file. Lines appended in between come with a marker of their own, so
+    // they are taken at the next poll instead of being stranded without one.
+    // The marker goes under the lock an older client of this machine takes
+    // for its appends: removed in the middle of one, the client could not
+    // tell that its marker had been seen.
+    const std::string marker = joinPath(folder, okName);
     {
-        const std::string marker = joinPath(folder, okName);
         const FileLock appending(marker, BookingLockWaitMs);
         if (!appending.locked()) {
             state_.pending.insert(user);
@@ -204,16 +237,132 @@ void DiaryServer::takeBookings(const std::string& user, const std::string& okNam
         log(user + ": " + okName + " without its file, cleared");
         return;
     }
-    const std::string claimed = claim(user, name, Kind::Booking);
-    if (claimed.empty()) {
+    // Taken by a rename within the user's folder, and kept there until it
+    // settles. An older client of this machine appends under the file's
+    // lock, so holding it the file is taken between two appends. A lock of
+    // this machine is not seen by a client on another, which may have opened
+    // the file before the rename and still write into it: what it adds
+    // comes in the file kept here, and is passed on from there.
+    TakenBookings taken;
+    taken.seq = std::to_string(QDateTime::currentMSecsSinceEpoch()) + "-" +
+                std::to_string(++state_.takenCount);
+    taken.path = joinPath(folder, takenName(taken.seq, 0));
+    taken.sinceMs = monotonic_.elapsed();
+    bool moved = false;
+    {
+        const FileLock appending(joinPath(folder, name), BookingLockWaitMs);
+        moved = appending.locked() && renameFile(joinPath(folder, name), taken.path);
+    }
+    if (!moved) {
         // The marker goes back, so the bookings are tried again next poll.
-        writeInFolder(joinPath(folder, okName), "done\r\n");
+        writeInFolder(marker, "done\r\n");
         logOnce("claim:" + folder + "/" + name,
                 user + ": cannot take " + name + " (left in place)");
         state_.pending.insert(user);
         return;
     }
-    settle(user, name, claimed, work(user, name, claimed, Kind::Booking, false));
+    state_.reported.erase("claim:" + folder + "/" + name);
+    std::vector<TakenBookings>& all = state_.takenBookings[user];
+    all.push_back(taken);
+    state_.pending.insert(user);
+    passOnTaken(user, all.back(), false);
+    const std::string claimed =
+        joinPath(joinPath(joinPath(storeFolder(), "incoming"), user), "ADD.TXT");
+    if (anythingAt(claimed))
+        settle(user, "ADD.TXT", claimed, work(user, "ADD.TXT", claimed, Kind::Booking, false));
+}
+
+// Passes on the lines of a taken booking file past those passed on before:
+// they go to the store's copy of the user's bookings, which is worked off as
+// a claimed file. Until the file settles, a last line not yet ended waits.
+// True when nothing of the file is left to pass on.
+bool DiaryServer::passOnTaken(const std::string& user, TakenBookings& taken, bool settled)
+{
+    const FileFacts f = factsOf(taken.path);
+    if (!f.exists || static_cast<std::uint64_t>(f.size) <= taken.handled) return true;
+    std::uint64_t offset = taken.handled;
+    const CappedRead read = readFileFrom(taken.path, offset, RequestFileCap);
+    std::string bytes = read.bytes;
+    if (read.status == ReadStatus::TooBig) {
+        log(user + ": ADD.TXT taken grew by more than " + std::to_string(RequestFileCap) +
+            " bytes at once, skipped");
+        bytes.clear();
+    } else if (!read.ok()) {
+        logOnce("read:" + taken.path, user + ": cannot read " + fileNameOf(taken.path));
+        return false;
+    } else if (!settled) {
+        const auto end = bytes.rfind('\n');
+        bytes.resize(end == std::string::npos ? 0 : end + 1);
+        if (bytes.empty()) return false;
+    }
+    const std::uint64_t handled =
+        read.status == ReadStatus::TooBig ? offset : taken.handled + bytes.size();
+    if (!bytes.empty()) {
+        if (bytes.back() != '\n') bytes += CRLF;
+        const std::string folder = joinPath(joinPath(storeFolder(), "incoming"), user);
+        const std::string claimed = joinPath(folder, "ADD.TXT");
+        if (!makeFolder(folder) || !appendToFile(claimed, bytes)) {
+            logOnce("keep:" + taken.path,
+                    user + ": cannot keep the bookings of " + fileNameOf(taken.path) + " yet");
+            return false;
+        }
+        state_.reported.erase("keep:" + taken.path);
+        state_.withClaimed.insert(user);
+        state_.claimedThisRun.insert(claimed);
+    }
+    // The name says what was passed on, for a server started afresh.
+    const std::string renamed = joinPath(folderOf(taken.path), takenName(taken.seq, handled));
+    if (renameFile(taken.path, renamed)) taken.path = renamed;
+    taken.handled = handled;
+    return handled >= offset;
+}
+
+// The booking files taken from the user's folder: what was added to each
+// since it was last looked at is passed on, and one that has not changed for
+// settleMs goes.
+void DiaryServer::settleTakenBookings(const std::string& user)
+{
+    const auto it = state_.takenBookings.find(user);
+    if (it == state_.takenBookings.end()) return;
+    const std::int64_t now = monotonic_.elapsed();
+    std::vector<TakenBookings>& all = it->second;
+    for (auto t = all.begin(); t != all.end();) {
+        const FileFacts f = factsOf(t->path);
+        if (!f.exists) {
+            t = all.erase(t);
+            continue;
+        }
+        if (f.stamp != t->stamp) {
+            t->stamp = f.stamp;
+            t->sinceMs = now;
+        }
+        const bool settled = now - t->sinceMs >= settleMs;
+        if (passOnTaken(user, *t, settled) && settled && factsOf(t->path).stamp == t->stamp &&
+            removeFile(t->path)) {
+            t = all.erase(t);
+            continue;
+        }
+        ++t;
+    }
+    if (all.empty())
+        state_.takenBookings.erase(it);
+    else
+        state_.pending.insert(user);
+}
+
+// Booking files an earlier run took and had not yet seen settle.
+void DiaryServer::findTakenBookings(const std::string& user)
+{
+    const auto entries = daybrook::listFolder(userFolder(user));
+    if (!entries) return;
+    for (const FolderEntry& e : *entries) {
+        TakenBookings taken;
+        if (e.link || e.kind != EntryKind::File || !readTakenName(e.name, taken.seq, taken.handled))
+            continue;
+        taken.path = joinPath(userFolder(user), e.name);
+        taken.sinceMs = monotonic_.elapsed();
+        state_.takenBookings[user].push_back(taken);
+    }
 }
 
 DiaryServer::Outcome DiaryServer::work(const std::string& user, const std::string& name,

@@ -1,5 +1,6 @@
 // The diary-server program: its command line, its wake-ups and its stop.
 #include <QCoreApplication>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -75,6 +76,9 @@ int runDiaryServer(int argc, char** argv)
     QCoreApplication app(qtArgc, argv);
     DiaryServer server(root);
     if (!readAnswerDelay(server)) return 2;
+    // A taken booking file settles once unchanged for two polls, and for a
+    // second at least.
+    server.settleMs = std::max(2 * pollMs, 1000);
 
     // A stop signal reaches the event loop as an event of its own.
     onTerminationSignal([&app] { app.quit(); });
