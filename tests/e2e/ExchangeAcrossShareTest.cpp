@@ -1,0 +1,232 @@
+// Bookings and messages between three users, with the real diary-server on
+// its own local folder at its default poll, and the users' programs
+// processes of their own that reach the users' folders either on that local
+// folder, or through a loopback Samba share mounted by gvfs, as a client
+// machine reaches the server's (one machine standing in for both: a lock
+// taken through the mount is not seen by the server, nor the other way
+// round). Three programs of ann book 100 meetings each for ben and cal, all
+// at once; each user sends the others 100 messages and takes what comes.
+// Every booking reaches each attendee once, every message its recipients
+// once, and nothing a user was told is on its way goes missing.
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <ostream>
+
+#include "common/HelperProcess.h"
+#include "common/LoopbackSmb.h"
+#include "common/TestEnv.h"
+#include "platform/Files.h"
+#include "platform/SmbNetwork.h"
+#include "platform/TextConv.h"
+
+namespace daybrook::test {
+namespace {
+
+const char* const Users[] = {"ann", "ben", "cal"};
+const char* const Attendees[] = {"ben", "cal"};
+constexpr int Bookers = 3;  // programs of ann booking at once
+constexpr int Count = 100;  // bookings of each, and messages of each user
+
+enum class Reach { LocalFolder, ThroughTheMount };
+
+const char* nameOf(Reach reach)
+{
+    return reach == Reach::LocalFolder ? "LocalFolder" : "ThroughTheMount";
+}
+
+void PrintTo(Reach reach, std::ostream* os)
+{
+    *os << nameOf(reach);
+}
+
+// What each line of a file holding `part` says, counted.
+std::map<std::string, int> linesWith(const std::string& path, const std::string& part)
+{
+    std::map<std::string, int> seen;
+    const std::string bytes = readFile(path);
+    for (std::string_view line : splitLines(bytes))
+        if (line.find(part) != std::string_view::npos) ++seen[std::string(line)];
+    return seen;
+}
+
+// What differs between what came and what was to come once each: lost,
+// doubled and unlooked-for lines, counted, and the first few named.
+std::string differences(const std::map<std::string, int>& came,
+                        const std::map<std::string, int>& due)
+{
+    std::map<std::string, std::size_t> counts;
+    std::string named;
+    const auto note = [&](const std::string& what, const std::string& line) {
+        if (counts[what]++ < 3) named += " " + what + " \"" + line + "\";";
+    };
+    for (const auto& [line, n] : due) {
+        const auto it = came.find(line);
+        if (it == came.end()) note("lost", line);
+        if (it != came.end() && it->second > 1) note("doubled", line);
+    }
+    for (const auto& [line, n] : came)
+        if (due.count(line) == 0) note("unlooked-for", line);
+    std::string text;
+    for (const auto& [what, n] : counts) text += std::to_string(n) + " " + what + ", ";
+    return text.empty() ? text : text + "of " + std::to_string(due.size()) + ":" + named;
+}
+
+// The details of each record line received, counted.
+std::map<std::string, int> bookingsIn(const std::string& path)
+{
+    std::map<std::string, int> seen;
+    for (const auto& [line, n] : linesWith(path, " booking ")) {
+        const auto end = line.rfind('\x1f');
+        const auto start = line.rfind('\x1f', end - 1) + 1;
+        seen[line.substr(start, end - start)] += n;
+    }
+    return seen;
+}
+
+class ExchangeAcrossShare : public TestEnv, public ::testing::WithParamInterface<Reach> {
+protected:
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        root = path("smb/share");
+        for (const char* u : Users) std::filesystem::create_directories(root + "/" + u);
+        clientRoot = root;
+        if (GetParam() == Reach::ThroughTheMount) mount();
+    }
+
+    void TearDown() override
+    {
+        for (auto& p : programs) stopProcess(*p);
+        stopProcess(server);
+        gvfs.stop(mountUri);
+        smb.stop();
+        for (const auto& [name, value] : saved) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+        TestEnv::TearDown();
+    }
+
+    void mount()
+    {
+        if (::geteuid() != 0) GTEST_SKIP() << "smbd runs only as root here; not root";
+        if (!std::filesystem::exists("/dev/fuse")) GTEST_SKIP() << "no /dev/fuse here";
+        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+            saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                         ? std::optional<QByteArray>(qgetenv(name))
+                                         : std::nullopt);
+        ASSERT_TRUE(smb.start(path("smb"), root)) << smb.error();
+        ASSERT_TRUE(gvfs.start(path("run")));
+        mountUri = shareUri(smb.host(), "DAYBROOK");
+        const auto mounted = SmbNetwork().mountShare(smb.host(), "DAYBROOK");
+        if (!mounted && !gvfs.fuseMounted())
+            GTEST_SKIP() << "the FUSE mount of gvfs was refused here: "
+                         << readFile(path("testprog.log"));
+        ASSERT_TRUE(mounted) << readFile(path("testprog.log"));
+        clientRoot = mounted->folder;
+        ASSERT_TRUE(folderExists(clientRoot + "/ann"));
+    }
+
+    std::string programFolder(const std::string& name) const { return path("prog-" + name); }
+    std::string dataFolder(const std::string& user) const { return path("data-" + user) + "/"; }
+
+    // A program of the user in a program folder of its own, the user's data
+    // folder shared with the user's other programs.
+    void startProgram(const std::string& name, const std::string& user, int bookings, int messages,
+                      const std::string& recipients, std::size_t bookingsExpected,
+                      std::size_t messagesExpected)
+    {
+        const std::string folder = programFolder(name);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(dataFolder(user));
+        writeFile(folder + "/daybrook.ini", "[diary]\r\ndataPath=" + dataFolder(user) + "\r\n");
+        auto& p = *programs.emplace_back(std::make_unique<QProcess>());
+        p.setProcessEnvironment(programEnvironment(folder, this->folder()));
+        p.start(DAYBROOK_TEST_HELPER_DIR "/exchangeclient",
+                {QString::fromStdString(folder),
+                 QString::fromStdString(clientRoot + "/" + user + "/"), QString::number(bookings),
+                 QString::number(messages), QString::fromStdString(recipients),
+                 QString::number(bookingsExpected), QString::number(messagesExpected)});
+        ASSERT_TRUE(p.waitForStarted(5000));
+    }
+
+    std::string root, clientRoot, mountUri;
+    LoopbackSmb smb;
+    GvfsSession gvfs;
+    QProcess server;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+};
+
+TEST_P(ExchangeAcrossShare, EveryBookingAndMessageArrivesOnceAndNothingToldSentIsLost)
+{
+    QElapsedTimer took;
+    took.start();
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start(DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(root)});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    for (int b = 1; b <= Bookers; ++b)
+        startProgram("ann-" + std::to_string(b), "ann", Count, 0, "ben, cal, ", 0, 0);
+    for (const std::string user : Users) {
+        std::string others;
+        for (const char* u : Users)
+            if (user != u) others += std::string(u) + ", ";
+        const bool attends = user != "ann";
+        startProgram(user, user, 0, Count, others, attends ? Bookers * Count : 0,
+                     (std::size(Users) - 1) * Count);
+    }
+    for (auto& p : programs) finishProcess(*p, 240000);
+    std::cout << "[ " << Bookers << " x " << Count << " bookings and " << std::size(Users) << " x "
+              << Count << " messages: " << took.elapsed() << " ms ]" << std::endl;
+
+    // Each booking ann's programs were told was made came once to each
+    // attendee, and nothing else came.
+    std::map<std::string, int> confirmed;
+    for (int b = 1; b <= Bookers; ++b) {
+        const auto told =
+            linesWith(programFolder("ann-" + std::to_string(b)) + "/confirmed.txt", " booking ");
+        EXPECT_EQ(told.size(), std::size_t(Count)) << b;
+        confirmed.insert(told.begin(), told.end());
+    }
+    for (const std::string to : Attendees) {
+        SCOPED_TRACE("bookings received by " + to);
+        EXPECT_EQ(differences(bookingsIn(programFolder(to) + "/received.txt"), confirmed), "");
+    }
+    EXPECT_TRUE(bookingsIn(programFolder("ann") + "/received.txt").empty());
+
+    // Each message logged as handed over came once to each recipient, and
+    // nothing else came.
+    for (const std::string to : Users) {
+        SCOPED_TRACE("messages received by " + to);
+        std::map<std::string, int> received, sent;
+        for (const auto& [line, n] : linesWith(dataFolder(to) + "messages.log", ";RX;")) {
+            // "<stamp>;RX;<sender>;<text>;"
+            const auto text = line.find(';', line.find(";RX;") + 4) + 1;
+            received[line.substr(text, line.size() - text - 1)] += n;
+        }
+        for (const std::string from : Users) {
+            if (from == to) continue;
+            const auto handedOver = linesWith(dataFolder(from) + "messages.log", ";TX;");
+            EXPECT_EQ(handedOver.size(), std::size_t(Count)) << from;
+            for (const auto& [line, n] : handedOver) {
+                const auto text = line.find(';', line.find(";TX;") + 4) + 1;
+                sent[line.substr(text, line.size() - text - 1)] += n;
+            }
+        }
+        EXPECT_EQ(differences(received, sent), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reaches, ExchangeAcrossShare,
+                         ::testing::Values(Reach::LocalFolder, Reach::ThroughTheMount),
+                         [](const auto& info) { return std::string(nameOf(info.param)); });
+
+}  // namespace
+}  // namespace daybrook::test
