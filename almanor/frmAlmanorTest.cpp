@@ -24,6 +24,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -305,6 +306,9 @@ void frmAlmanorTest::txtMSecIntervals_Change()
 
 void frmAlmanorTest::timerAuto_Timer()
 {
+    // Its calls write the network folder: not while a step waits with the
+    // window painting.
+    if (windowWaitRunning()) return;
     cmdToolbar_Click(3);
 }
 

@@ -9,15 +9,14 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <thread>
 
 #include "platform/LogLine.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -659,6 +658,9 @@ static int openLockFile(const std::string& lockPath)
     return -1;
 }
 
+// How often a held lock is tried again while it is waited for.
+constexpr int LockLookMs = 2;
+
 FileLock::FileLock(const std::string& path, int timeoutMs)
 {
     // Without a file name the lock would be a stray "..lock" in the working
@@ -682,17 +684,17 @@ FileLock::FileLock(const std::string& path, int timeoutMs)
     }
     int fd = openLockFile(lockPath);
     if (fd < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            ::close(fd);
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ::close(fd);
-            return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // Another program holds it for one read-modify-write, mostly over in a
+    // moment; a longer wait on the window thread lets the windows paint.
+    bool refused = false;
+    const bool taken = waitWithoutFreezing(timeoutMs, LockLookMs, [fd, &refused] {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        refused = errno != EWOULDBLOCK && errno != EINTR;
+        return refused;
+    });
+    if (!taken || refused) {
+        ::close(fd);
+        return;
     }
     held[lockPath] = {fd, 1};
     fd_ = fd;

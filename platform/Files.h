@@ -193,9 +193,11 @@ FileOpCounts fileOpCounts();
 // which an atomic rename replaces. Released when the object goes.
 class FileLock {
 public:
-    // Waits up to timeoutMs for the lock (processing nothing meanwhile: the
-    // holders keep it for one read-modify-write only). Within one process the
-    // lock is counted, so a procedure holding it may call one that takes it.
+    // Waits up to timeoutMs for the lock. The holders keep it for one
+    // read-modify-write only: a wait past a moment on the window thread lets
+    // the windows paint (waitWithoutFreezing), any other sleeps. Within one
+    // process the lock is counted, so a procedure holding it may call one
+    // that takes it.
     // A path that names no file (empty, or ending in '/') is refused with a
     // log line.
     explicit FileLock(const std::string& path, int timeoutMs = 10000);

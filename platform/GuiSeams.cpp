@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPalette>
+#include <QWindow>
+#include <algorithm>
 
 #include "platform/BusyCursor.h"
 #include "platform/Prompt.h"
 #include "platform/QtDesktopOpen.h"
 #include "platform/QtPrompt.h"
 #include "platform/Sound.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -30,6 +33,16 @@ void installGuiSeams()
     setBusyIndicator(std::make_shared<WaitCursor>());
     setBeeper([] {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+    });
+    installWindowWaits();
+}
+
+void installWindowWaits()
+{
+    setWindowsShownCheck([] {
+        const QWindowList windows = QGuiApplication::topLevelWindows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [](const QWindow* w) { return w->isVisible(); });
     });
 }
 

@@ -3,6 +3,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "platform/Wait.h"
+
 namespace daybrook {
 
 ProcessRun runProcess(const std::string& program, const std::vector<std::string>& arguments,
@@ -21,7 +23,9 @@ ProcessRun runProcess(const std::string& program, const std::vector<std::string>
     process.start(QString::fromStdString(program), args);
     if (!process.waitForStarted(timeoutMs)) return run;
     run.started = true;
-    if (!process.waitForFinished(timeoutMs)) {
+    // gio may take its whole time-out on a server that does not answer: the
+    // windows go on painting meanwhile.
+    if (!waitForProcessEnd(process, timeoutMs)) {
         process.kill();
         process.waitForFinished(2000);
     } else {

@@ -19,7 +19,8 @@ struct ProcessRun {
 
 // Runs a program with an argument list, never through a shell, with
 // standard input closed (it reads end of file), and waits for it at most
-// timeoutMs. environment adds or replaces variables of our own environment.
+// timeoutMs, as waitForProcessEnd waits. environment adds or replaces
+// variables of our own environment.
 ProcessRun runProcess(const std::string& program, const std::vector<std::string>& arguments,
                       int timeoutMs,
                       const std::vector<std::pair<std::string, std::string>>& environment = {});

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -5,10 +7,14 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 
 #include "ToolbarEnv.h"
@@ -16,7 +22,9 @@
 #include "common/ScriptedForegroundWindow.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/ForegroundWindow.h"
+#include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
+#include "platform/Wait.h"
 #include "tidewire/frmClientDebug.h"
 
 namespace daybrook::test {
@@ -349,6 +357,52 @@ TEST_F(ToolbarPollTest, ChatModeChecksIncomingFilesEverySecondAndTwiceAtSecondZe
     tickAt(w, 9, 30, 7);
     EXPECT_TRUE(fileExists(alive));
     gBoolChatMode = false;
+}
+
+// Another program holds January's lock while a note is entered: the window
+// goes on turning while the note waits for it, and the poll, whose work
+// would write the month files, the raw usage log and the exchange, keeps
+// still until the note is in.
+TEST_F(ToolbarPollTest, ANoteWaitingForItsMonthsLockKeepsTheWindowTurningAndThePollStill)
+{
+    installWindowWaits();
+    struct WindowWaitsBack {
+        ~WindowWaitsBack() { setWindowsShownCheck(nullptr); }
+    } back;
+    frmNetToolbarMain& w = loadStill();
+    w.show();
+    setNow(QDateTime(QDate(2000, 1, 1), QTime(9, 6, 0)));
+    const std::string month = data + "D200001.dat";
+    const int held = ::open(FileLock::lockFileFor(month).c_str(), O_RDONLY | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    int turns = 0;
+    std::string rawWhileHeld = "not looked at";
+    QTimer turning;
+    QObject::connect(&turning, &QTimer::timeout, [&] {
+        if (++turns != 20) return;
+        rawWhileHeld = readFile(glbRawLogFile);
+        ::close(held);
+    });
+    turning.start(10);
+    w.timerSecond->start(5);
+
+    w.txtNotes_DblClick();
+    w.txtNotes->setPlainText("lunch");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(w.txtNotes, &enter);
+
+    EXPECT_GE(turns, 20);
+    EXPECT_EQ(rawWhileHeld, "");
+    EXPECT_NE(readFile(month).find("lunch"), std::string::npos);
+    EXPECT_EQ(w.txtNotes->toPlainText(), "");
+    // Once the note is in, the poll does its work again.
+    QElapsedTimer waited;
+    waited.start();
+    while (readFile(glbRawLogFile).empty() && waited.elapsed() < 5000) processEventsFor(10);
+    EXPECT_EQ(readFile(glbRawLogFile), "20000101,09:06:00,jsmith,Budget\r\n");
+    w.timerSecond->stop();
 }
 
 TEST(LowestFreeFile, IsTheFirstDescriptorNotOpen)

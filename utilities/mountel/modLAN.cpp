@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -29,13 +30,15 @@ bool isListControl(QWidget* list)
     return qobject_cast<QListWidget*>(list) || qobject_cast<QComboBox*>(list);
 }
 
-void addName(QWidget* list, const std::string& name)
+void addNames(QWidget* list, const std::vector<std::string>& names)
 {
-    const QString text = toDisplay(cutName(name));
-    if (auto* box = qobject_cast<QListWidget*>(list))
-        box->addItem(text);
-    else if (auto* combo = qobject_cast<QComboBox*>(list))
-        combo->addItem(text);
+    for (const std::string& name : names) {
+        const QString text = toDisplay(cutName(name));
+        if (auto* box = qobject_cast<QListWidget*>(list))
+            box->addItem(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(list))
+            combo->addItem(text);
+    }
 }
 
 void clearList(QWidget* list)
@@ -55,13 +58,30 @@ std::vector<NetworkResource> recordsBelow(const NetworkResource& parent, NetKind
     return records;
 }
 
-}  // namespace
-
-bool EnumerateNetwork(QWidget* list, bool namesOnly)
+// The walk itself, touching no window: the names in the order it meets
+// them.
+void diskSharesBelow(NetworkResource& resource, std::vector<std::string>& names)
 {
-    if (!isListControl(list)) return false;
-    clearList(list);
+    for (const NetworkResource& record : recordsBelow(resource, NetKind::Disk)) {
+        resource = record;
+        names.push_back(resource.remoteName);
+        diskSharesBelow(resource, names);
+    }
+}
 
+void containerNames(NetworkResource& resource, bool namesOnly, std::vector<std::string>& names)
+{
+    for (const NetworkResource& record : recordsBelow(resource, NetKind::Any)) {
+        resource = record;
+        if (namesOnly)
+            names.push_back(resource.remoteName);
+        else
+            diskSharesBelow(resource, names);
+    }
+}
+
+bool networkNames(bool namesOnly, std::vector<std::string>& names)
+{
     auto root = openNetworkLevel(nullptr, NetKind::Any);
     if (!root) return false;
     std::vector<NetworkResource> records;
@@ -70,30 +90,39 @@ bool EnumerateNetwork(QWidget* list, bool namesOnly)
     NetworkResource working;
     for (const NetworkResource& record : records) {
         working = record;
-        if (namesOnly) addName(list, working.remoteName);
-        EnumerateContainer(working, list, namesOnly);
+        if (namesOnly) names.push_back(working.remoteName);
+        containerNames(working, namesOnly, names);
     }
     return true;
 }
 
+}  // namespace
+
+bool EnumerateNetwork(QWidget* list, bool namesOnly)
+{
+    if (!isListControl(list)) return false;
+    clearList(list);
+    // Each level may take seconds on a network that does not answer: the
+    // walk runs beside the window, which goes on painting meanwhile.
+    std::vector<std::string> names;
+    bool opened = false;
+    runWithoutFreezing([&] { opened = networkNames(namesOnly, names); });
+    addNames(list, names);
+    return opened;
+}
+
 void EnumerateContainer(NetworkResource& resource, QWidget* list, bool namesOnly)
 {
-    for (const NetworkResource& record : recordsBelow(resource, NetKind::Any)) {
-        resource = record;
-        if (namesOnly)
-            addName(list, resource.remoteName);
-        else
-            EnumerateDiskShares(resource, list);
-    }
+    std::vector<std::string> names;
+    containerNames(resource, namesOnly, names);
+    addNames(list, names);
 }
 
 void EnumerateDiskShares(NetworkResource& resource, QWidget* list)
 {
-    for (const NetworkResource& record : recordsBelow(resource, NetKind::Disk)) {
-        resource = record;
-        addName(list, resource.remoteName);
-        EnumerateDiskShares(resource, list);
-    }
+    std::vector<std::string> names;
+    diskSharesBelow(resource, names);
+    addNames(list, names);
 }
 
 }  // namespace daybrook

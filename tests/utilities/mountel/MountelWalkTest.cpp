@@ -3,8 +3,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
+#include <chrono>
+#include <thread>
 
 #include "MountelEnv.h"
+#include "platform/GuiSeams.h"
+#include "platform/Wait.h"
 #include "utilities/mountel/modLAN.h"
 #include "utilities/mountel/modMountel.h"
 
@@ -113,6 +118,39 @@ TEST_F(MountelWalk, ANameIsCutAt255Characters)
     for (int i = 0; i < 260; ++i) network->share += "\xc3\xa9";
     ASSERT_TRUE(ListAllShares(&list));
     EXPECT_EQ(list.item(1)->text().size(), 255);
+}
+
+// A network whose every level takes a while to answer, as an SMB server
+// that does not: the window goes on turning meanwhile.
+class SlowNetwork : public LongNames {
+public:
+    std::unique_ptr<NetworkLevel> openLevel(const NetworkResource* parent, NetKind kinds) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        return LongNames::openLevel(parent, kinds);
+    }
+};
+
+TEST_F(MountelWalk, ASlowNetworkLeavesTheWindowTurningAndListsItAll)
+{
+    installWindowWaits();
+    struct WindowWaitsBack {
+        ~WindowWaitsBack() { setWindowsShownCheck(nullptr); }
+    } back;
+    auto network = std::make_shared<SlowNetwork>();
+    network->share = "DATA";
+    setNetworkBackend(network);
+    QListWidget list;
+    list.show();
+    int turns = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++turns; });
+    timer.start(5);
+    ASSERT_TRUE(ListAllShares(&list));
+    EXPECT_EQ(items(list), (Names{"//SRV", "//SRV/DATA"}));
+    EXPECT_GT(turns, 0);
+    ASSERT_TRUE(ListNetworkPCs(&list));
+    EXPECT_EQ(items(list), (Names{"NET", "WG"}));
 }
 
 }  // namespace
