@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,10 @@
 #include "foundation/ProgramStarter.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Files.h"
+#include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
+#include "platform/QtDesktopOpen.h"
+#include "platform/Wait.h"
 
 // Delivers a key press the way the window system does, shortcuts first.
 Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
@@ -325,6 +329,59 @@ TEST_F(MenusITest, HelpOpensItsPagesAndAboutStartsVerscopeUnchecked)
     install("verscope");
     w.menuItem("mnuHelpAbout")->trigger();
     EXPECT_EQ(started(), std::vector<std::string>{path("verscope")});
+}
+
+// The desktop's own opener, xdg-open, played by a script first on the PATH.
+TEST_F(MenusITest, HelpThatTheDesktopCannotOpenSaysSoAndAnOpenerThatHandsOverRunsOn)
+{
+    frmClientDiaryMain& w = load();
+    const std::string page = path("help/help-diary-using.html");
+    QDir().mkpath(QString::fromStdString(path("help")));
+    writeFile(page, "<html></html>");
+    const std::string bin = path("bin");
+    QDir().mkpath(QString::fromStdString(bin));
+    const QByteArray oldPath = qgetenv("PATH");
+    struct PathBack {
+        QByteArray path;
+        ~PathBack()
+        {
+            qputenv("PATH", path);
+            setWindowsShownCheck(nullptr);
+        }
+    } pathBack{oldPath};
+    qputenv("PATH", QByteArray::fromStdString(bin + ":") + oldPath);
+    installWindowWaits();
+    setDesktopOpen(std::make_shared<QtDesktopOpen>());
+    const auto opener = [&](const std::string& script) {
+        writeFile(bin + "/xdg-open", "#!/bin/sh\n" + script);
+        ::chmod((bin + "/xdg-open").c_str(), 0755);
+    };
+
+    // It finds no program for the page.
+    opener("exit 3\n");
+    w.menuItem("mnuHelpContents")->trigger();
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "No association for file extension");
+    EXPECT_NE(logText().find("Failed to ShellExecute '" + page + "'"), std::string::npos);
+
+    // It runs the browser itself and ends only with it: nothing to say, and
+    // it is neither killed nor waited for.
+    prompt->clearRecords();
+    const std::string seen = path("seen.txt");
+    opener("echo \"$$ $1\" > '" + seen + "'\npwd >> '" + seen + "'\nexec sleep 30\n");
+    w.menuItem("mnuHelpContents")->trigger();
+    EXPECT_TRUE(prompt->records().empty());
+    const std::string seenText = readFile(seen);
+    const std::vector<std::string_view> lines = splitLines(seenText);
+    ASSERT_GE(lines.size(), 2u);
+    const pid_t pid = std::stoi(std::string(lines[0]));
+    EXPECT_EQ(lines[0], std::to_string(pid) + " " + page);
+    EXPECT_EQ(lines[1], homeFolder());
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t state = stat.rfind(')');
+    ASSERT_NE(state, std::string::npos);
+    EXPECT_NE(stat.substr(state + 2, 1), "Z") << "it ended";
+    ::kill(pid, SIGTERM);
 }
 
 TEST_F(MenusITest, ExitLogsSavesThePlaceAndEndsTheProgram)
