@@ -138,6 +138,12 @@ std::string WaitForServerData(const std::string& folder, const std::string& file
                  0);
         return {};
     }
+    // An empty file is no answer: the server writes at least a heading for
+    // every user it searched.
+    if (answer.bytes.empty()) {
+        WriteLog("WaitForServerData - the answer " + fileName + " is empty", 0);
+        return {};
+    }
     return linesWithCrLf(std::move(answer.bytes));
 }
 

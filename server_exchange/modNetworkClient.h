@@ -129,12 +129,13 @@ void ReadIncomingMessages(const std::string& fileName);
 
 // Asks the server for the events of the users ("name, name, ") between two
 // "yyyymmdd" dates holding the text; the answer's lines each followed by CR
-// LF, or an empty text when there is none.
+// LF, or an empty text when there is none (an empty answer file is none).
 std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
                                const std::string& dateStart, const std::string& dateEnd);
 // Waits up to waitSeconds + 2 seconds for fileName + ".OK", then a little
 // more for fileName, and returns its lines each followed by CR LF, with one
-// CR LF more at the end. folder is not used.
+// CR LF more at the end; the empty text when either never came or the file
+// is empty. folder is not used.
 std::string WaitForServerData(const std::string& folder, const std::string& fileName,
                               std::int16_t waitSeconds);
 // The user a result header line names: after its first "." up to the next

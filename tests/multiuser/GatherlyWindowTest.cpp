@@ -160,6 +160,37 @@ TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
     EXPECT_EQ(prompt->records().size(), 2u);
 }
 
+TEST_F(GatherlyWindowTest, AnEmptyAnswerIsNoAnswerAndTheNewerServerCopyStays)
+{
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    const std::string before = readFile(local());
+    setModified(local(), QDateTime(Now.date(), QTime(7, 0)));
+    // A copy newer than ours waits on the share; the request gets an empty
+    // answer file.
+    glbClientsNetworkDatapath = alice;
+    const std::string newer = resultsOf({{"bob", {eventLine("20240304", "1500", "Newer")}}});
+    writeFile(serverResults(), newer);
+    setModified(serverResults(), QDateTime(Now.date(), QTime(8, 0)));
+    FakeServer server(alice);
+    server.present = true;
+    server.answer = [&](const std::string&, const std::string&) {
+        writeFile(serverResults(), "");
+        writeFile(serverResults() + ".OK", "done\r\n");
+    };
+    prompt->clearRecords();
+    w->cmdRefresh->click();
+
+    EXPECT_EQ(server.taken, std::vector<std::string>{"REQUEST.TXT"});
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
+    EXPECT_EQ(readFile(local()), newer);
+    EXPECT_EQ(readFile(old()), before);
+    // Not drawn again: the grid still shows what it showed.
+    EXPECT_NE(cell(w, rowOf(10, 0), 4).find("Lunch"), std::string::npos);
+    EXPECT_EQ(cell(w, rowOf(15, 0), 4), "");
+}
+
 TEST_F(GatherlyWindowTest, ReturnToGatherlyHandsBackTheRowsDayAndSlotTime)
 {
     const struct Case {

@@ -210,6 +210,28 @@ TEST_F(GlimraWindowTest, WithTheServerDownItShowsTheCachedResultsUntilTheMenuPin
     }
 }
 
+TEST_F(GlimraWindowTest, AnEmptyAnswerIsNoAnswerAndTheNewerServerCopyStays)
+{
+    const std::string cached = resultsOf({{"bob", {eventLine("20240304", "1000", "Cached")}}});
+    writeFile(local(), cached);
+    setModified(local(), QDateTime(Now.date(), QTime(7, 0)));
+    const std::string newer = resultsOf({{"bob", {eventLine("20240304", "1500", "Newer")}}});
+    writeFile(serverResults(), newer);
+    setModified(serverResults(), QDateTime(Now.date(), QTime(8, 0)));
+    FakeServer server(alice);
+    answerWith(server, "");
+
+    frmGlimra* w = load();
+    EXPECT_EQ(server.taken, std::vector<std::string>{"REQUEST.TXT"});
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
+    EXPECT_EQ(readFile(local()), newer);
+    EXPECT_EQ(readFile(old()), cached);
+    EXPECT_EQ(w->windowTitle(), "Daybrook Glimra - Pinging Server ...");
+    EXPECT_NE(cell(rowOf(10, 0), 4).find("Cached"), std::string::npos);
+    EXPECT_EQ(cell(rowOf(15, 0), 4), "");
+}
+
 TEST_F(GlimraWindowTest, TheRequestCoversTheDaysAroundTheChosenDate)
 {
     FakeServer server(alice);

@@ -59,9 +59,11 @@ TEST_F(ExchangeSearchTest, NoAnswerEndsAfterTheWaitAndIsLogged)
                   .find("WaitForServerData found confirm file but no real file " + alice +
                         "RESULTS.TXT.OK"),
               std::string::npos);
-    // An answer with no lines.
+    // An empty answer is none.
     writeFile(alice + "RESULTS.TXT", "");
-    EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), "\r\n");
+    EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), "");
+    EXPECT_NE(logText().find("WaitForServerData - the answer " + alice + "RESULTS.TXT is empty"),
+              std::string::npos);
 }
 
 TEST_F(ExchangeSearchTest, EveryLineOfTheAnswerEndsInCrLfWhateverItsEnding)

@@ -190,7 +190,7 @@ TEST_F(NetworkSearchTest, EmptyAnswerAndSilentServer)
 {
     gBoolServerAlive = true;
     {
-        ServerStandIn server(aliceFolder, "");
+        ServerStandIn server(aliceFolder, ";Results for user.alice (0 events)\r\n");
         SearchNetworkEvents("nothing", "alice, ", "20000101", "20991231");
     }
     ASSERT_EQ(resultsWindows().size(), 1u);
@@ -199,16 +199,26 @@ TEST_F(NetworkSearchTest, EmptyAnswerAndSilentServer)
     EXPECT_EQ(empty->panelText(1), "Spent  0 minutes on nothing ");
     EXPECT_EQ(empty->panelText(2), "Found  0 events");
 
-    // Every search has a window of its own; a server that is down answers nothing.
+    // Every search has a window of its own. An empty answer file is no
+    // answer, and a server that is down answers nothing.
+    {
+        ServerStandIn server(aliceFolder, "");
+        SearchNetworkEvents("budget", "alice, ", "20000101", "20991231");
+    }
     gBoolServerAlive = false;
     SearchNetworkEvents("budget", "alice, ", "20000101", "20991231");
-    ASSERT_EQ(resultsWindows().size(), 2u);
-    frmSearchResults* timedOut = resultsWindows()[resultsWindows()[0] == empty ? 1 : 0];
-    EXPECT_EQ(timedOut->windowTitle(), "Searching for budget - SERVER TIMED OUT (No response)");
-    EXPECT_EQ(timedOut->panelText(1), "Server did not respond");
-    EXPECT_EQ(timedOut->panelText(2), "");
-    EXPECT_NE(readFile(path("testprog.log")).find("Nothing returned from server"),
-              std::string::npos);
+    ASSERT_EQ(resultsWindows().size(), 3u);
+    for (frmSearchResults* timedOut : resultsWindows()) {
+        if (timedOut == empty) continue;
+        EXPECT_EQ(timedOut->windowTitle(), "Searching for budget - SERVER TIMED OUT (No response)");
+        EXPECT_EQ(timedOut->panelText(1), "Server did not respond");
+        EXPECT_EQ(timedOut->panelText(2), "");
+    }
+    const std::string log = readFile(path("testprog.log"));
+    const std::string silent = "Nothing returned from server";
+    const auto first = log.find(silent);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(log.find(silent, first + 1), std::string::npos);
 }
 
 TEST_F(NetworkSearchTest, MinuteTotalStaysWithinSixteenBits)
