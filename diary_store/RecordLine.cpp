@@ -54,16 +54,23 @@ namespace {
 
 constexpr int FieldCount = 15;
 
-// A length that would not fit the grid is repaired to the default. A
-// negative value needs a minus sign; most lengths skip the conversion.
+// A negative value needs a minus sign: most lengths skip the conversion.
+bool isNegativeLength(std::string_view length)
+{
+    return length.find('-') != std::string_view::npos && Val(std::string(length)) < 0;
+}
+
+// A length that would not fit the grid is repaired to the default; a long
+// one is logged.
 void repairLength(EventRecord& r)
 {
-    if (r.length.find('-') != std::string::npos && Val(r.length) < 0) r.length = "30";
-    if (r.length.size() > 3) {
+    if (isNegativeLength(r.length)) {
+        r.length = std::to_string(RepairedLengthMinutes);
+    } else if (r.length.size() > 3) {
         WriteLog("Event on " + r.DateEvent + " at " + r.TimeEvent +
                      " has an invalid length - changing to 30 minute default" + CRLF + r.details,
                  0);
-        r.length = "30";
+        r.length = std::to_string(RepairedLengthMinutes);
     }
 }
 
@@ -89,6 +96,11 @@ void assignFields(EventRecord& r, const char* line, const std::size_t* ends, int
 }
 
 }  // namespace
+
+bool isLengthRepaired(std::string_view length)
+{
+    return length.size() > 3 || isNegativeLength(length);
+}
 
 // Positions are unbounded: a line longer than 32,767 characters is read
 // whole rather than cut.

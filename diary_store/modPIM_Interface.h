@@ -43,6 +43,11 @@ std::string FormatRecordLine(const EventRecord& record, const std::string& separ
 // Fills every field of the record from a line without its line end. Never
 // fails: missing fields come back empty, a bad length is repaired.
 void ParseRecordLine(std::string_view line, EventRecord& record);
+// A length the record reader repairs to the default of 30 minutes, since a
+// day's grid cannot hold it: one with a minus sign and a negative value, or
+// one longer than three characters.
+constexpr int RepairedLengthMinutes = 30;
+bool isLengthRepaired(std::string_view length);
 bool IsPCFile(const EventRecord& record);
 bool IsMeeting(const EventRecord& record);
 

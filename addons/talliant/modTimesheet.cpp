@@ -14,6 +14,7 @@
 #include "addons/talliant/frmTimesheet.h"
 #include "addons/talliant/modDiaryEventExtractor.h"
 #include "diary_store/StoreText.h"
+#include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/BusyCursor.h"
@@ -281,8 +282,12 @@ TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& fil
 
         TimesheetDay& day = days[d];
         const bool isBreak = fields[DetailsField] == breakText;
+        // The length as the diary reads it: one it repairs counts its 30
+        // minutes here too.
         const std::string_view lengthField = fields[LengthField];
-        const std::optional<std::int64_t> whole = wholeLength(lengthField);
+        std::optional<std::int64_t> whole;
+        if (lengthField.size() <= 3) whole = wholeLength(lengthField);
+        if (!whole && isLengthRepaired(lengthField)) whole = RepairedLengthMinutes;
         if (whole && day.minutes > -ExactSum && day.minutes < ExactSum &&
             day.breakMinutes > -ExactSum && day.breakMinutes < ExactSum) {
             day.minutes += *whole;
@@ -349,7 +354,9 @@ bool BuildTimesheet(frmTimesheet& form, const std::string& dataFolder, std::int1
                     std::int16_t month)
 {
     const std::string file = timesheetMonthFile(dataFolder, year, month);
-    const auto fail = [&file] {
+    // The box says only which file; the log says why.
+    const auto fail = [&file](const std::string& why) {
+        WriteLog("BuildTimesheet - " + why, 0);
         thePrompt().messageBox("Error creating timesheet for " + file, PromptButtons::OK,
                                PromptIcon::None, "");
         return false;
@@ -359,16 +366,20 @@ bool BuildTimesheet(frmTimesheet& form, const std::string& dataFolder, std::int1
         BusyCursor busy;
         const MonthRead read = readMonthFile(file);
         if (read.result == ReadResult::Refused)
-            WriteLog(
-                "BuildTimesheet - The diary file " + file + " was not read - " +
-                    (read.tooBig ? "it is larger than 64 MB" : "it is a link or not a plain file"),
-                0);
-        if (read.result != ReadResult::Ok) return fail();
+            return fail(
+                "The diary file " + file + " was not read - " +
+                (read.tooBig ? "it is larger than 64 MB" : "it is a link or not a plain file"));
+        if (read.result != ReadResult::Ok)
+            return fail("The diary file " + file + " could not be read - " +
+                        std::strerror(read.error));
         build = timesheetRows(read.bytes, fromTyped(form.txtSearch->text()),
                               fromTyped(form.txtBreak->text()), year, month);
         form.showTimesheet(build->rows);
     }
-    return build->ok ? true : fail();
+    if (!build->ok)
+        return fail("The timesheet of " + file +
+                    " was not built - a sum of its minutes is too large");
+    return true;
 }
 
 std::string timesheetReport(const std::vector<std::vector<std::string>>& rows)

@@ -47,7 +47,8 @@ struct TimesheetBuild {
 // empty one selects every line that is not blank) and the break text: a row
 // for each day 1 to 31 whatever the month's length, a weekly total after
 // every day named "Sun", the monthly total last. Only events whose Action is
-// exactly "Usage" count, each on its own date.
+// exactly "Usage" count, each on its own date; a length the diary repairs
+// counts as it reads it, 30 minutes.
 TimesheetBuild timesheetRows(std::string_view monthBytes, const std::string& filter,
                              const std::string& breakText, std::int16_t year, std::int16_t month);
 
@@ -58,9 +59,10 @@ std::string timesheetMonthFile(const std::string& dataFolder, std::int16_t year,
                                std::int16_t month);
 
 // Builds the month's timesheet into the window's list from the month file in
-// the data folder, with the window's filter and break texts. A failure shows
-// "Error creating timesheet for " and the file; false then. A file that
-// cannot be read leaves the list as it was.
+// the data folder, with the window's filter and break texts. A length is
+// read as the diary reads it (isLengthRepaired). A failure shows "Error
+// creating timesheet for " and the file, and logs why; false then. A file
+// that cannot be read leaves the list as it was.
 bool BuildTimesheet(frmTimesheet& form, const std::string& dataFolder, std::int16_t year,
                     std::int16_t month);
 

@@ -107,7 +107,7 @@ TEST_F(TalliantBuilderTest, WhatCountsOnADay)
         "   \r\n\r\n" + recordLine("20010509", "", 15, "") +       // an empty time and details
         recordLine("20010509", "1100", 15, "Mail") +
         recordLineWithLength("20010510", "0900", " 1", "Editor") +
-        recordLineWithLength("20010510", "0901", " 2.5", "Editor");  // 3.5 rounds to 4
+        recordLineWithLength("20010510", "0901", "2.5", "Editor");  // 3.5 rounds to 4
 
     TimesheetBuild b = build(bytes, 2001, 5);
     ASSERT_TRUE(b.ok);
@@ -122,7 +122,7 @@ TEST_F(TalliantBuilderTest, WhatCountsOnADay)
     EXPECT_EQ(joined(dayRowOf(b, 9)), "20010509|Wed|15 min  |2|30|30 min  ||1100|15 min  ");
 
     // The filter looks at the raw line, across the field separators too.
-    b = build(bytes, 2001, 5, "0901" + sep + " 2.5");
+    b = build(bytes, 2001, 5, "0901" + sep + "2.5");
     EXPECT_EQ(dayRowOf(b, 10).cells[3], "1");
     EXPECT_EQ(dayRowOf(b, 9).cells[3], "0");
     b = build(bytes, 2001, 5, "Mail");
@@ -130,7 +130,7 @@ TEST_F(TalliantBuilderTest, WhatCountsOnADay)
     EXPECT_EQ(dayRowOf(b, 7).cells[3], "0");
 }
 
-TEST_F(TalliantBuilderTest, SumsPastSixteenBitsBuildAndPastSixtyFourFail)
+TEST_F(TalliantBuilderTest, SumsPastSixteenBitsBuild)
 {
     std::string bytes;
     for (int i = 0; i < 40; ++i) bytes += recordLine("20010502", "0900", 999, "Editor");
@@ -139,17 +139,11 @@ TEST_F(TalliantBuilderTest, SumsPastSixteenBitsBuildAndPastSixtyFourFail)
     EXPECT_EQ(dayRowOf(b, 2).cells[4], "39960");
     EXPECT_EQ(dayRowOf(b, 2).cells[2], "666 hr 0 min  ");
     EXPECT_EQ(b.rows.back().cells[2].substr(0, 15), "666 hr 0 min   ");
-
-    // A length no sum can hold ends the build at its day.
-    bytes += recordLineWithLength("20010503", "0900", "1e19", "Editor");
-    b = build(bytes, 2001, 5);
-    EXPECT_FALSE(b.ok);
-    ASSERT_EQ(b.rows.size(), 2u);
-    EXPECT_EQ(b.rows[1].cells[0], "20010502");
 }
 
 // A day's sums worked out the plain way: every line split into its fields,
-// each length read by Val and added as a rounded double.
+// each length read as the diary reads it (30 when negative or longer than
+// three characters, else by Val) and added as a rounded double.
 struct PlainDay {
     std::int64_t count = 0, minutes = 0, breaks = 0;
     std::string start = "2359", stop = "0000";
@@ -177,7 +171,10 @@ std::optional<std::vector<PlainDay>> plainDays(const std::string& bytes, const s
         const int d = (date[6] - '0') * 10 + (date[7] - '0') - 1;
         if (d < 0 || d >= 31) return;
         PlainDay& day = days[std::size_t(d)];
-        const double length = Val(std::string(field(4)));
+        const std::string lengthText(field(4));
+        const bool repaired = lengthText.size() > 3 ||
+                              (lengthText.find('-') != std::string::npos && Val(lengthText) < 0);
+        const double length = repaired ? 30 : Val(lengthText);
         const auto add = [&](std::int64_t& sum) {
             const double total = static_cast<double>(sum) + length;
             if (!std::isfinite(total) || std::fabs(total) >= 9.2e18)
@@ -196,8 +193,8 @@ std::optional<std::vector<PlainDay>> plainDays(const std::string& bytes, const s
 }
 
 // Month files of odd lines: too few or too many fields, "Usage" in other
-// fields, long first fields and long details, lengths Val must read, sums
-// past the exact range of a double, LF or CR LF or no line end.
+// fields, long first fields and long details, lengths Val must read and
+// lengths the diary repairs, LF or CR LF or no line end.
 TEST_F(TalliantBuilderTest, OddLinesSumAsWhenEveryLineIsSplit)
 {
     std::mt19937 random(12);

@@ -24,11 +24,11 @@ protected:
     }
 
     // A record line as the month files hold it, every field followed by the
-    // separator; the length as Rawmill writes it, after one blank.
+    // separator; the length as Rawmill writes it, without a blank.
     static std::string recordLine(const std::string& date, const std::string& time, int length,
                                   const std::string& details, const std::string& action = "Usage")
     {
-        return recordLineWithLength(date, time, " " + std::to_string(length), details, action);
+        return recordLineWithLength(date, time, std::to_string(length), details, action);
     }
     static std::string recordLineWithLength(const std::string& date, const std::string& time,
                                             const std::string& length, const std::string& details,

@@ -9,6 +9,7 @@
 
 #include "TalliantEnv.h"
 #include "addons/talliant/frmTimesheet.h"
+#include "foundation/modConfig.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -155,6 +156,10 @@ TEST_F(TalliantWindowTest, AFailedBuildKeepsTheListAndLeavesTheReportAlone)
     form.cmdManual->click();
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, "Error creating timesheet for " + data + "D200106.DAT");
+    EXPECT_NE(readFile(path("talliant.log"))
+                  .find(",BuildTimesheet - The diary file " + data +
+                        "D200106.DAT could not be read - No such file or directory\r\n"),
+              std::string::npos);
     EXPECT_EQ(readFile(june), "June as it was\r\n");
     EXPECT_EQ(form.lvStat->topLevelItemCount(), 36);
     EXPECT_EQ(cell(form, 7, 0), "20010507");
@@ -165,6 +170,31 @@ TEST_F(TalliantWindowTest, AFailedBuildKeepsTheListAndLeavesTheReportAlone)
     form.cmdManual->click();
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, "Error creating timesheet for /D200106.DAT");
+}
+
+// A length counts as the diary reads it: one negative or longer than three
+// characters is its default of 30 minutes. Beside it on the day, 30 more.
+TEST_F(TalliantWindowTest, AnOddLengthCountsAsTheDiaryReadsIt)
+{
+    const std::pair<const char*, int> lengths[] = {
+        {"1e308", 30}, {"-1e308", 30}, {"1e20", 30}, {"999999999999999", 30},
+        {"-5", 30},    {" -5", 30},    {"1000", 30}, {" 120", 30},
+        {"999", 999},  {"-0", 0},      {"7e1", 70},  {"abc", 0},
+    };
+    frmTimesheet form;
+    pick(form, "2001", "May");
+    for (const auto& [length, minutes] : lengths) {
+        SCOPED_TRACE(length);
+        writeFile(data + "D200105.dat", recordLineWithLength("20010507", "0905", length, "Editor") +
+                                            recordLine("20010507", "1000", 30, "Mail"));
+        form.cmdManual->click();
+        EXPECT_TRUE(prompt->records().empty());
+        ASSERT_EQ(form.lvStat->topLevelItemCount(), 36);
+        EXPECT_EQ(cell(form, 7, 0), "20010507");
+        EXPECT_EQ(cell(form, 7, 4), std::to_string(minutes + 30));
+        EXPECT_EQ(cell(form, 35, 2).rfind(durationText(minutes + 30) + " (", 0), 0u);
+        prompt->clearRecords();
+    }
 }
 
 TEST_F(TalliantWindowTest, ABuildUsesTheTextsAsEditedAndFindsASmallLetterMonthFile)
