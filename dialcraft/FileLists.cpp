@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "dialcraft/modFiles.h"
@@ -36,6 +37,14 @@ void logLeftOut(const char* what, const std::string& folder, const std::string& 
              0);
 }
 
+// A folder the lists should hold but that could not be read, with the
+// system's reason; the walk goes on without it.
+void logUnreadFolder(const char* what, const std::string& folder)
+{
+    WriteLog(
+        std::string(what) + " - cannot read the folder " + folder + ": " + std::strerror(errno), 0);
+}
+
 std::string withoutTrailingSlash(std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -47,7 +56,11 @@ std::string withoutTrailingSlash(std::string folder)
 bool deviceOf(const std::string& path, dev_t& device)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
     device = st.st_dev;
     return true;
 }
@@ -57,7 +70,10 @@ std::vector<std::string> subFolderNames(const std::string& folder, const std::st
 {
     std::vector<std::string> names;
     const auto entries = listFolder(folder);
-    if (!entries) return names;
+    if (!entries) {
+        logUnreadFolder("CollectSubFolders", folder);
+        return names;
+    }
     for (const FolderEntry& e : *entries) {
         if (e.kind != EntryKind::Folder || e.link) continue;
         std::string name = StripAfterNull(e.name);
@@ -80,7 +96,10 @@ void collectSubFolderPaths(std::vector<std::string>& out, const std::string& fol
     const std::string root = withoutTrailingSlash(folder);
     const std::string skip = passOver.empty() ? std::string() : withoutTrailingSlash(passOver);
     dev_t rootDevice{};
-    if (!deviceOf(root, rootDevice)) return;
+    if (!deviceOf(root, rootDevice)) {
+        logUnreadFolder("CollectSubFolders", root);
+        return;
+    }
     // "*.*" matched every entry where the lists were first made.
     const std::string rootPattern = pattern == "*.*" ? std::string() : pattern;
 
@@ -100,8 +119,12 @@ void collectSubFolderPaths(std::vector<std::string>& out, const std::string& fol
         stack.pop_back();
         if (path == skip) continue;
         dev_t device{};
+        if (!deviceOf(path, device)) {
+            logUnreadFolder("CollectSubFolders", path);
+            continue;
+        }
         // Another file system mounted here (a share, /proc) is not walked.
-        if (!deviceOf(path, device) || device != rootDevice) continue;
+        if (device != rootDevice) continue;
         out.push_back(path);
         pushChildren(path, {});
     }
@@ -201,7 +224,10 @@ std::int64_t BuildFileList(const std::string& pathsFile, const std::string& file
         pump.maybeRun();
         if (dir.empty()) continue;
         const auto entries = listFolder(dir);
-        if (!entries) continue;
+        if (!entries) {
+            logUnreadFolder("BuildFileList", dir);
+            continue;
+        }
         names.clear();
         for (const FolderEntry& e : *entries) {
             if (e.kind != EntryKind::File || e.link || e.name.front() == '.') continue;

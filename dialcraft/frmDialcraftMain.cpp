@@ -115,6 +115,26 @@ std::string text(const QLineEdit* box)
     return box->text().toStdString();
 }
 
+// Something that is no settings file stands at its name (a folder, a pipe,
+// a link to nothing): the first run would take it for a missing file. The
+// user is told what stands there and the program ends, having written
+// nothing. True when it did.
+bool settingsNameTaken(const std::string& file)
+{
+    if (fileExists(file)) return false;
+    const std::string what = whatStandsAt(file);
+    if (what == "nothing") return false;
+    WriteLog("Form_Load - the settings file " + file + " cannot be used: " + what +
+                 " stands at its name",
+             0);
+    thePrompt().messageBox("The settings file " + file + " cannot be used:" + CRLF + what +
+                               " stands at its name." + CRLF + CRLF +
+                               "Dialcraft ends without writing anything.",
+                           PromptButtons::OK, PromptIcon::Critical, "");
+    endProgram(1);
+    return true;
+}
+
 }  // namespace
 
 bool settingsUsable(const std::string& localPath, const std::string& networkPath, bool runLocal)
@@ -241,6 +261,7 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
 void frmDialcraftMain::Form_Load()
 {
     glbIniFile = resolveFileNoCase(programFolder() + "/Daybrook.ini");
+    if (settingsNameTaken(glbIniFile)) return;
     if (!fileExists(glbIniFile)) {
         hide();
         RunFirstTimeSetup(this);

@@ -33,6 +33,12 @@ std::string resolveFileNoCase(const std::string& path);
 bool fileExists(const std::string& path);
 bool folderExists(const std::string& path);
 
+// What stands at a path, for a message that tells why a file there cannot
+// be used: "a folder", "a named pipe (FIFO)", "a symbolic link", "a
+// socket", "a device", "a file", or "nothing". A link is named as a link,
+// not by what it points to.
+std::string whatStandsAt(const std::string& path);
+
 // One entry of a folder listing. A link counts by what it points to when
 // that is a folder (LinkToFolder) or a file (File); a dangling link, a pipe,
 // a socket or a device is Other.

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -47,6 +48,17 @@ std::string errorText(int number)
     return std::strerror(number);
 }
 
+// Why a month file was not read. Where something other than a plain file
+// stands at its name, the system's error (a refused link) would name another
+// fault: what stands there is named instead.
+std::string notReadText(const std::string& file, const MonthRead& read)
+{
+    if (read.result == ReadResult::CantOpen || read.tooBig) return errorText(read.error);
+    std::string what = whatStandsAt(file);
+    what.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(what.front())));
+    return what + " stands at this name, not a diary file";
+}
+
 // ---- The diary files --------------------------------------------------------
 
 // The month file's path: an existing file of any letter case is used as it
@@ -87,12 +99,13 @@ std::string uniqueIdIn(std::string_view bytes, const std::string& file, const QD
 }
 
 // The failure of an add: logged and shown with the system's error number and
-// description; nothing has been appended.
+// description; nothing has been appended. The log line is written at the
+// default level, so a batch run that shows no window leaves a trace.
 AddOutcome failedAdd(int number, const std::string& description)
 {
     const std::string text = "AddDiaryRecord:- error occurred saving to '" + glbCurrentDiaryFile +
                              "'" + std::to_string(number) + description;
-    WriteLog(text, 1);
+    WriteLog(text, 0);
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::None, "");
     return AddOutcome::Failed;
 }
@@ -252,7 +265,8 @@ AddOutcome AddDiaryRecordOutcome(EventRecord& record)
     // Read once, through the capped reader: a link, a folder or a file over
     // its cap is not read, and then nothing is appended.
     const MonthRead read = readMonthFile(glbCurrentDiaryFile);
-    if (read.result != ReadResult::Ok) return failedAdd(read.error, errorText(read.error));
+    if (read.result != ReadResult::Ok)
+        return failedAdd(read.error, notReadText(glbCurrentDiaryFile, read));
 
     if (textHoldsEvent(read.bytes, storedField(record.DateEvent), storedField(record.TimeEvent),
                        storedField(record.details))) {

@@ -1,10 +1,13 @@
+#include <sys/stat.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "common/ModalDriver.h"
@@ -109,6 +112,14 @@ protected:
     std::unique_ptr<frmDialcraftMain> window;
 };
 
+std::set<std::string> entriesOf(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (const auto entries = listFolder(folder))
+        for (const FolderEntry& e : *entries) names.insert(e.name);
+    return names;
+}
+
 std::vector<std::string> lines(const std::string& text)
 {
     std::vector<std::string> out;
@@ -190,6 +201,46 @@ TEST_F(DialcraftMainTest, AMissingOrIncompleteFileGoesThroughTheFirstRun)
         EXPECT_EQ(w.chkRunLocal->isChecked(), c.runLocal == "1");
         EXPECT_EQ(w.windowTitle(), "Dialcraft for the Daybrook");
         EXPECT_TRUE(w.isVisible());
+    }
+}
+
+// What stands where the settings file should is named, and nothing is
+// written: no first run, no file beside it.
+TEST_F(DialcraftMainTest, SomethingElseAtTheSettingsFilesNameIsNamedAndNothingWritten)
+{
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"a folder", [&] { std::filesystem::create_directory(ini); }},
+        {"a named pipe (FIFO)", [&] { ::mkfifo(ini.c_str(), 0600); }},
+        {"a symbolic link", [&] { std::filesystem::create_symlink(path("gone.ini"), ini); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        std::filesystem::remove_all(ini);
+        std::filesystem::remove(path("testprog.log"));
+        make();
+        prompt->clearRecords();
+        ender->codes.clear();
+        const std::set<std::string> before = entriesOf(folder());
+        int dialogs = 0;
+        answerFirstRun(1, [&](frmRunFirstTime& d) {
+            ++dialogs;
+            d.close();
+        });
+        load();
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"The settings file " + ini +
+                                                       " cannot be used:\r\n" + what +
+                                                       " stands at its name.\r\n\r\n"
+                                                       "Dialcraft ends without writing "
+                                                       "anything."});
+        EXPECT_EQ(ender->codes, std::vector<int>{1});
+        EXPECT_NE(readFile(path("testprog.log"))
+                      .find("the settings file " + ini + " cannot be used: " + what),
+                  std::string::npos);
+        std::set<std::string> after = entriesOf(folder());
+        after.erase("testprog.log");
+        EXPECT_EQ(after, before);
+        window.reset();
     }
 }
 

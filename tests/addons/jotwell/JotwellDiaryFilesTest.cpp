@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -154,7 +155,8 @@ TEST_F(JotwellDiaryFilesTest, ALastLineWithoutItsLineEndKeepsItsOwnLine)
 }
 
 // An add that cannot be made shows the one error box, naming the month file
-// with the system's error number and description, and appends nothing.
+// with the system's error number and description (what stands at its name,
+// where that is no plain file), logs it and appends nothing.
 TEST_F(JotwellDiaryFilesTest, AnAddThatFailsShowsTheErrorAndAppendsNothing)
 {
     std::string full = "\r\n";
@@ -170,14 +172,16 @@ TEST_F(JotwellDiaryFilesTest, AnAddThatFailsShowsTheErrorAndAppendsNothing)
     };
     const std::vector<Case> cases = {
         {"a folder at the name", [&] { QDir().mkpath(QString::fromStdString(month())); },
-         "21Is a directory"},
+         "21A folder stands at this name, not a diary file"},
+        {"a pipe at the name", [&] { ::mkfifo(month().c_str(), 0600); },
+         "40A named pipe (FIFO) stands at this name, not a diary file"},
         {"a link at the name",
          [&] {
              writeFile(path("elsewhere.dat"), "\r\n");
              QFile::link(QString::fromStdString(path("elsewhere.dat")),
                          QString::fromStdString(month()));
          },
-         "40Too many levels of symbolic links"},
+         "40A symbolic link stands at this name, not a diary file"},
         {"a file over 64 MiB",
          [&] {
              writeFile(month(), "\r\n");
@@ -201,8 +205,10 @@ TEST_F(JotwellDiaryFilesTest, AnAddThatFailsShowsTheErrorAndAppendsNothing)
         EventRecord r = jotEvent("20011205", "1030", "not added");
         EXPECT_FALSE(jot::AddDiaryRecord(r)) << c.what;
         EXPECT_TRUE(r.id.empty()) << c.what;
-        EXPECT_EQ(boxes(), std::vector<std::string>{"AddDiaryRecord:- error occurred saving to '" +
-                                                    month() + "'" + c.error})
+        const std::string shown =
+            "AddDiaryRecord:- error occurred saving to '" + month() + "'" + c.error;
+        EXPECT_EQ(boxes(), std::vector<std::string>{shown}) << c.what;
+        EXPECT_NE(readFile(path("testprog.log")).find("," + shown + "\r\n"), std::string::npos)
             << c.what;
         EXPECT_EQ(QFileInfo(QString::fromStdString(month())).size(), before.size()) << c.what;
         if (!bytes.empty()) {

@@ -169,6 +169,9 @@ TEST_F(JotwellProgramTest, NoSettingsFileOrNoDataFolderShowsWhyAndAddsNothing)
     writeFile(at("transcript.txt"), "");
     EXPECT_NE(run({"nowhere"}), 0);
     EXPECT_NE(transcript().find("AddDiaryRecord:- error occurred saving to '"), std::string::npos);
+    // Logged at the level the program runs at.
+    EXPECT_NE(readFile(at("jotwell.log")).find(",AddDiaryRecord:- error occurred saving to '"),
+              std::string::npos);
     EXPECT_FALSE(folderExists(at("data")));
 }
 

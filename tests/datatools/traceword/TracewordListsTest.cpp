@@ -1,5 +1,6 @@
 // The folder list and the file list of a temporary tree.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QComboBox>
@@ -35,6 +36,18 @@ protected:
         ::mkfifo((root + "/a/pipe").c_str(), 0600);
         mkdir(root + "/bad\nname");
         makeFile(root + "/b/bad\rfile", t);
+    }
+
+    // Removes folders nested too deep for a path, from the inside out.
+    static void removeDeepTree(const std::string& top, const std::string& name)
+    {
+        std::vector<int> fds = {::open(top.c_str(), O_RDONLY | O_DIRECTORY)};
+        for (int next; (next = ::openat(fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY)) >= 0;)
+            fds.push_back(next);
+        for (std::size_t i = fds.size(); i-- > 0;) {
+            if (i + 1 < fds.size()) ::unlinkat(fds[i], name.c_str(), AT_REMOVEDIR);
+            ::close(fds[i]);
+        }
     }
 
     std::string root;
@@ -75,6 +88,41 @@ TEST_F(TracewordListsTest, AFolderPassedOverIsNeitherListedNorWalked)
     paths.clear();
     collectSubFolderPaths(paths, root + "/missing", "");
     EXPECT_TRUE(paths.empty());
+    EXPECT_NE(readFile(path("traceword.log"))
+                  .find(",CollectSubFolders - cannot read the folder " + root +
+                        "/missing: No such file or directory\r\n"),
+              std::string::npos);
+}
+
+// Folders nested past the longest path the system takes: the walk cannot
+// look at the deepest, says so, and lists the rest.
+TEST_F(TracewordListsTest, AFolderTheWalkCannotReadIsLogged)
+{
+    const std::string name(200, 'n');
+    const std::string deep = root + "/deep";
+    mkdir(deep);
+    int fd = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    std::string last = deep;
+    while (last.size() < 4096) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int next = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        last += "/" + name;
+    }
+    ::close(fd);
+
+    std::vector<std::string> paths;
+    collectSubFolderPaths(paths, deep, "");
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.back().size() + 1 + name.size(), last.size());
+    EXPECT_NE(readFile(path("traceword.log"))
+                  .find(",CollectSubFolders - cannot read the folder " + last +
+                        ": File name too long\r\n"),
+              std::string::npos);
+    removeDeepTree(deep, name);
 }
 
 TEST_F(TracewordListsTest, FolderLinesAreTakenAsTheyStandAndAnUnreadableListGivesNone)
@@ -82,6 +130,10 @@ TEST_F(TracewordListsTest, FolderLinesAreTakenAsTheyStandAndAnUnreadableListGive
     writeFile(path("all-paths.txt"), root + "/a/\r\n\r\n" + root + "/gone\r\n" + root + "/b");
     EXPECT_EQ(BuildFileList(path("all-paths.txt"), path("all-files.txt"), 4, nullptr), 2);
     EXPECT_EQ(readFile(path("all-files.txt")), root + "/a/file2.txt\r\n" + root + "/b/z.txt\r\n");
+    EXPECT_NE(readFile(path("traceword.log"))
+                  .find(",BuildFileList - cannot read the folder " + root +
+                        "/gone: No such file or directory\r\n"),
+              std::string::npos);
 
     EXPECT_EQ(BuildFileList(path("missing.txt"), path("all-files.txt"), 4, nullptr), 0);
     EXPECT_TRUE(fileExists(path("all-files.txt")));
