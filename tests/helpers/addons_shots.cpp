@@ -53,7 +53,7 @@ std::string usageMonth()
         r.TimeEvent = at.toString("HHmm").toStdString();
         r.Reference = "PCFile";
         r.Action = "Usage";
-        r.length = " " + std::to_string(length);
+        r.length = std::to_string(length);
         r.details = what;
         bytes += FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
     };
