@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 
+#include "FolderEntries.h"
 #include "common/ModalDriver.h"
 #include "common/TestEnv.h"
 #include "dialcraft/FirstRun.h"
@@ -25,15 +26,6 @@
 
 namespace daybrook::test {
 namespace {
-
-// The names of a folder's entries.
-std::set<std::string> entriesOf(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (const auto entries = listFolder(folder))
-        for (const FolderEntry& e : *entries) names.insert(e.name);
-    return names;
-}
 
 bool hasTemplate(const std::string& file)
 {

@@ -10,6 +10,7 @@
 #include <set>
 #include <sstream>
 
+#include "FolderEntries.h"
 #include "common/ModalDriver.h"
 #include "common/RecordingDesktopOpen.h"
 #include "common/RecordingProgramStarter.h"
@@ -111,14 +112,6 @@ protected:
     std::shared_ptr<RecordingDesktopOpen> opener;
     std::unique_ptr<frmDialcraftMain> window;
 };
-
-std::set<std::string> entriesOf(const std::string& folder)
-{
-    std::set<std::string> names;
-    if (const auto entries = listFolder(folder))
-        for (const FolderEntry& e : *entries) names.insert(e.name);
-    return names;
-}
 
 std::vector<std::string> lines(const std::string& text)
 {
