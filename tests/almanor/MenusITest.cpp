@@ -375,13 +375,17 @@ TEST_F(MenusITest, HelpThatTheDesktopCannotOpenSaysSoAndAnOpenerThatHandsOverRun
     const std::vector<std::string_view> lines = splitLines(seenText);
     ASSERT_GE(lines.size(), 2u);
     const pid_t pid = std::stoi(std::string(lines[0]));
+    ASSERT_GT(pid, 0);
+    struct EndOpener {
+        pid_t pid;
+        ~EndOpener() { ::kill(pid, SIGTERM); }
+    } endOpener{pid};
     EXPECT_EQ(lines[0], std::to_string(pid) + " " + page);
     EXPECT_EQ(lines[1], homeFolder());
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t state = stat.rfind(')');
     ASSERT_NE(state, std::string::npos);
     EXPECT_NE(stat.substr(state + 2, 1), "Z") << "it ended";
-    ::kill(pid, SIGTERM);
 }
 
 TEST_F(MenusITest, ExitLogsSavesThePlaceAndEndsTheProgram)
