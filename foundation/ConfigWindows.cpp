@@ -118,17 +118,16 @@ void LoadFormPosition(QWidget* window, const std::string& file, bool big)
     stored.left = readTwips(file, section, "Left");
     stored.top = readTwips(file, section, "Top");
 
-    const QRect screen = screenPixels(window);
-    const QRect outer = window->frameGeometry();
-    const WindowPlace p =
-        placeFromSettings(stored, pixelsToTwips(outer.width()), pixelsToTwips(outer.height()),
-                          pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), big);
-
-    // The stored size is the outer one; Qt sizes the inside of the frame.
-    const QSize frame = outer.size() - window->size();
-    window->move(screen.left() + twipsToPixels(p.left), screen.top() + twipsToPixels(p.top));
-    window->resize(twipsToPixels(p.width) - frame.width(),
-                   twipsToPixels(p.height) - frame.height());
+    // The stored size is the outer one, which the frame a window manager
+    // gives the window some time after it shows takes its part of.
+    setOuterGeometry(window, [window, stored, big](const QRect& present) {
+        const QRect screen = screenPixels(window);
+        const WindowPlace p = placeFromSettings(
+            stored, pixelsToTwips(present.width()), pixelsToTwips(present.height()),
+            pixelsToTwips(screen.width()), pixelsToTwips(screen.height()), big);
+        return QRect(screen.left() + twipsToPixels(p.left), screen.top() + twipsToPixels(p.top),
+                     twipsToPixels(p.width), twipsToPixels(p.height));
+    });
 }
 
 void SaveFormPosition(QWidget* window, const std::string& file)
@@ -298,6 +297,25 @@ void whenFrameKnown(QWidget* window, std::function<void()> place)
     if (!window || !place) return;
     delete window->findChild<QObject*>(QLatin1String(FrameWatchName), Qt::FindDirectChildrenOnly);
     new FrameWatch(window, std::move(place));
+}
+
+void setOuterGeometry(QWidget* window, std::function<QRect(const QRect& present)> outer)
+{
+    if (!window || !outer) return;
+    whenFrameKnown(window, [window, outer = std::move(outer)] {
+        const QRect present = window->frameGeometry();
+        const QRect wanted = outer(present);
+        // Qt sizes the inside of the frame; a move places the frame's corner.
+        const QSize frame = present.size() - window->size();
+        window->move(wanted.topLeft());
+        window->resize(std::max(wanted.width() - frame.width(), 1),
+                       std::max(wanted.height() - frame.height(), 1));
+    });
+}
+
+void setOuterGeometry(QWidget* window, const QRect& outer)
+{
+    setOuterGeometry(window, [outer](const QRect&) { return outer; });
 }
 
 void centreOnScreen(QWidget* window)

@@ -147,6 +147,7 @@ private:
 
 }  // namespace daybrook
 
+class QRect;
 class QWidget;
 
 namespace daybrook {
@@ -204,6 +205,14 @@ std::string placementSection(const QWidget* window);
 // window manager no frame comes, and place runs no more after the show. A
 // later call for the same window takes the place of an earlier one.
 void whenFrameKnown(QWidget* window, std::function<void()> place);
+// Gives the window the outer edges (its frame's corner and outer size, in
+// the screen's pixels) that outer makes of its present ones, now and again
+// once its frame is known: a stored outer place comes back as it was stored,
+// however late a window manager frames the window. A present width or
+// height that outer gives back unchanged leaves the inside as wide or high.
+void setOuterGeometry(QWidget* window, std::function<QRect(const QRect& present)> outer);
+// The same with outer edges that do not depend on the present ones.
+void setOuterGeometry(QWidget* window, const QRect& outer);
 // Centres the window's frame on the available area of its screen (the
 // screen less its panels), now and again once the frame is known.
 void centreOnScreen(QWidget* window);

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <QElapsedTimer>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,19 +44,28 @@ std::string instanceOf(xcb_connection_t* c, xcb_window_t window)
                        strnlen(value, std::size_t(xcb_get_property_value_length(cls.reply))));
 }
 
-// Whether a window below the given one (not the window itself) is the
-// program's.
-bool holdsClient(xcb_connection_t* c, xcb_window_t window, const std::string& instance, int depth)
+// The program's window below the given one (not the window itself), or
+// none.
+xcb_window_t clientBelow(xcb_connection_t* c, xcb_window_t window, const std::string& instance,
+                         int depth)
 {
-    if (depth > 3) return false;
+    if (depth > 3) return XCB_WINDOW_NONE;
     Reply tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
-    if (!tree) return false;
+    if (!tree) return XCB_WINDOW_NONE;
     const xcb_window_t* children = xcb_query_tree_children(tree.reply);
     for (int i = 0; i < xcb_query_tree_children_length(tree.reply); ++i) {
-        if (instanceOf(c, children[i]) == instance) return true;
-        if (holdsClient(c, children[i], instance, depth + 1)) return true;
+        if (instanceOf(c, children[i]) == instance) return children[i];
+        if (const xcb_window_t client = clientBelow(c, children[i], instance, depth + 1))
+            return client;
     }
-    return false;
+    return XCB_WINDOW_NONE;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    Reply reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, std::uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // The window manager runs once it takes the requests to map and move the
@@ -157,7 +167,7 @@ std::vector<QRect> OwnXServer::framedWindows(const std::string& instance) const
             Reply attributes(xcb_get_window_attributes_reply(
                 c, xcb_get_window_attributes(c, frames[i]), nullptr));
             if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            if (!holdsClient(c, frames[i], instance, 1)) continue;
+            if (!clientBelow(c, frames[i], instance, 1)) continue;
             Reply g(xcb_get_geometry_reply(c, xcb_get_geometry(c, frames[i]), nullptr));
             if (g)
                 found.emplace_back(g->x, g->y, g->width + 2 * g->border_width,
@@ -166,6 +176,34 @@ std::vector<QRect> OwnXServer::framedWindows(const std::string& instance) const
     }
     xcb_disconnect(c);
     return found;
+}
+
+void OwnXServer::closeWindows(const std::string& instance) const
+{
+    if (display_.empty()) return;
+    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    if (!xcb_connection_has_error(c)) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        const xcb_atom_t protocols = atom(c, "WM_PROTOCOLS");
+        const xcb_atom_t deleteWindow = atom(c, "WM_DELETE_WINDOW");
+        Reply tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+        const xcb_window_t* frames = tree ? xcb_query_tree_children(tree.reply) : nullptr;
+        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.reply); ++i) {
+            const xcb_window_t client = clientBelow(c, frames[i], instance, 1);
+            if (!client) continue;
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = client;
+            message.type = protocols;
+            message.data.data32[0] = deleteWindow;
+            message.data.data32[1] = XCB_CURRENT_TIME;
+            xcb_send_event(c, 0, client, XCB_EVENT_MASK_NO_EVENT,
+                           reinterpret_cast<const char*>(&message));
+        }
+        xcb_flush(c);
+    }
+    xcb_disconnect(c);
 }
 
 }  // namespace daybrook::test

@@ -29,6 +29,9 @@ public:
     // found by the instance name of its WM_CLASS ("tidewire"), in the
     // screen's pixels: each window manager's frame with its border.
     std::vector<QRect> framedWindows(const std::string& instance) const;
+    // Asks each top-level window of the program on show to close, as its
+    // title bar's close box does.
+    void closeWindows(const std::string& instance) const;
 
 private:
     bool startWindowManager(const std::string& settingsFolder);

@@ -1,7 +1,8 @@
 // The real programs on an X server with a window manager, which frames a
-// window only some time after it is shown: Tidewire saves the outer size and
-// place it was started with, and the windows that open centred are centred
-// with their title bar and borders.
+// window only some time after it is shown: Tidewire and the windows that keep
+// their place open at the outer size and place they were started with and
+// save them unchanged, and the windows that open centred are centred with
+// their title bar and borders.
 
 #include <QDir>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include "common/HelperProcess.h"
 #include "common/OwnXServer.h"
 #include "common/TestEnv.h"
+#include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 
@@ -49,6 +51,18 @@ protected:
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QString::fromStdString(path(name)), {});
         ASSERT_TRUE(program.waitForStarted(5000));
+    }
+
+    // Whether a window of the program comes to stand framed at these outer
+    // edges.
+    bool framedAt(const std::string& name, const QRect& outer, int timeoutMs) const
+    {
+        return waitFor(
+            [&] {
+                const std::vector<QRect> frames = server->framedWindows(name);
+                return std::find(frames.begin(), frames.end(), outer) != frames.end();
+            },
+            timeoutMs);
     }
 
     bool framedCentred(const std::string& name) const
@@ -91,12 +105,7 @@ TEST_F(WindowFrameTest, TidewireSavesTheOuterSizeAndPlaceItStartedWithAndCentres
 
     // 300 x 180 pixels at 100, 80, frame and all.
     const QRect toolbar(100, 80, 300, 180);
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const std::vector<QRect> frames = server->framedWindows("tidewire");
-            return std::find(frames.begin(), frames.end(), toolbar) != frames.end();
-        },
-        20000));
+    EXPECT_TRUE(framedAt("tidewire", toolbar, 20000));
     EXPECT_TRUE(framedCentred("tidewire"));  // the note
 
     ASSERT_EQ(program.state(), QProcess::Running);
@@ -107,6 +116,42 @@ TEST_F(WindowFrameTest, TidewireSavesTheOuterSizeAndPlaceItStartedWithAndCentres
     EXPECT_EQ(ReadINI(ini, "display", "height"), "2700");
     EXPECT_EQ(ReadINI(ini, "display", "left"), "1500");
     EXPECT_EQ(ReadINI(ini, "display", "top"), "1200");
+}
+
+TEST_F(WindowFrameTest, WindowsThatKeepTheirPlaceOpenAndCloseWithTheStoredOuterPlace)
+{
+    // 100, 80 and 500 x 300 pixels, frame and all.
+    const char* values[] = {"1500", "1200", "7500", "4500"};
+    const QRect stored(100, 80, 500, 300);
+    const struct {
+        const char* program;
+        const char* section;
+        const char* keys[4];  // left, top, width, height
+    } cases[] = {
+        {"jotwell", "frmJotwell", {"Left", "Top", "Width", "Height"}},
+    };
+    // The settings a new installation gets, with the data folder beside.
+    const std::string ini = path("daybrook.ini");
+    ASSERT_TRUE(CreateDefaultIni());
+    glbForceIniWrite = false;
+    QDir().mkpath(QString::fromStdString(path("data")));
+    ASSERT_TRUE(WriteINI("diary", "dataPath", path("data/"), ini));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteINI(c.section, c.keys[i], values[i], ini));
+        start(c.program, "20240313 10:20:00");
+        EXPECT_TRUE(framedAt(c.program, stored, 10000));
+        // A close the program reads while it runs its events short of user
+        // input waits there for the next event of the X server: ask again
+        // until it ends, as a user clicks the close box again.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                server->closeWindows(c.program);
+                return program.waitForFinished(250) || program.state() == QProcess::NotRunning;
+            },
+            10000));
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadINI(ini, c.section, c.keys[i]), values[i]);
+    }
 }
 
 TEST_F(WindowFrameTest, WindowsOpenCentredFrameAndAll)
