@@ -447,9 +447,11 @@ void frmClientDiaryMain::restorePlace()
     const QSize screenSize = s ? s->geometry().size() : QSize(1024, 768);
     if (width < 1000) width = pixelsToTwips(screenSize.width()) - 1000;
     if (height < 1000) height = pixelsToTwips(screenSize.height()) - 1000;
-    // The place is kept as saved, even off the screen.
-    move(twipsToPixels(left), twipsToPixels(top));
-    resize(std::max(twipsToPixels(width), 1), std::max(twipsToPixels(height), 1));
+    // The place is kept as saved, even off the screen; the size is the
+    // outer one.
+    const QRect outer(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width),
+                      twipsToPixels(height));
+    setOuterGeometry(this, outer);
     Form_Resize();
 }
 
@@ -483,12 +485,15 @@ void frmClientDiaryMain::markBigLogFile()
 void frmClientDiaryMain::ShutdownDiary()
 {
     if (!isMinimized() && !isMaximized() && !isFullScreen()) {
-        // In this order; every value a plain number of twips. The place is
-        // kept on the way out, unasked: a write that fails is only logged.
-        (void)WriteINI("ClientMain", "left", twipsText(pixelsToTwips(x())), glbIniFile);
-        (void)WriteINI("ClientMain", "top", twipsText(pixelsToTwips(y())), glbIniFile);
-        (void)WriteINI("ClientMain", "height", twipsText(pixelsToTwips(height())), glbIniFile);
-        (void)WriteINI("ClientMain", "width", twipsText(pixelsToTwips(width())), glbIniFile);
+        // In this order; every value a plain number of twips, of the
+        // window's outer edges. The place is kept on the way out, unasked: a
+        // write that fails is only logged.
+        const QRect outer = frameGeometry();
+        (void)WriteINI("ClientMain", "left", twipsText(pixelsToTwips(outer.x())), glbIniFile);
+        (void)WriteINI("ClientMain", "top", twipsText(pixelsToTwips(outer.y())), glbIniFile);
+        (void)WriteINI("ClientMain", "height", twipsText(pixelsToTwips(outer.height())),
+                       glbIniFile);
+        (void)WriteINI("ClientMain", "width", twipsText(pixelsToTwips(outer.width())), glbIniFile);
         (void)WriteINI("ClientMain", "SizeHoriz", twipsText(controlLeft(picSplitter_)), glbIniFile);
         (void)WriteINI("ClientMain", "SizeVert", twipsText(controlTop(picVert_)), glbIniFile);
     }

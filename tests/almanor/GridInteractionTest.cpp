@@ -75,12 +75,14 @@ protected:
         window->gridDays()->setCurrentCell(r, c);
         window->gridDays_MouseDown(button, 30, 40);
     }
-    // The middle of a cell, in twips from the grid's corner.
+    // The middle of a cell, in twips from the grid's corner, where the user
+    // sees it in a grid scrolled sideways too.
     QPoint middle(int r, int c) const
     {
         QTableWidget* g = window->gridDays();
         const int y = g->viewport()->y() + g->rowViewportPosition(r) + g->rowHeight(r) / 2;
-        return {cellLeft(g, c) + colWidth(g, c) / 2, pixelsToTwips(y)};
+        const int scrolled = pixelsToTwips(g->horizontalHeader()->offset());
+        return {cellLeft(g, c) + colWidth(g, c) / 2 - scrolled, pixelsToTwips(y)};
     }
     void dropOn(const std::string& source, int r, int c)
     {

@@ -13,6 +13,7 @@
 #include "AlmanorEnv.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
+#include "foundation/modConfig.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -178,8 +179,7 @@ TEST_F(MainWindowTest, AClosedWindowKeepsItsPlaceInPlainNumbersInOrder)
     writeFile(glbIniFile, text.substr(0, at) + text.substr(text.find("[calendar]")));
 
     frmClientDiaryMain& w = load();
-    w.move(100, 80);
-    w.resize(700, 500);
+    setOuterGeometry(&w, QRect(100, 80, 700, 500));
     w.ShutdownDiary();
     ASSERT_EQ(ender->codes.size(), 1u);
     text = readFile(glbIniFile);
@@ -210,8 +210,8 @@ TEST_F(MainWindowTest, ASmallSavedSizeOpensAtTheScreenLessOneThousand)
     EXPECT_TRUE(WriteINI("ClientMain", "SizeHoriz", "4500", glbIniFile));
     frmClientDiaryMain& w = load();
     const QSize screen = w.screen()->geometry().size();
-    EXPECT_EQ(w.width(), twipsToPixels(pixelsToTwips(screen.width()) - 1000));
-    EXPECT_EQ(w.height(), twipsToPixels(pixelsToTwips(screen.height()) - 1000));
+    EXPECT_EQ(w.frameGeometry().width(), twipsToPixels(pixelsToTwips(screen.width()) - 1000));
+    EXPECT_EQ(w.frameGeometry().height(), twipsToPixels(pixelsToTwips(screen.height()) - 1000));
     EXPECT_EQ(controlLeft(w.picSplitter()), 4500);
 }
 

@@ -129,6 +129,7 @@ TEST_F(WindowFrameTest, WindowsThatKeepTheirPlaceOpenAndCloseWithTheStoredOuterP
         const char* keys[4];  // left, top, width, height
     } cases[] = {
         {"jotwell", "frmJotwell", {"Left", "Top", "Width", "Height"}},
+        {"almanor", "ClientMain", {"left", "top", "width", "height"}},
     };
     // The settings a new installation gets, with the data folder beside.
     const std::string ini = path("daybrook.ini");
