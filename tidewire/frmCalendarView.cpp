@@ -204,22 +204,16 @@ void frmCalendarView::LoadCalendarConfig()
     setBoxValue(chkShowWeek, ReadINI(glbIniFile, Section, "showWeeks"));
     mv->setShowToday(chkToday->checkState() == Qt::Checked);
     mv->setShowWeekNumbers(chkShowWeek->checkState() == Qt::Checked);
-    if (const auto top = twipsSetting("top", true)) {
-        move(x(), twipsToPixels(*top));
-        readTwips_[0] = *top;
-    }
-    if (const auto left = twipsSetting("left", true)) {
-        move(twipsToPixels(*left), y());
-        readTwips_[1] = *left;
-    }
-    if (const auto height = twipsSetting("height", false)) {
-        resize(width(), twipsToPixels(*height));
-        readTwips_[2] = *height;
-    }
-    if (const auto width = twipsSetting("width", false)) {
-        resize(twipsToPixels(*width), this->height());
-        readTwips_[3] = *width;
-    }
+    readTwips_ = {twipsSetting("top", true), twipsSetting("left", true),
+                  twipsSetting("height", false), twipsSetting("width", false)};
+    // The stored size is the outer one; what is not stored stays as it is.
+    setOuterGeometry(this, [read = readTwips_](QRect outer) {
+        if (read[0]) outer.moveTop(twipsToPixels(*read[0]));
+        if (read[1]) outer.moveLeft(twipsToPixels(*read[1]));
+        if (read[2]) outer.setHeight(twipsToPixels(*read[2]));
+        if (read[3]) outer.setWidth(twipsToPixels(*read[3]));
+        return outer;
+    });
 }
 
 void frmCalendarView::Form_Load()
@@ -273,10 +267,11 @@ void frmCalendarView::Form_Unload()
     keep("showtoday", Str(boxValue(chkToday)));
     keep("showWeeks", Str(boxValue(chkShowWeek)));
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
-    keep("top", Str(keptTwips(y(), readTwips_[0])));
-    keep("left", Str(keptTwips(x(), readTwips_[1])));
-    keep("height", Str(keptTwips(height(), readTwips_[2])));
-    keep("width", Str(keptTwips(width(), readTwips_[3])));
+    const QRect outer = frameGeometry();
+    keep("top", Str(keptTwips(outer.y(), readTwips_[0])));
+    keep("left", Str(keptTwips(outer.x(), readTwips_[1])));
+    keep("height", Str(keptTwips(outer.height(), readTwips_[2])));
+    keep("width", Str(keptTwips(outer.width(), readTwips_[3])));
 }
 
 // The calendar is set from code here, which it does not report as a change

@@ -65,8 +65,9 @@ TEST_F(CalendarViewTest, OpensAsTheDefaultsSay)
     EXPECT_EQ(w.cmbYear->currentIndex(), 103);
     EXPECT_EQ(w.cmbYear->currentText(), " 2003");
 
-    // The place as it was stored goes back as it was, though a pixel holds
-    // fifteen twips.
+    // The stored size is the outer one, frame and all; the place as it was
+    // stored goes back as it was, though a pixel holds fifteen twips.
+    EXPECT_TRUE(waitFor([&] { return w.frameGeometry() == QRect(6, 6, 400, 400); }, 2000));
     w.close();
     const std::string ini = readFile(glbIniFile);
     for (const char* line : {"showtoday= 1", "showWeeks= 0", "top= 100", "left= 100",
@@ -188,8 +189,8 @@ TEST_F(CalendarViewTest, MaximisedCloseKeepsTheStoredPlace)
     EXPECT_EQ(setting("width"), "6000");
 
     frmCalendarView& again = open(readFile(glbIniFile));
-    again.move(twipsToPixels(450), twipsToPixels(300));
-    again.resize(twipsToPixels(7005), twipsToPixels(5010));
+    setOuterGeometry(&again, QRect(twipsToPixels(450), twipsToPixels(300), twipsToPixels(7005),
+                                   twipsToPixels(5010)));
     again.close();
     EXPECT_EQ(setting("top"), "300");
     EXPECT_EQ(setting("left"), "450");
