@@ -296,19 +296,12 @@ void frmNetToolbarMain::SetupTidewireScreen()
     lblScroll->resize(std::max(width() - lblScroll->x() - twipsToPixels(50), 0),
                       lblScroll->height());
 
-    // The stored size is the outer one; Qt sizes the inside of the frame,
-    // which a window manager adds some time after the window is shown.
-    const QSize outer(twipsToPixels(displayNumber("width")),
+    // The stored place and size are the outer ones.
+    const QRect outer(twipsToPixels(displayNumber("left")), twipsToPixels(displayNumber("top")),
+                      twipsToPixels(displayNumber("width")),
                       twipsToPixels(displayNumber("height")));
-    const auto fitFrame = [this, outer] {
-        const QSize frame = frameGeometry().size() - size();
-        resize(std::max(outer.width() - frame.width(), 1),
-               std::max(outer.height() - frame.height(), 1));
-    };
-    fitFrame();
-    move(twipsToPixels(displayNumber("left")), twipsToPixels(displayNumber("top")));
+    setOuterGeometry(this, outer);
     show();
-    whenFrameKnown(this, fitFrame);
 
     if (displayNumber("AlwaysOnTop") == 1) SetAlwaysOnTop(this, true);
 
