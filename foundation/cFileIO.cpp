@@ -171,7 +171,9 @@ void cFileIO::openFile(const std::string& mode)
     int fd = -1;
     switch (wanted) {
         case Mode::Append:
-            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+            // Never through a link, never waiting on a pipe: the file may
+            // stand in a folder other users can write.
+            fd = openForAppend(path).fd;
             break;
         case Mode::Output:
             // The lines are kept until closeFile hands them to the one
@@ -224,12 +226,11 @@ bool cFileIO::writeLine(const std::string& text)
     }
     // An append that fails half way is cut back, so no broken line is left
     // for the next reader.
-    struct stat st {};
-    const bool sized = mode_ == Mode::Append && ::fstat(fileNumber_, &st) == 0;
-    if (writeAllTo(fileNumber_, text + CRLF)) return true;
+    const bool written = mode_ == Mode::Append
+                             ? appendToOpenFile(fileNumber_, text + CRLF, nativePath(fileName_))
+                             : writeAllTo(fileNumber_, text + CRLF);
+    if (written) return true;
     lastError_ = errorText(errno);
-    if (sized && ::ftruncate(fileNumber_, st.st_size) != 0)
-        WriteLog("cFileIO - " + fileName_ + " could not be cut back after a failed append", 0);
     return false;
 }
 

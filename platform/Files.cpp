@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "platform/LogLine.h"
@@ -23,6 +24,7 @@ namespace daybrook {
 namespace {
 
 int writeFailureAt = 0;  // the n-th write from now fails; 0 = never
+std::function<void()> atWriteFailure;
 int renameFailureAt = 0;
 int lockFailureAt = 0;
 FileOpCounts opCounts;
@@ -33,13 +35,32 @@ bool injectedFailure(int& failureAt)
     return --failureAt == 0;
 }
 
-bool writeAllRaw(int fd, const char* data, std::size_t size)
+// Where the bytes of one append landed. With O_APPEND every write goes to
+// the file's end as it is at that moment, so another writer's line can come
+// between two writes of one append.
+struct WrittenSpan {
+    off_t start = -1;  // where the first byte written stands; -1: none written
+    off_t end = -1;    // just after the last byte written
+    bool contiguous = true;
+};
+
+bool writeAllRaw(int fd, const char* data, std::size_t size, WrittenSpan* span = nullptr)
 {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
+        }
+        if (span && n > 0) {
+            // The offset of the descriptor's own description: no other
+            // process moves it.
+            const off_t after = ::lseek(fd, 0, SEEK_CUR);
+            if (span->start < 0)
+                span->start = after - n;
+            else if (after - n != span->end)
+                span->contiguous = false;
+            span->end = after;
         }
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -48,16 +69,29 @@ bool writeAllRaw(int fd, const char* data, std::size_t size)
 }
 
 // Every write of the module: one call is one counted write.
-bool writeAll(int fd, const char* data, std::size_t size)
+bool writeAll(int fd, const char* data, std::size_t size, WrittenSpan* span = nullptr)
 {
     ++opCounts.writes;
     if (injectedFailure(writeFailureAt)) {
         // Behave like a disk that fills up halfway through the write.
-        writeAllRaw(fd, data, size / 2);
+        writeAllRaw(fd, data, size / 2, span);
+        if (const auto meanwhile = std::move(atWriteFailure)) meanwhile();
         errno = ENOSPC;
         return false;
     }
-    return writeAllRaw(fd, data, size);
+    return writeAllRaw(fd, data, size, span);
+}
+
+// A line about an append's bytes that had to stay. The log itself is
+// written by an append: one that fails while this line is being written
+// says nothing more.
+void logAppendLeftover(const std::string& path, const std::string& why)
+{
+    static bool reporting = false;
+    if (reporting) return;
+    reporting = true;
+    writeLogLine("append to " + path + " failed and what it wrote stays: " + why);
+    reporting = false;
 }
 
 }  // namespace
@@ -533,39 +567,130 @@ bool AtomicFileWriter::commit(Durability durability)
     return true;
 }
 
-namespace {
-
-// Opens the file at that name for an append, creating it when missing. A
-// file another program takes away by renaming it may go between the open and
-// the write; the open file must still be the one at that name, or the line
-// would land in the file being taken and be lost with it.
-int openForAppend(const std::string& path, bool& created, struct stat& st)
+AppendTarget openForAppend(const std::string& path)
 {
+    AppendTarget target;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        created = false;
-        int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        // Never blocking: a pipe without a reader fails at once, one with a
+        // reader is refused below like any file that is not regular.
+        constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+        bool created = false;
+        int fd = ::open(path.c_str(), Flags);
         if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            fd = ::open(path.c_str(), Flags | O_CREAT | O_EXCL, 0644);
             created = fd >= 0;
             if (fd < 0 && errno == EEXIST) continue;
         }
-        if (fd < 0) return -1;
-        struct stat atName {};
-        if (::fstat(fd, &st) != 0) {
+        if (fd < 0) return target;
+        struct stat st {};
+        const bool known = ::fstat(fd, &st) == 0;
+        if (!known || !S_ISREG(st.st_mode)) {
+            const int error = known ? EINVAL : errno;
             ::close(fd);
             if (created) ::unlink(path.c_str());
-            return -1;
+            errno = error;
+            return target;
         }
-        if (::stat(path.c_str(), &atName) == 0 && atName.st_dev == st.st_dev &&
-            atName.st_ino == st.st_ino)
-            return fd;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        struct stat atName {};
+        if (::lstat(path.c_str(), &atName) == 0 && atName.st_dev == st.st_dev &&
+            atName.st_ino == st.st_ino) {
+            target.fd = fd;
+            target.created = created;
+            target.device = st.st_dev;
+            target.inode = st.st_ino;
+            return target;
+        }
         ::close(fd);
     }
     errno = EAGAIN;
+    return target;
+}
+
+namespace {
+
+// Cuts the append's bytes back from the open file while it still ends with
+// them; false when they had to stay.
+bool cutBackOpenFile(int fd, const WrittenSpan& span, const std::string& path)
+{
+    if (span.start < 0) return true;  // nothing was written
+    struct stat st {};
+    if (!span.contiguous) {
+        logAppendLeftover(path, "another writer's line came between its parts");
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || st.st_size != span.end) {
+        logAppendLeftover(path, "another writer added to the file after it");
+        return false;
+    }
+    if (::ftruncate(fd, span.start) != 0) {
+        logAppendLeftover(path,
+                          std::string("the file could not be cut back: ") + std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+// The file at the name, opened again without following a link, when it is
+// still the one the append opened; -1 when not.
+int reopenSameFile(const std::string& path, const AppendTarget& target, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == target.device &&
+        st.st_ino == target.inode)
+        return fd;
+    ::close(fd);
     return -1;
 }
 
+// A file the failed append created goes again once it is empty: an empty
+// change marker left behind would still announce a change. Only the very
+// file it made goes, and only while nobody else wrote to it.
+void removeCreatedFile(const std::string& path, const AppendTarget& target)
+{
+    struct stat st {};
+    const int fd = reopenSameFile(path, target, st);
+    if (fd < 0) return;
+    if (st.st_size == 0) ::unlink(path.c_str());
+    ::close(fd);
+}
+
+// After a close that failed: whether the append's bytes are in the file at
+// the name, which is cut back when it holds only part of them. The
+// descriptor is gone, so the name is used, and only while it still names
+// the file the append opened, no longer than the append left it.
+bool settleFailedClose(const std::string& path, const AppendTarget& target, const WrittenSpan& span)
+{
+    struct stat st {};
+    const int fd = reopenSameFile(path, target, st);
+    if (fd < 0) {
+        if (span.start >= 0) logAppendLeftover(path, "the file at its name is another one now");
+        return false;
+    }
+    bool there = span.start >= 0 && span.contiguous && st.st_size == span.end;
+    if (!there && span.start >= 0) {
+        if (!span.contiguous || st.st_size > span.end || st.st_size < span.start)
+            logAppendLeftover(path, "the file changed after it");
+        else if (::ftruncate(fd, span.start) != 0)
+            logAppendLeftover(
+                path, std::string("the file could not be cut back: ") + std::strerror(errno));
+    }
+    ::close(fd);
+    return there;
+}
+
 }  // namespace
+
+bool appendToOpenFile(int fd, const std::string& bytes, const std::string& path)
+{
+    WrittenSpan span;
+    if (writeAll(fd, bytes.data(), bytes.size(), &span)) return true;
+    const int error = errno;
+    cutBackOpenFile(fd, span, path);
+    errno = error;
+    return false;
+}
 
 bool appendToFile(const std::string& path, const std::string& bytes, AppendLock lock)
 {
@@ -574,33 +699,41 @@ bool appendToFile(const std::string& path, const std::string& bytes, AppendLock 
         held.emplace(path);
         if (!held->locked()) return false;
     }
-    // A file this append creates goes again when the append fails: an empty
-    // change marker left behind would still announce a change.
-    bool created = false;
-    struct stat st {};
-    const int fd = openForAppend(path, created, st);
-    if (fd < 0) return false;
-    const off_t oldLength = st.st_size;
-    auto undo = [&] {
+    const AppendTarget target = openForAppend(path);
+    if (target.fd < 0) return false;
+    WrittenSpan span;
+    if (!writeAll(target.fd, bytes.data(), bytes.size(), &span)) {
         const int error = errno;
-        if (created)
-            ::unlink(path.c_str());
-        else
-            ::truncate(path.c_str(), oldLength);
+        // Cut back before the close, while the descriptor still holds the
+        // very file, and under the lock where there is one.
+        const bool cut = cutBackOpenFile(target.fd, span, path);
+        ::close(target.fd);
+        if (target.created && cut) removeCreatedFile(path, target);
         errno = error;
-    };
-    if (!writeAll(fd, bytes.data(), bytes.size())) {
-        ::close(fd);
-        undo();
         return false;
     }
-    if (::close(fd) == 0) return true;
-    struct stat after {};
-    if (::stat(path.c_str(), &after) == 0 &&
-        after.st_size == oldLength + static_cast<off_t>(bytes.size()))
-        return true;
-    undo();
+    if (::close(target.fd) == 0 || bytes.empty()) return true;
+    const int error = errno;
+    if (settleFailedClose(path, target, span)) return true;
+    errno = error;
     return false;
+}
+
+bool cutFileBack(const std::string& path, std::uint64_t expected, std::uint64_t length)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expected)) {
+        errno = S_ISREG(st.st_mode) ? EAGAIN : EINVAL;
+        ok = false;
+    }
+    ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
 }
 
 bool renameFile(const std::string& from, const std::string& to)
@@ -616,6 +749,13 @@ bool renameFile(const std::string& from, const std::string& to)
 void injectWriteFailure(int nthWrite)
 {
     writeFailureAt = nthWrite;
+    atWriteFailure = {};
+}
+
+void injectRacingWriteFailure(int nthWrite, std::function<void()> meanwhile)
+{
+    writeFailureAt = nthWrite;
+    atWriteFailure = std::move(meanwhile);
 }
 
 void injectRenameFailure(int nthRename)
@@ -658,11 +798,12 @@ std::string FileLock::lockFileFor(const std::string& path)
 // A lock file is opened read-only: flock needs no write access, and a
 // user-space network mount refuses to open an existing file for writing. A
 // missing one is made as a new file (which such a mount allows); when
-// another program made it meanwhile, the one it made is opened.
+// another program made it meanwhile, the one it made is opened. A pipe
+// planted at its name in a shared folder must not hold the opener.
 static int openLockFile(const std::string& lockPath)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd >= 0 || errno != ENOENT) return fd;
         fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;

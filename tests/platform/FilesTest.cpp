@@ -5,9 +5,13 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <iterator>
 #include <map>
 
+#include "common/PipeUnblocker.h"
 #include "common/TestEnv.h"
+#include "foundation/cFileIO.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 
@@ -265,6 +269,123 @@ TEST_F(FilesTest, FailedAppendIsCutBack)
     injectWriteFailure(1);
     EXPECT_FALSE(appendToFile(path("new.dataChanged"), "marker\r\n"));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("new.dataChanged"))));
+}
+
+// What another user can put at a name in a shared folder: every append
+// refuses it at once and writes nowhere, while the folders on the way may
+// be links (a mapped drive is one).
+TEST_F(FilesTest, AnAppendWritesOnlyToAPlainFileStandingAtItsName)
+{
+    const std::string outside = path("outside");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(outside + "/folder")));
+    writeFile(outside + "/target.txt", "private\r\n");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("share"))));
+    ASSERT_EQ(::symlink(path("share").c_str(), path("drive").c_str()), 0);
+
+    enum class Put { LinkToFile, LinkToFolder, DanglingLink, Pipe, PipeWithReader, Folder };
+    const auto put = [&](Put what, const std::string& at) {
+        switch (what) {
+            case Put::LinkToFile:
+                return ::symlink((outside + "/target.txt").c_str(), at.c_str()) == 0;
+            case Put::LinkToFolder:
+                return ::symlink((outside + "/folder").c_str(), at.c_str()) == 0;
+            case Put::DanglingLink:
+                return ::symlink((outside + "/none.txt").c_str(), at.c_str()) == 0;
+            case Put::Pipe:
+            case Put::PipeWithReader:
+                return ::mkfifo(at.c_str(), 0600) == 0;
+            case Put::Folder:
+                return QDir().mkpath(QString::fromStdString(at));
+        }
+        return false;
+    };
+    const std::function<bool(const std::string&)> writers[] = {
+        [](const std::string& p) { return appendToFile(p, "line\r\n"); },
+        [](const std::string& p) { return appendToFile(p, "line\r\n", AppendLock::None); },
+        [](const std::string& p) {
+            cFileIO file;
+            file.init(p);
+            return file.appendLine("line", true);
+        },
+    };
+    int n = 0;
+    for (const Put what : {Put::LinkToFile, Put::LinkToFolder, Put::DanglingLink, Put::Pipe,
+                           Put::PipeWithReader, Put::Folder}) {
+        for (std::size_t w = 0; w < std::size(writers); ++w) {
+            SCOPED_TRACE("case " + std::to_string(int(what)) + ", writer " + std::to_string(w));
+            const std::string name = "CHAT" + std::to_string(++n) + ".TXT";
+            ASSERT_TRUE(put(what, path("share/" + name)));
+            struct stat before {};
+            ::lstat(path("share/" + name).c_str(), &before);
+            const int reader =
+                what == Put::PipeWithReader
+                    ? ::open(path("share/" + name).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)
+                    : -1;
+            bool written = true;
+            {
+                PipeUnblocker unblocker(path("share/" + name), 3000);
+                written = writers[w](path("drive/" + name));
+                EXPECT_FALSE(unblocker.released()) << "the append waited on the pipe";
+            }
+            EXPECT_FALSE(written);
+            if (reader >= 0) {
+                char buf[16];
+                EXPECT_LE(::read(reader, buf, sizeof buf), 0) << "the pipe got the line";
+                ::close(reader);
+            }
+            struct stat after {};
+            ASSERT_EQ(::lstat(path("share/" + name).c_str(), &after), 0);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+    }
+    EXPECT_EQ(readFile(outside + "/target.txt"), "private\r\n");
+    EXPECT_FALSE(fileExists(outside + "/none.txt"));
+    EXPECT_TRUE(QDir(QString::fromStdString(outside + "/folder")).isEmpty());
+
+    // A plain file through the drive's link is appended to, and a pipe at
+    // the name of its lock file holds nobody either.
+    writeFile(path("share/ALIVE.TXT"), "one\r\n");
+    ASSERT_EQ(::mkfifo(path("share/.alive.txt.lock").c_str(), 0600), 0);
+    {
+        PipeUnblocker unblocker(path("share/.alive.txt.lock"), 3000);
+        EXPECT_TRUE(appendToFile(path("drive/ALIVE.TXT"), "two\r\n"));
+        EXPECT_FALSE(unblocker.released()) << "the lock waited on the pipe";
+    }
+    cFileIO file;
+    file.init(path("drive/ALIVE.TXT"));
+    EXPECT_TRUE(file.appendLine("three", true));
+    EXPECT_EQ(readFile(path("share/ALIVE.TXT")), "one\r\ntwo\r\nthree\r\n");
+}
+
+// A failed append takes back what it wrote from the file it holds open, and
+// only while that file still ends with it: a line another program appended
+// meanwhile is never cut, with or without the lock.
+TEST_F(FilesTest, AFailedAppendCutsBackOnlyItsOwnBytes)
+{
+    const auto appendElsewhere = [](const std::string& file, const std::string& line) {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, line.data(), line.size()), ssize_t(line.size()));
+        ::close(fd);
+    };
+    for (const AppendLock lock : {AppendLock::Take, AppendLock::None}) {
+        SCOPED_TRACE(lock == AppendLock::Take ? "locked" : "unlocked");
+        const std::string file = path(lock == AppendLock::Take ? "locked.log" : "open.log");
+        writeFile(file, "one\r\n");
+        injectWriteFailure(1);
+        EXPECT_FALSE(appendToFile(file, "two, a line\r\n", lock));
+        EXPECT_EQ(readFile(file), "one\r\n");
+
+        injectRacingWriteFailure(1, [&] { appendElsewhere(file, "other\r\n"); });
+        const std::string logBefore = readFile(path("testprog.log"));
+        EXPECT_FALSE(appendToFile(file, "two, a line\r\n", lock));
+        // Half of the failed line stays where it landed, said so in the log.
+        EXPECT_EQ(readFile(file), "one\r\ntwo, aother\r\n");
+        const std::string logged = readFile(path("testprog.log")).substr(logBefore.size());
+        EXPECT_NE(logged.find("append to " + file + " failed and what it wrote stays"),
+                  std::string::npos)
+            << logged;
+    }
 }
 
 TEST_F(FilesTest, LockIsHeldBesideTheFileAndCountedWithinOneProcess)
