@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <QDateTime>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -133,7 +135,21 @@ std::vector<std::string> DiaryServer::listEntries(const std::string& folder, Ent
         // The entry's own type, a link taken as a link: the listing gives it
         // on local disks, and where it does not this is a symlink_status.
         std::error_code tec;
-        if (it->is_symlink(tec)) {
+        const bool link = it->is_symlink(tec);
+        // A link, a pipe or a folder at the name of a file the server takes
+        // would block that name for good: a client appending to it would
+        // wait, write elsewhere or fail, and a request written whole could
+        // never be renamed in. It goes aside as a bad file does; the rename
+        // moves the entry itself, never what a link points at.
+        if (type == EntryType::UsersFile && isRequestName(name)) {
+            std::error_code rec;
+            const bool regular = !link && it->is_regular_file(rec);
+            if (!regular && !tec && !rec) {
+                setAsideInUsersFolder(folder, name, link);
+                continue;
+            }
+        }
+        if (link) {
             // Taking it would read, move or write whatever it points at.
             logOnce("link:" + folder + "/" + name,
                     folder == root_ ? "folder \"" + name + "\" is not served: it is a link"
@@ -141,7 +157,7 @@ std::vector<std::string> DiaryServer::listEntries(const std::string& folder, Ent
             continue;
         }
         const bool wanted =
-            type == EntryType::File ? it->is_regular_file(tec) : it->is_directory(tec);
+            type == EntryType::Folder ? it->is_directory(tec) : it->is_regular_file(tec);
         if (!tec && wanted) names.push_back(name);
     }
     if (ec && ec != std::errc::no_such_file_or_directory)
@@ -155,11 +171,39 @@ std::vector<std::string> DiaryServer::listFolder(const std::string& folder)
     return listEntries(folder, EntryType::File);
 }
 
+bool DiaryServer::isRequestName(const std::string& name)
+{
+    if (kindOf(name) != Kind::Unknown) return true;
+    if (name.size() > 3 && endsWithNoCase(name, ".OK") &&
+        kindOf(name.substr(0, name.size() - 3)) != Kind::Unknown)
+        return true;
+    // The presence files: a ping or a log-on line the client cannot append
+    // would leave the user offline for good.
+    for (const char* presence : {"CHAT.TXT", "ALIVE.TXT", "DEAD.TXT"})
+        if (equalsNoCase(name, presence)) return true;
+    return false;
+}
+
+void DiaryServer::setAsideInUsersFolder(const std::string& folder, const std::string& name,
+                                        bool link)
+{
+    const std::string path = joinPath(folder, name);
+    const std::string what = link ? "is a link" : "is not a plain file";
+    const std::string aside = setFileAside(path);
+    if (aside.empty()) {
+        logOnce("aside:" + path, fileNameOf(folder) + ": " + name + " " + what +
+                                     " and cannot be set aside: " + std::strerror(errno));
+        return;
+    }
+    state_.reported.erase("aside:" + path);
+    log(fileNameOf(folder) + ": " + name + " " + what + ", set aside as " + fileNameOf(aside));
+}
+
 const std::vector<std::string>& DiaryServer::namesOf(const std::string& user)
 {
     auto it = state_.names.find(user);
     if (it == state_.names.end())
-        it = state_.names.emplace(user, listFolder(userFolder(user))).first;
+        it = state_.names.emplace(user, listEntries(userFolder(user), EntryType::UsersFile)).first;
     return it->second;
 }
 

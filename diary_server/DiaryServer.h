@@ -165,8 +165,12 @@ private:
     void log(const std::string& text) const;
     void logOnce(const std::string& key, const std::string& text);
     void note(const std::string& claimed, const std::string& text);
-    enum class EntryType { File, Folder };
+    // UsersFile: the files of a user's folder, where whatever stands at a
+    // name the server takes and is not a plain file is set aside.
+    enum class EntryType { File, Folder, UsersFile };
     std::vector<std::string> listEntries(const std::string& folder, EntryType type);
+    static bool isRequestName(const std::string& name);
+    void setAsideInUsersFolder(const std::string& folder, const std::string& name, bool link);
     void scanUsers();
     std::vector<std::string> listFolder(const std::string& folder);
     void look(const std::set<std::string>* only, bool rescan);

@@ -213,11 +213,19 @@ void CheckServerAlive()
     gBoolNetworkPathFound = true;
 
     // One short write that O_APPEND keeps whole beside the server's reads.
-    appendToFile(networkFile("CHAT.TXT"), std::string(PingLine) + CRLF, AppendLock::None);
+    // A ping that could not be written gets no answer: the start goes on
+    // without waiting for one.
+    errno = 0;
+    const bool pinged =
+        appendToFile(networkFile("CHAT.TXT"), std::string(PingLine) + CRLF, AppendLock::None);
+    if (!pinged)
+        WriteLog("CheckServerAlive - could not write the ping to " + networkFile("CHAT.TXT") +
+                     " - " + std::strerror(errno ? errno : EIO),
+                 0);
 
     cFileIO answer;
     answer.init(networkFile("CHAT.TXT.OK"));
-    if (answer.waitUntilFileCanBeOpened(3)) {
+    if (pinged && answer.waitUntilFileCanBeOpened(3)) {
         gBoolServerAlive = true;
         gBoolNetworkPathFound = true;
         answer.closeFile();

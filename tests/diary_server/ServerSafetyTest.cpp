@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QFile>
+#include <QFileInfo>
 #include <random>
 
 #include "ServerEnv.h"
@@ -92,7 +93,14 @@ TEST_F(DiaryServerTest, NothingIsReadOrDeliveredThroughALink)
     EXPECT_FALSE(has("carol", "_4CLIENT.MESSAGE"));
     EXPECT_EQ(search("budget", "alice"), ";Results for user.alice (0 events)\r\n");
     EXPECT_EQ(readFile(secret), privateLine);
-    EXPECT_EQ(timesLogged("D200001.dat_NET\" is a link, not taken"), 1);
+    // Each link is set aside itself, once, so the name is free again.
+    for (const char* name : {"D200001.dat_NET", "message.txt"}) {
+        EXPECT_EQ(timesLogged(std::string("alice: ") + name + " is a link, set aside as " + name +
+                              ".bad"),
+                  1);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(at("alice", name) + ".bad")).symLinkTarget(),
+                  QString::fromStdString(secret));
+    }
 }
 
 TEST_F(DiaryServerTest, OversizedFilesAreSetAsideAndTheRestGoesOn)
