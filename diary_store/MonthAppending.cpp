@@ -225,18 +225,20 @@ public:
     bool flush()
     {
         if (added_.empty()) return true;
-        // A last line without its line end would otherwise swallow the first
-        // new line.
-        std::string bytes = !original_.empty() && original_.back() != '\n' ? CRLF : std::string();
+        std::string lines;
         for (const std::string& line : added_) {
-            bytes += line;
-            bytes += CRLF;
+            lines += line;
+            lines += CRLF;
         }
-        bool ok = appendToFile(file_, bytes);
-        if (!ok) {
+        // A last line without its line end would otherwise swallow the first
+        // new line, and a torn one would stay in the middle of the file.
+        const std::optional<std::string> bytes =
+            readyMonthForAppend(file_, original_, lines, "AddDiaryRecord");
+        bool ok = bytes && appendToFile(file_, *bytes);
+        if (!ok && bytes) {
             WriteLog("AddDiaryRecord - force all files to close to allow saving of diary record",
                      0);
-            ok = appendToFile(file_, bytes);
+            ok = appendToFile(file_, *bytes);
         }
         if (!ok) {
             WriteLog("AddDiaryRecord - could not append to " + file_ + " -" +
@@ -329,9 +331,10 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
         EventRecord& record = records[i];
         QDate date;
         if (!parseRecordDate(record.DateEvent, date)) {
-            WriteLog("AddDiaryRecord - '" + record.DateEvent +
-                         "' is not a date (yyyymmdd) - not added: " + record.details,
-                     0);
+            WriteLog(
+                "AddDiaryRecord - '" + record.DateEvent +
+                    "' is not a date (yyyymmdd) from 1900 to 2999 - not added: " + record.details,
+                0);
             continue;
         }
         if (!appender || record.DateEvent.compare(0, 6, fileMonth) != 0) {

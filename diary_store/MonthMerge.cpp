@@ -51,7 +51,10 @@ std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const st
     if (known) eachLine(*known, [&](std::string_view line) { ++counts[line].known; });
     eachLine(current, [&](std::string_view line) { ++counts[line].now; });
     for (const WantedLine& w : wanted) ++counts[w.line].ours;
-    for (auto& [line, c] : counts) c.keep = mergedCount(c.known, c.now, c.ours);
+    // A line that is not a whole record was never loaded as an event (a
+    // record a crash cut short): it stays as the file holds it.
+    for (auto& [line, c] : counts)
+        c.keep = isWholeRecordLine(line) ? mergedCount(c.known, c.now, c.ours) : c.now;
 
     std::vector<std::string> out;
     out.reserve(wanted.size() + 16);

@@ -16,7 +16,8 @@ struct WantedLine {
 // now, then the lines other programs added since (in file order). With
 // newIds, a new event of this program whose identifier another program has
 // taken meanwhile gets the next free one, in the line and in the array
-// (glbDiaryEvents, which the wanted lines then come from).
+// (glbDiaryEvents, which the wanted lines then come from). A line of the
+// file that is not a whole record stays as it is.
 std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
                                        const std::string& current, const std::string& file,
                                        bool newIds);

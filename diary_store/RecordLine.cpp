@@ -115,6 +115,14 @@ void ParseRecordLine(std::string_view line, EventRecord& r)
     assignFields(r, line.data(), ends, found);
 }
 
+bool isWholeRecordLine(std::string_view line)
+{
+    int separators = 0;
+    for (char c : line)
+        if (c == RecordSeparator && ++separators == FieldCount) return true;
+    return false;
+}
+
 std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
                              std::string_view bytes)
 {
@@ -124,7 +132,11 @@ std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t firs
     int found = 0;
     auto endLine = [&](std::size_t lineEnd) {
         if (next == records.size()) records.emplace_back();
-        assignFields(records[next++], bytes.data() + lineStart, ends, found);
+        EventRecord& record = records[next];
+        assignFields(record, bytes.data() + lineStart, ends, found);
+        // Fewer fields than the writer writes: a record a crash cut short,
+        // whose fields would make an event it never was.
+        if (found == FieldCount || isBlankRecord(record)) ++next;
         found = 0;
         lineStart = lineEnd + 1;
     };

@@ -63,6 +63,49 @@ void reportRefusedMonth(const std::string& caller, const std::string& path, cons
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Critical, "Diary file not read");
 }
 
+std::optional<std::string> readyMonthForAppend(const std::string& file, std::string_view read,
+                                               const std::string& lines, const std::string& caller)
+{
+    std::string bytes;
+    std::size_t kept = read.size();
+    if (!read.empty() && read.back() != '\n') {
+        const std::size_t start = lineStartBefore(read, 0, read.size());
+        std::string_view last = read.substr(start);
+        const bool endsInCr = last.back() == '\r';
+        if (endsInCr) last.remove_suffix(1);
+        // A record whole but for its line end (a file someone edited) keeps
+        // every byte; anything less is what a crash left of a record.
+        if (isWholeRecordLine(last))
+            bytes = endsInCr ? "\n" : CRLF;
+        else
+            kept = start;
+    }
+    bytes += lines;
+    if (kept + bytes.size() > MonthFileCap) {
+        WriteLog(caller + " - " + file + " would grow past 64 MB with " +
+                     std::to_string(lines.size()) + " bytes more - nothing added",
+                 0);
+        errno = EFBIG;
+        return std::nullopt;
+    }
+    if (kept < read.size()) {
+        if (!cutFileBack(file, read.size(), kept)) {
+            const int error = errno;
+            WriteLog(caller + " - " + file +
+                         " ends in a broken record that could not be cut back (" +
+                         std::strerror(error) + ") - nothing added",
+                     0);
+            errno = error;
+            return std::nullopt;
+        }
+        std::string cut(read.substr(kept));
+        for (char& c : cut)
+            if (c != RecordSeparator && static_cast<unsigned char>(c) < 0x20) c = ' ';
+        WriteLog(caller + " - " + file + " ended in a broken record, cut back: " + cut, 0);
+    }
+    return bytes;
+}
+
 std::string yyyymmdd(const QDate& date)
 {
     int year = 0, month = 0, day = 0;
@@ -89,8 +132,9 @@ bool isBlankText(std::string_view text)
     return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// A record files by its date only when that is a real yyyymmdd date: any
-// other text would build the name of a month file that does not exist.
+// A record files by its date only when that is a real yyyymmdd date of the
+// years the diary handles: any other text would build the name of a month
+// file that does not exist, and a year-1 date that of the memory dump.
 bool parseRecordDate(std::string_view text, QDate& date)
 {
     if (text.size() != 8 ||
@@ -103,7 +147,7 @@ bool parseRecordDate(std::string_view text, QDate& date)
     };
     const int year = number(0, 4);
     date = QDate(year, number(4, 2), number(6, 2));
-    return date.isValid() && year > 0;
+    return date.isValid() && isDiaryYear(year);
 }
 
 namespace storetext_detail {

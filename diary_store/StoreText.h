@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -151,12 +152,30 @@ void forEachLineHolding(std::string_view bytes, std::string_view stored, F&& f)
     }
 }
 
+// Whether a line (without its line end) is a whole record: it holds every
+// field the record writer writes, each ended by its separator. A record that
+// a crash cut short is not; neither is any other line of fewer fields.
+bool isWholeRecordLine(std::string_view line);
+
 // Reads every line of a month file's bytes into the records from index
 // first on, growing the vector where it ends, with each field assigned once;
 // returns the index after the last record read. Records already standing
-// there are overwritten, so a reload reuses their storage.
+// there are overwritten, so a reload reuses their storage. A line that is
+// not a whole record becomes no event: it is passed over, but for a line
+// that reads as a blank record (an empty line), which is read as one. A
+// save keeps such a line as the file holds it.
 std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
                              std::string_view bytes);
+
+// Makes a month file ready for lines to be appended, with its lock held and
+// its bytes as read under that lock: a last line without its line end that
+// is a whole record gets its line end before the new lines; one that is not
+// (a record a crash cut short) is cut back from the file, and what was cut
+// goes to the log. The bytes to append come back: the lines, after the line
+// end the last line lacked. Nothing, with a log line led by the caller's
+// name, when the file would grow past MonthFileCap or could not be cut back.
+std::optional<std::string> readyMonthForAppend(const std::string& file, std::string_view read,
+                                               const std::string& lines, const std::string& caller);
 
 // Creates a month file holding one empty line without ever adding that line
 // to a file someone else made meanwhile; true when the file is there.
@@ -169,8 +188,9 @@ std::string monthFileName(const QDate& date);
 std::string monthDigitsOf(const std::string& path);
 
 bool isBlankText(std::string_view text);
-// A record files by its date only when that is a real yyyymmdd date: any
-// other text would build the name of a month file that does not exist.
+// A record files by its date only when that is a real yyyymmdd date of
+// the years the diary handles: any other text would build the name of a month file that
+// does not exist, and a year-1 date that of the memory dump (D000101.dat).
 bool parseRecordDate(std::string_view text, QDate& date);
 
 // A search text as the record writer stores it, between two separators.

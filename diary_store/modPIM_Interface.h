@@ -89,6 +89,16 @@ std::string BuildIDFromKey(const QDate& date, std::int32_t key);
 
 // ---- Data folder and month files -------------------------------------------
 
+// The years the diary handles, as its search over all dates has them. An
+// event from outside dated before or after them is never filed: a year-1
+// date would name the memory dump's file.
+constexpr int FirstDiaryYear = 1900;
+constexpr int LastDiaryYear = 2999;
+inline bool isDiaryYear(int year)
+{
+    return year >= FirstDiaryYear && year <= LastDiaryYear;
+}
+
 extern std::string glbDiaryDatapath;     // ends with '/' after InitDiaryPaths
 extern std::string glbCurrentDiaryFile;  // the month file being worked on
 extern std::string glbTaskFile;

@@ -132,7 +132,7 @@ bool AddReceivedEvent(const std::string& line)
     EventRecord record;
     ParseRecordLine(line, record);
     const QDate date = ParseDateText(record.DateEvent);
-    if (!date.isValid()) {
+    if (!date.isValid() || !isDiaryYear(date.year())) {
         WriteLog("AddReceivedEvent - '" + record.DateEvent +
                      "' is not a date - not added: " + record.details,
                  0);

@@ -279,11 +279,18 @@ AddOutcome AddDiaryRecordOutcome(EventRecord& record)
                                      " (9999 events of that date)");
     EventRecord stored = record;
     stored.id = id;
-    // A last line without its line end would otherwise swallow the record.
-    std::string bytes = !read.bytes.empty() && read.bytes.back() != '\n' ? CRLF : std::string();
-    bytes += FormatRecordLine(stored, Separator, "") + CRLF;
+    // A last line without its line end would otherwise swallow the record,
+    // and a torn one would stay in the middle of the file.
     errno = 0;
-    if (!appendToFile(glbCurrentDiaryFile, bytes)) {
+    const std::optional<std::string> bytes =
+        readyMonthForAppend(glbCurrentDiaryFile, read.bytes,
+                            FormatRecordLine(stored, Separator, "") + CRLF, "AddDiaryRecord");
+    if (!bytes) {
+        error = lastError();
+        return failedAdd(error, errorText(error));
+    }
+    errno = 0;
+    if (!appendToFile(glbCurrentDiaryFile, *bytes)) {
         error = lastError();
         return failedAdd(error, errorText(error));
     }

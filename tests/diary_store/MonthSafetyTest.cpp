@@ -177,5 +177,95 @@ TEST_F(MonthSafetyTest, ALinkedOrOversizedMonthIsRefusedAndLeftAlone)
     EXPECT_FALSE(fileExists(marker()));
 }
 
+// What a kill in the middle of an append leaves: a last record cut short,
+// without its line end. The next append, holding the month's lock, cuts it
+// back and logs it, so it never sits in the middle of the file as an event
+// of empty fields; a last record that is whole but lacks its line end (an
+// edited file) loses nothing. A whole-month save afterwards holds every
+// complete record once and no ghost.
+TEST_F(MonthSafetyTest, AnAppendCutsATornLastRecordBackAndKeepsAWholeOne)
+{
+    const std::string base = "\r\n" + ev("D200112050001", "one");
+    const std::string whole = lineOf({"D200112050002", "20011205", "PCFile", "0050", "1", "Usage",
+                                      "", "", "", "", "", "", "", "", "Budget.xls"});
+    struct Case {
+        const char* what;
+        std::string tail;
+        std::string keptAs;  // what stands of the tail once the append is done
+    };
+    const Case cases[] = {
+        {"torn after the third field",
+         "D200112050002\x1f"
+         "20011205\x1fPCFile\x1f",
+         ""},
+        {"torn inside the details", whole.substr(0, whole.size() - 5), ""},
+        {"whole, without its line end", whole, whole + "\r\n"},
+        {"whole, with CR but no LF", whole + "\r", whole + "\r\n"},
+    };
+    const std::string added = lineOf({"D200112050003", "20011205", "Appointment", "0900", "30", "",
+                                      "", "", "", "", "", "", "", "", "added"}) +
+                              "\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(dec(), base + c.tail);
+        const std::string logBefore = logText();
+        EventRecord r = newEvent("20011205", "added");
+        ASSERT_TRUE(AddDiaryRecord(r));
+        EXPECT_EQ(readFile(dec()), base + c.keptAs + added);
+        const std::string logged = logText().substr(logBefore.size());
+        EXPECT_EQ(logged.find("ended in a broken record, cut back: " +
+                              c.tail.substr(0, c.tail.find('\r'))) != std::string::npos,
+                  c.keptAs.empty())
+            << logged;
+
+        LoadDiaryData(QDate(2001, 12, 5));
+        EXPECT_EQ(glbDiaryEventCount, c.keptAs.empty() ? 3 : 4);
+        ASSERT_TRUE(SaveDiaryArray());
+        const std::string saved = readFile(dec());
+        const std::string expected = c.keptAs.empty()
+                                         ? ev("D200112050001", "one") + added
+                                         : ev("D200112050001", "one") + c.keptAs + added;
+        EXPECT_EQ(saved, expected);
+        std::remove(marker().c_str());
+    }
+}
+
+// A record cut short that an older append left in the middle of a month is
+// no event, and a whole-month save keeps it byte for byte instead of
+// writing it back as an event of empty fields.
+TEST_F(MonthSafetyTest, ALineThatIsNoWholeRecordIsNoEventAndASaveKeepsItAsItIs)
+{
+    const std::string torn =
+        "D200112050002\x1f"
+        "20011205\x1fPCFile\x1f"
+        "0050\x1f"
+        "1";
+    loadDecember("\r\n" + ev("D200112050001", "one") + torn + "\r\n" +
+                 ev("D200112050003", "three"));
+    EXPECT_EQ(glbDiaryEventCount, 3);  // the empty first line and the two events
+    EXPECT_EQ(FindRecordIndexByID("D200112050002"), -1);
+    glbDiaryEvents[FindRecordIndexByID("D200112050001")].details = "one, changed";
+    ASSERT_TRUE(SaveDiaryArray());
+    EXPECT_EQ(readFile(dec()),
+              ev("D200112050001", "one, changed") + torn + "\r\n" + ev("D200112050003", "three"));
+}
+
+// No append makes a month larger than every reader of it accepts.
+TEST_F(MonthSafetyTest, AnAppendThatWouldPassTheReadersCapIsRefused)
+{
+    // Sparse up to just below the cap, ending with a line end: the test
+    // writes nothing near its size.
+    writeFile(dec(), "");
+    ASSERT_EQ(::truncate(dec().c_str(), static_cast<off_t>(MonthFileCap) - 10), 0);
+    ASSERT_TRUE(appendToFile(dec(), "\r\n"));
+    EventRecord r = newEvent("20011205", "one too many");
+    EXPECT_FALSE(AddDiaryRecord(r));
+    struct stat st {};
+    ASSERT_EQ(::stat(dec().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>(MonthFileCap) - 8);
+    EXPECT_NE(logText().find("AddDiaryRecord - " + dec() + " would grow past 64 MB"),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace daybrook::test
