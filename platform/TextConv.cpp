@@ -383,6 +383,37 @@ std::string fromTyped(const QString& text)
     return text.toUtf8().toStdString();
 }
 
+namespace {
+
+bool continuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+std::size_t byteOfChar(std::string_view text, std::size_t n)
+{
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < text.size() && chars < n; ++chars) {
+        ++i;
+        while (i < text.size() && continuationByte(text[i])) ++i;
+    }
+    return i;
+}
+
+std::string leftChars(const std::string& text, std::size_t n)
+{
+    return text.substr(0, byteOfChar(text, n));
+}
+
+std::size_t charCount(std::string_view text)
+{
+    std::size_t n = 0;
+    for (char c : text) n += continuationByte(c) ? 0 : 1;
+    return n;
+}
+
 std::string trim(const std::string& text)
 {
     auto b = text.find_first_not_of(' ');

@@ -67,6 +67,13 @@ std::string toLower(const std::string& text);
 bool equalsNoCase(const std::string& a, const std::string& b);
 bool endsWithNoCase(std::string_view text, std::string_view tail);
 
+// UTF-8 text counted in characters, a cut never splitting one: where the
+// character after the first n starts (the size when there are fewer), the
+// first n characters, and how many characters the text holds.
+std::size_t byteOfChar(std::string_view text, std::size_t n);
+std::string leftChars(const std::string& text, std::size_t n);
+std::size_t charCount(std::string_view text);
+
 // The lines of a text as views into it: a line ends at CR LF, LF or a lone
 // CR; a last line without an ending counts when it is not empty.
 std::vector<std::string_view> splitLines(std::string_view text);

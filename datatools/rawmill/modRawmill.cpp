@@ -76,10 +76,22 @@ struct RawLineView {
     }
 };
 
+// The longest caption Tidewire logs: an owner's title of 99 characters, its
+// own title of 127 in brackets. A damaged or foreign log is cut to it, so no
+// run can make an event too large for its month file.
+constexpr std::size_t LongestCaption = 99 + 2 + 127 + 1;
+
 // The fields of a line as Tidewire writes it: a real date of eight digits, a
 // time hh:mm:ss and three commas; nothing for any other line. A date equal to
-// knownDate was found valid before.
-std::optional<RawLineView> viewRawLine(std::string_view line, std::string_view knownDate)
+// knownDate was found valid before. A line otherwise well formed whose date
+// lies outside the years the diary handles is no event either: it is
+// counted in outside, which keeps the first such date.
+struct OutsideYears {
+    std::size_t lines = 0;
+    std::string firstDate;
+};
+std::optional<RawLineView> viewRawLine(std::string_view line, std::string_view knownDate,
+                                       OutsideYears& outside)
 {
     const std::size_t c1 = line.find(',');
     if (c1 == std::string_view::npos) return std::nullopt;
@@ -87,12 +99,22 @@ std::optional<RawLineView> viewRawLine(std::string_view line, std::string_view k
     if (c2 == std::string_view::npos) return std::nullopt;
     const std::size_t c3 = line.find(',', c2 + 1);
     if (c3 == std::string_view::npos) return std::nullopt;
+    std::string_view caption = line.substr(c3 + 1);
+    // No caption of fewer bytes can hold more characters.
+    if (caption.size() > LongestCaption)
+        caption = caption.substr(0, byteOfChar(caption, LongestCaption));
     const RawLineView view{line.substr(0, c1), line.substr(c1 + 1, c2 - c1 - 1),
-                           line.substr(c2 + 1, c3 - c2 - 1), line.substr(c3 + 1)};
+                           line.substr(c2 + 1, c3 - c2 - 1), caption};
+    if (view.date.empty() || !isClockTime(view.time)) return std::nullopt;
     QDate date;
-    if (view.date.empty() || (view.date != knownDate && !parseRecordDate(view.date, date)))
+    if (view.date != knownDate && !parseRecordDate(view.date, date)) {
+        const bool realDate =
+            view.date.size() == 8 &&
+            QDate::fromString(QString::fromLatin1(view.date.data(), 8), QStringLiteral("yyyyMMdd"))
+                .isValid();
+        if (realDate && outside.lines++ == 0) outside.firstDate = view.date;
         return std::nullopt;
-    if (!isClockTime(view.time)) return std::nullopt;
+    }
     return view;
 }
 
@@ -271,8 +293,9 @@ std::vector<EventRecord> groupRawLines(std::string_view bytes, std::int64_t minR
 
     std::string_view lastDate;  // the last date found valid: most lines repeat it
     std::optional<RawLineView> last;
+    OutsideYears outside;
     forEachLine(bytes, [&](std::string_view text) {
-        const std::optional<RawLineView> current = viewRawLine(text, lastDate);
+        const std::optional<RawLineView> current = viewRawLine(text, lastDate, outside);
         if (!current) return;
         lastDate = current->date;
         if (!last) {
@@ -298,6 +321,13 @@ std::vector<EventRecord> groupRawLines(std::string_view bytes, std::int64_t minR
         pieceStarts = {*current};
     });
     if (last) addRun(*last);
+    // Filed by its date, a year-1 line would land in the memory dump.
+    if (outside.lines > 0)
+        WriteLog("Skipped " + std::to_string(outside.lines) +
+                     " raw line(s) dated outside the years " + std::to_string(FirstDiaryYear) +
+                     " to " + std::to_string(LastDiaryYear) + ", the first dated " +
+                     outside.firstDate,
+                 0);
     return events;
 }
 

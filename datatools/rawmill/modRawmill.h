@@ -40,7 +40,9 @@ constexpr std::int64_t LongestUsageEvent = 999;
 // The usage events of a raw log's bytes, in order: one for each run of
 // consecutive lines with the same caption that is at least minRunLength
 // lines long. Only lines as Tidewire writes them count (a real date of eight
-// digits, a time hh:mm:ss and three commas); any other takes no part.
+// digits, a time hh:mm:ss and three commas); any other takes no part, and
+// one log line tells of those dated outside the years the diary handles. A
+// caption counts for no more than the 229 characters Tidewire logs at most.
 std::vector<EventRecord> groupRawLines(std::string_view bytes, std::int64_t minRunLength);
 
 // The command line after the program's name: the minimum before the first

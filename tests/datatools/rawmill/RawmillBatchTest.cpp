@@ -215,5 +215,32 @@ TEST_F(RawmillBatchTest, AFailedStepKeepsTheWorkFileAndTheNextRunAddsEachEventOn
     }
 }
 
+// A damaged or foreign raw log can neither make a month too large for its
+// readers nor file an event into the memory dump: a caption counts for the
+// 229 characters Tidewire logs at most (never splitting a character), and a
+// line dated outside the years the diary handles is skipped with a log line.
+TEST_F(RawmillBatchTest, AHugeCaptionIsCutAndALineOfYearOneIsSkipped)
+{
+    const std::string kept = std::string(228, 'a') + "\xc3\xbc";  // 229 characters
+    {
+        std::string bytes = "20260302,09:00:00,jsmith,";
+        bytes.reserve(71'000'000);
+        bytes += kept;
+        bytes.append(70'000'000, 'x');
+        bytes += "\r\n00010105,09:01:00,jsmith,Year one\r\n";
+        writeFile(rawLog, bytes);
+    }
+
+    EXPECT_FALSE(run(1));
+
+    EXPECT_EQ(monthEvents("202603"), (std::vector<std::string>{kept + "|1|20260302 0900"}));
+    EXPECT_FALSE(fileExists(data + "D000101.dat"));
+    EXPECT_TRUE(logHas(
+        "Skipped 1 raw line(s) dated outside the years 1900 to 2999, the first dated 00010105"));
+    EXPECT_FALSE(fileExists(rawLog));
+    // The archive holds the log as it came; it goes before the test ends.
+    std::remove(path("diary_logged.old").c_str());
+}
+
 }  // namespace
 }  // namespace daybrook::test
