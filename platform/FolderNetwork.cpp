@@ -1,6 +1,9 @@
 #include "platform/FolderNetwork.h"
 
+#include <sys/stat.h>
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/Files.h"
@@ -37,27 +40,44 @@ NetworkResource record(NetDisplay display, std::string name)
     return r;
 }
 
-// The plain names of the subfolders of a folder, in byte order; nothing
-// when it is no folder.
+// Whether a server or share of the network folder is a folder of its own
+// there: a link at that level would lead wherever it points, outside the
+// network folder too. What lies inside a share is the share's own.
+bool realFolderIn(const std::string& folder, const std::string& name)
+{
+    struct stat st {};
+    return ::lstat(joinPath(folder, name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The plain names of the subfolders of a folder, in byte order, links
+// skipped with a log line; nothing when it is no folder.
 std::optional<std::vector<std::string>> subfolders(const std::string& folder)
 {
     if (!folderExists(folder)) return std::nullopt;
-    std::error_code ec;
+    const auto entries = listFolder(folder);
+    if (!entries) return std::nullopt;
     std::vector<std::string> names;
-    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        if (!it->is_directory(typeError)) continue;
-        const std::string name = it->path().filename().string();
-        if (!isPlainNetworkName(name)) {
+    for (const FolderEntry& entry : *entries) {
+        if (entry.link) {
+            writeLogLine("network: skipped \"" + entry.name + "\" in " + folder + ": it is a link");
+            continue;
+        }
+        if (entry.kind != EntryKind::Folder) continue;
+        if (!isPlainNetworkName(entry.name)) {
             writeLogLine("network: skipped a folder name that is not plain in " + folder);
             continue;
         }
-        names.push_back(name);
+        names.push_back(entry.name);
     }
-    if (ec) return std::nullopt;
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The real path of a folder; empty when it cannot be resolved.
+std::string resolvedFolder(const std::string& folder)
+{
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? std::string(resolved) : std::string();
 }
 
 }  // namespace
@@ -88,7 +108,8 @@ std::unique_ptr<NetworkLevel> FolderNetwork::openLevel(const NetworkResource* pa
         case NetDisplay::Server: {
             const std::string server =
                 parent->remoteName.substr(std::min<std::size_t>(2, parent->remoteName.size()));
-            if (parent->remoteName.compare(0, 2, "//") != 0 || !isPlainNetworkName(server))
+            if (parent->remoteName.compare(0, 2, "//") != 0 || !isPlainNetworkName(server) ||
+                !realFolderIn(folder_, server))
                 return nullptr;
             const auto shares = subfolders(joinPath(folder_, server));
             if (!shares) return nullptr;
@@ -105,10 +126,21 @@ std::unique_ptr<NetworkLevel> FolderNetwork::openLevel(const NetworkResource* pa
 std::optional<MountedShare> FolderNetwork::mountShare(const std::string& host,
                                                       const std::string& share)
 {
-    const std::string folder = joinPath(joinPath(folder_, host), share);
+    const std::string hostFolder = joinPath(folder_, host);
+    const std::string folder = joinPath(hostFolder, share);
     if (!isPlainNetworkName(host) || !folderExists(folder)) {
         writeLogLine("map drive: no share //" + host + "/" + share + " in the network folder " +
                      folder_);
+        return std::nullopt;
+    }
+    // Only a server and a share that are folders of their own, and a share
+    // that stays inside the network folder however its path resolves.
+    const std::string network = resolvedFolder(folder_);
+    const std::string resolved = resolvedFolder(folder);
+    if (!realFolderIn(folder_, host) || !realFolderIn(hostFolder, share) || network.empty() ||
+        resolved.compare(0, network.size() + 1, network + "/") != 0) {
+        writeLogLine("map drive: //" + host + "/" + share +
+                     " is a link or leads outside the network folder " + folder_ + " - not mapped");
         return std::nullopt;
     }
     // The drive's link must hold wherever it is followed from.

@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QListWidget>
 #include <filesystem>
 
 #include "MountelEnv.h"
+#include "foundation/modLog.h"
 #include "platform/Files.h"
 #include "platform/NetworkShares.h"
 #include "utilities/mountel/modCompNet.h"
+#include "utilities/mountel/modMountel.h"
 
 namespace daybrook::test {
 namespace {
@@ -125,6 +128,45 @@ TEST_F(MountelMapDrive, AShareMountedWithoutALetterGivesItsFolder)
         std::string::npos);
     EXPECT_TRUE(present(shareAutostartPath("DEMOSERVER", "DAYBROOK")));
     EXPECT_FALSE(present(shareAutostartPath("DEMOSERVER", "NOSUCH")));
+}
+
+// A server or share of the network folder that is a link leads wherever it
+// points: it is neither listed nor mapped, with a log line. What lies inside
+// a share is the share's own, as on a real server: the demo's users folder
+// is a link there and goes on working.
+TEST_F(MountelMapDrive, ServersAndSharesThatAreLinksAreNeitherListedNorMapped)
+{
+    const std::string elsewhere = path("elsewhere");
+    std::filesystem::create_directories(elsewhere + "/OUT");
+    writeFile(elsewhere + "/OUT/private.txt", "private");
+    const std::string net = networkFolder();
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (net + "/DEMOSERVER/OUT").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (net + "/LINKSRV").c_str()), 0);
+    ASSERT_EQ(::symlink("..", (net + "/DEMOSERVER/UP").c_str()), 0);
+    ASSERT_EQ(::symlink(elsewhere.c_str(), (net + "/DEMOSERVER/DAYBROOK/shared").c_str()), 0);
+
+    QListWidget shares;
+    EXPECT_TRUE(ListAllShares(&shares));
+    EXPECT_EQ(items(shares), (std::vector<std::string>{"//DEMOSERVER", "//DEMOSERVER/DAYBROOK",
+                                                       "//DEMOSERVER/my \"big\" $hare"}));
+    for (const char* remote : {"//DEMOSERVER/OUT", "//LINKSRV/OUT", "//DEMOSERVER/UP"}) {
+        SCOPED_TRACE(remote);
+        EXPECT_FALSE(MapNetworkDrive("S:", remote));
+        EXPECT_FALSE(present(driveFolder('S')));
+        EXPECT_FALSE(present(driveAutostartPath('S')));
+        EXPECT_EQ(mountNetworkShare(remote), std::nullopt);
+    }
+    const std::string log = readFile(programLogPath());
+    EXPECT_NE(log.find("network: skipped \"OUT\" in " + net + "/DEMOSERVER: it is a link"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("network: skipped \"LINKSRV\" in " + net + ": it is a link"),
+              std::string::npos);
+    EXPECT_NE(log.find("map drive: //DEMOSERVER/OUT is a link or leads outside the network folder"),
+              std::string::npos);
+
+    ASSERT_TRUE(MapNetworkDrive("N:", "//DEMOSERVER/DAYBROOK"));
+    EXPECT_EQ(readFile(nativePath("N:\\shared\\OUT\\private.txt")), "private");
 }
 
 TEST(MountelDesktopExec, QuotesWhatTheEntryWouldReadAsMore)
