@@ -25,8 +25,10 @@
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 
+#include <unistd.h>
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 
 namespace daybrook {
 
@@ -358,8 +360,16 @@ void frmDialcraftMain::cmdDefault_Click()
 
 void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::string& networkPath)
 {
-    if (std::remove(glbIniFile.c_str()) != 0 && fileExists(glbIniFile))
-        WriteLog("Default settings - cant delete " + glbIniFile, 0);
+    // The defaults and the dialog's choice are written into a new file
+    // beside the settings file, which takes its place by one rename once it
+    // is complete: ended at any moment, in the dialog too, the program
+    // leaves the old file or the new one, whole. What an earlier run ended
+    // in the middle left of a new file goes first.
+    const std::string settings = glbIniFile;
+    const std::string fresh =
+        joinPath(folderOf(settings), "." + fileNameOf(settings) + ".defaults");
+    ::unlink(fresh.c_str());
+    glbIniFile = fresh;
     RunFirstTimeSetup(this);
     glbForceIniWrite = false;
     // Either choice of the dialog leaves a complete file: the template and
@@ -372,6 +382,16 @@ void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::
     // A server choice's folder stands.
     if (kept && !networkPath.empty() && ReadINI(glbIniFile, "Network", "dataPath").empty())
         kept = WriteINI("Network", "dataPath", networkPath, glbIniFile);
+    // Only a complete new file takes the old one's place; one that is not
+    // goes, and the old file stays as it was.
+    kept = kept && !ReadINI(glbIniFile, "appointments", "RowHeightMin").empty();
+    glbIniFile = settings;
+    if (kept && !renameFile(fresh, settings)) {
+        WriteLog("Default settings - cant replace " + settings + ": " + std::strerror(errno), 0);
+        kept = false;
+    }
+    ::unlink(fresh.c_str());
+    ::unlink(FileLock::lockFileFor(fresh).c_str());
     LoadSettingsToForm();
     if (!kept || ReadINI(glbIniFile, "appointments", "RowHeightMin").empty()) {
         WriteLog("Default settings could not be written to " + glbIniFile, 0);
