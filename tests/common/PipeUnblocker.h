@@ -10,10 +10,11 @@
 
 namespace daybrook::test {
 
-// Lets go of a writer stuck on a pipe, so that a test of code that must
-// never wait on one fails instead of hanging: unless the test is done
-// within ms milliseconds, the pipe is opened for reading (which lets a
-// blocked open for writing go on) and whatever arrives is read away.
+// Lets go of whoever is stuck opening a pipe, so that a test of code that
+// must never wait on one fails instead of hanging: unless the test is done
+// within ms milliseconds, the pipe is opened for reading and writing at
+// once (which lets a blocked open of either end go on) and whatever
+// arrives is read away.
 class PipeUnblocker {
 public:
     PipeUnblocker(std::string pipe, int ms)
@@ -39,7 +40,7 @@ private:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         if (done_) return;
         released_ = true;
-        const int fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
         char buf[4096];
         while (!done_) {
             if (fd < 0 || ::read(fd, buf, sizeof buf) <= 0)

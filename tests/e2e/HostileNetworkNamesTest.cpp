@@ -137,17 +137,20 @@ protected:
     }
 
     // One poll sets the entry itself aside (a link stays a link), with one
-    // log line, and frees the name.
-    void expectSetAside(const std::string& name, mode_t type)
+    // log line, and frees the name; false when the name is still taken, and
+    // nothing more is tried there.
+    bool expectSetAside(const std::string& name, mode_t type)
     {
         server->poll();
-        EXPECT_EQ(typeAt(mine + name), 0u);
+        const bool freed = typeAt(mine + name) == 0;
+        EXPECT_TRUE(freed);
         EXPECT_EQ(typeAt(mine + name + ".bad"), type);
         std::size_t lines = 0;
         for (const std::string& line : serverLog)
             lines += line.find(user + ": " + name + " is ") != std::string::npos &&
                      line.find("set aside as " + name + ".bad") != std::string::npos;
         EXPECT_EQ(lines, 1u);
+        return freed;
     }
 
     bool shown(const std::string& part) const
@@ -179,67 +182,68 @@ protected:
 TEST_F(HostileNetworkNames, NoWriterWaitsWritesOutsideOrCountsItDoneAndTheNameIsFreedAgain)
 {
     int n = 0;
+    // Gatherly's booking at ADD.TXT: never reported booked through it.
+    const auto booking = [&](Hostile h) {
+        SCOPED_TRACE(std::string("ADD.TXT is ") + nameOf(h));
+        newUser("al" + std::to_string(++n));
+        put(h, mine + "ADD.TXT");
+        const mode_t type = typeAt(mine + "ADD.TXT");
+        bool booked = true;
+        attempt("ADD.TXT", [&] { booked = book("Through the hostile name"); });
+        EXPECT_FALSE(booked);
+        if (!expectSetAside("ADD.TXT", type)) return;
+        EXPECT_TRUE(book("Budget review"));
+        server->poll();
+        EXPECT_NE(readFile(share + "/bob/_4CLIENT.ADD").find("Budget review"), std::string::npos);
+        std::remove((share + "/bob/_4CLIENT.ADD").c_str());
+        std::remove((share + "/bob/_4CLIENT.ADD.OK").c_str());
+    };
+    // Tidewire's ping at CHAT.TXT: its failure logged, no answer waited for;
+    // the next one is answered.
+    const auto ping = [&](Hostile h) {
+        SCOPED_TRACE(std::string("CHAT.TXT is ") + nameOf(h));
+        newUser("al" + std::to_string(++n));
+        put(h, mine + "CHAT.TXT");
+        const mode_t type = typeAt(mine + "CHAT.TXT");
+        gBoolServerAlive = true;
+        attempt("CHAT.TXT", [] { CheckServerAlive(); });
+        EXPECT_FALSE(gBoolServerAlive);
+        EXPECT_NE(readFile(programLogPath())
+                      .find("CheckServerAlive - could not write the ping to " + mine + "CHAT.TXT"),
+                  std::string::npos);
+        if (!expectSetAside("CHAT.TXT", type)) return;
+        polling.start();
+        CheckServerAlive();
+        polling.stop();
+        EXPECT_TRUE(gBoolServerAlive);
+    };
+    // Tidewire's start with a server that answers, its log-on line at
+    // ALIVE.TXT: the failure shown, the start goes on; the next start logs
+    // on.
+    const auto logOn = [&](Hostile h) {
+        SCOPED_TRACE(std::string("ALIVE.TXT is ") + nameOf(h));
+        newUser("al" + std::to_string(++n));
+        put(h, mine + "ALIVE.TXT");
+        const mode_t type = typeAt(mine + "ALIVE.TXT");
+        prompt->clearRecords();
+        answering.start();
+        attempt("ALIVE.TXT", [] { EXPECT_TRUE(StartToolbar()); });
+        answering.stop();
+        EXPECT_TRUE(gBoolServerAlive);
+        EXPECT_TRUE(shown("An error occurred appending to file " + mine + "ALIVE.TXT"));
+        resetToolbarProgram();
+        if (!expectSetAside("ALIVE.TXT", type)) return;
+        polling.start();
+        EXPECT_TRUE(StartToolbar());
+        polling.stop();
+        resetToolbarProgram();
+        EXPECT_NE(readFile(mine + "ALIVE.TXT").find("user logged on at "), std::string::npos);
+    };
     for (const Hostile h :
          {Hostile::LinkToFile, Hostile::LinkToFolder, Hostile::Pipe, Hostile::Folder}) {
-        // Gatherly's booking at ADD.TXT: never reported booked through it.
-        {
-            SCOPED_TRACE(std::string("ADD.TXT is ") + nameOf(h));
-            newUser("al" + std::to_string(++n));
-            put(h, mine + "ADD.TXT");
-            const mode_t type = typeAt(mine + "ADD.TXT");
-            bool booked = true;
-            attempt("ADD.TXT", [&] { booked = book("Through the hostile name"); });
-            EXPECT_FALSE(booked);
-            expectSetAside("ADD.TXT", type);
-            EXPECT_TRUE(book("Budget review"));
-            server->poll();
-            EXPECT_NE(readFile(share + "/bob/_4CLIENT.ADD").find("Budget review"),
-                      std::string::npos);
-            std::remove((share + "/bob/_4CLIENT.ADD").c_str());
-            std::remove((share + "/bob/_4CLIENT.ADD.OK").c_str());
-        }
-        // Tidewire's ping at CHAT.TXT: its failure logged, no answer waited
-        // for; the next one is answered.
-        {
-            SCOPED_TRACE(std::string("CHAT.TXT is ") + nameOf(h));
-            newUser("al" + std::to_string(++n));
-            put(h, mine + "CHAT.TXT");
-            const mode_t type = typeAt(mine + "CHAT.TXT");
-            gBoolServerAlive = true;
-            attempt("CHAT.TXT", [] { CheckServerAlive(); });
-            EXPECT_FALSE(gBoolServerAlive);
-            EXPECT_NE(
-                readFile(programLogPath())
-                    .find("CheckServerAlive - could not write the ping to " + mine + "CHAT.TXT"),
-                std::string::npos);
-            expectSetAside("CHAT.TXT", type);
-            polling.start();
-            CheckServerAlive();
-            polling.stop();
-            EXPECT_TRUE(gBoolServerAlive);
-        }
-        // Tidewire's start with a server that answers, its log-on line at
-        // ALIVE.TXT: the failure shown, the start goes on; the next start
-        // logs on.
-        {
-            SCOPED_TRACE(std::string("ALIVE.TXT is ") + nameOf(h));
-            newUser("al" + std::to_string(++n));
-            put(h, mine + "ALIVE.TXT");
-            const mode_t type = typeAt(mine + "ALIVE.TXT");
-            prompt->clearRecords();
-            answering.start();
-            attempt("ALIVE.TXT", [] { EXPECT_TRUE(StartToolbar()); });
-            answering.stop();
-            EXPECT_TRUE(gBoolServerAlive);
-            EXPECT_TRUE(shown("An error occurred appending to file " + mine + "ALIVE.TXT"));
-            resetToolbarProgram();
-            expectSetAside("ALIVE.TXT", type);
-            polling.start();
-            EXPECT_TRUE(StartToolbar());
-            polling.stop();
-            resetToolbarProgram();
-            EXPECT_NE(readFile(mine + "ALIVE.TXT").find("user logged on at "), std::string::npos);
-        }
+        booking(h);
+        ping(h);
+        logOn(h);
     }
 }
 
