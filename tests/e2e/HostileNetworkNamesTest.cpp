@@ -160,6 +160,14 @@ protected:
         return false;
     }
 
+    // The bookings waiting in the local outbox for the server's name.
+    static std::size_t waitingBookings()
+    {
+        return QDir(QString::fromStdString(messageOutboxFolder()))
+            .entryList({QStringLiteral("*.add")}, QDir::Files)
+            .size();
+    }
+
     // Gatherly's booking window, bob alone ticked; whether the booking was
     // reported made.
     bool book(const std::string& details)
@@ -182,7 +190,9 @@ protected:
 TEST_F(HostileNetworkNames, NoWriterWaitsWritesOutsideOrCountsItDoneAndTheNameIsFreedAgain)
 {
     int n = 0;
-    // Gatherly's booking at ADD.TXT: never reported booked through it.
+    // Gatherly's booking at ADD.TXT: never reported booked through it. A
+    // booking reported made waits in the local outbox for the name to be
+    // free, and goes out with the next one once the server set it aside.
     const auto booking = [&](Hostile h) {
         SCOPED_TRACE(std::string("ADD.TXT is ") + nameOf(h));
         newUser("al" + std::to_string(++n));
@@ -190,13 +200,23 @@ TEST_F(HostileNetworkNames, NoWriterWaitsWritesOutsideOrCountsItDoneAndTheNameIs
         const mode_t type = typeAt(mine + "ADD.TXT");
         bool booked = true;
         attempt("ADD.TXT", [&] { booked = book("Through the hostile name"); });
-        EXPECT_FALSE(booked);
+        const bool waits = waitingBookings() > 0;
+        EXPECT_EQ(booked, waits);
         if (!expectSetAside("ADD.TXT", type)) return;
         EXPECT_TRUE(book("Budget review"));
-        server->poll();
-        EXPECT_NE(readFile(share + "/bob/_4CLIENT.ADD").find("Budget review"), std::string::npos);
-        std::remove((share + "/bob/_4CLIENT.ADD").c_str());
-        std::remove((share + "/bob/_4CLIENT.ADD.OK").c_str());
+        const std::string delivered = share + "/bob/_4CLIENT.ADD";
+        EXPECT_TRUE(waitFor(
+            [&] {
+                server->poll();
+                const std::string lines = readFile(delivered);
+                return lines.find("Budget review") != std::string::npos &&
+                       (!waits || lines.find("Through the hostile name") != std::string::npos);
+            },
+            5000))
+            << readFile(delivered);
+        EXPECT_EQ(waitingBookings(), 0u);
+        std::remove(delivered.c_str());
+        std::remove((delivered + ".OK").c_str());
     };
     // Tidewire's ping at CHAT.TXT: its failure logged, no answer waited for;
     // the next one is answered.
