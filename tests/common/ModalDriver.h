@@ -10,11 +10,12 @@ namespace daybrook::test {
 
 // Acts on a modal window of type W once its loop shows it. A window the
 // step left open is closed by its frame, so that a failing step cannot hang
-// the test.
+// the test. A window that never opens leaves its watch to the application,
+// which ends it with the test program.
 template <class W>
 void whenModalOpens(std::function<void(W&)> act)
 {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(qApp);
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)]() {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
