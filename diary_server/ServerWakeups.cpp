@@ -41,7 +41,9 @@ void ServerWakeups::start()
 {
     server_.poll();
     ++walks_;
-    refreshWatches();
+    // What the users wrote between the walk and their watches is seen by one
+    // more look.
+    if (refreshWatches()) soon_.start();
     const bool rootSeen = changesSeenHere(server_.root()) && watcher_.watches(server_.root());
     walkMs_ = rootSeen ? pollMs_ * SafetyWalkFactor : pollMs_;
     walkTimer_.start(walkMs_);

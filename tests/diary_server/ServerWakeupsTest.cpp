@@ -88,12 +88,16 @@ protected:
     // Whether a ping is answered within the client's 3 seconds (and one more
     // for a busy machine). It is asked as the client asks: the ping appended
     // to the keep-alive file the folder holds, which changes no name there.
-    bool pingAnswered(int user)
+    bool pingAnswered(int user) { return askPing(user) && answered(user); }
+    bool askPing(int user)
     {
         std::FILE* chat = std::fopen(at(user, "CHAT.TXT").c_str(), "ab");
         if (!chat) return false;
         std::fputs(Ping.c_str(), chat);
-        std::fclose(chat);
+        return std::fclose(chat) == 0;
+    }
+    bool answered(int user)
+    {
         return waitFor([&] { return fileExists(at(user, "CHAT.TXT.OK")); }, 4000);
     }
     std::string root;
@@ -110,6 +114,21 @@ TEST_F(ServerWakeupsTest, AChangeInOneOfAThousandFoldersIsAnsweredLongBeforeTheN
     EXPECT_TRUE(pingAnswered(517));
     EXPECT_TRUE(pingAnswered(999));
     EXPECT_EQ(wakeups->walks(), 1u);
+}
+
+// A ping written after the first walk looked at its folder, but before the
+// folder's watch stood, is answered by the look that follows the watch, not
+// at the next walk a minute later.
+TEST_F(ServerWakeupsTest, APingWrittenBeforeItsFolderWasWatchedIsAnsweredAtOnce)
+{
+    setFileSystemTypeProbe([](const std::string&) { return Ext4FileSystem; });
+    bool asked = false;
+    serve(2, 60000, [&](FolderWatcher& watcher, const std::string& folder) {
+        if (folder.find(userName(1)) != std::string::npos) asked = askPing(1);
+        return watcher.add(folder);
+    });
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(answered(1));
 }
 
 // Where changes go unseen, the folders are still looked at every POLL_MS:

@@ -61,7 +61,9 @@ protected:
         auto* timer = new QTimer(&w);
         timer->setInterval(1);
         QObject::connect(timer, &QTimer::timeout, [&w, timer, act] {
-            if (w.lblPath->isHidden() || w.lblPath->text() == "Initializing...") return;
+            // Past the two recent files at the head of the list, on a busy
+            // machine too.
+            if (w.lblPath->isHidden() || !w.lblPath->text().contains("gone")) return;
             timer->stop();
             act();
         });
