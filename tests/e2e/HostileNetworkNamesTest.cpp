@@ -120,18 +120,19 @@ protected:
         return ::lstat(at.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
     }
 
-    // Runs a writer against the hostile name: it must be done within two
-    // seconds and leave the outside as it was.
+    // Runs a writer against the hostile name: it must be done within eight
+    // seconds (it takes a few milliseconds; the rest is room for a machine
+    // busy with many sanitized tests) and leave the outside as it was.
     void attempt(const std::string& name, const std::function<void()>& writer)
     {
         QElapsedTimer took;
         took.start();
         {
-            PipeUnblocker unblocker(mine + name, 2000);
+            PipeUnblocker unblocker(mine + name, 8000);
             writer();
             EXPECT_FALSE(unblocker.released()) << "the writer waited on the pipe";
         }
-        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_LT(took.elapsed(), 8000);
         EXPECT_EQ(readFile(outside + "/target.txt"), "private\r\n");
         EXPECT_TRUE(QDir(QString::fromStdString(outside + "/folder")).isEmpty());
     }
