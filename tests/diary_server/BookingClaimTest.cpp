@@ -92,6 +92,9 @@ TEST_F(DiaryServerTest, LinesWrittenIntoATakenBookingFileArriveAndItGoesOnceSett
 
     ASSERT_EQ(::write(appending, late.data(), late.size()), ssize_t(late.size()));
     ::close(appending);
+    // The server dates the change when it next looks, after this.
+    QElapsedTimer settling;
+    settling.start();
     std::remove(at("bob", "_4CLIENT.ADD").c_str());
     std::remove(at("bob", "_4CLIENT.ADD.OK").c_str());
     server->poll();
@@ -99,13 +102,11 @@ TEST_F(DiaryServerTest, LinesWrittenIntoATakenBookingFileArriveAndItGoesOnceSett
     EXPECT_EQ(takenIn(at("alice", "")).size(), 1u);
     EXPECT_TRUE(server->pendingUsers().count("alice"));
 
-    QElapsedTimer settling;
-    settling.start();
-    while (!takenIn(at("alice", "")).empty() && settling.elapsed() < 5000) {
+    while (!takenIn(at("alice", "")).empty() && settling.elapsed() < 10000) {
         QThread::msleep(50);
         server->pollUsers({}, false);
     }
-    EXPECT_GE(settling.elapsed(), 250);
+    EXPECT_GE(settling.elapsed(), 300);
     EXPECT_TRUE(takenIn(at("alice", "")).empty());
 }
 

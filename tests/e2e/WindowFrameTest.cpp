@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include "common/HelperProcess.h"
@@ -16,11 +17,26 @@
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "platform/Wait.h"
 
 namespace daybrook::test {
 namespace {
 
 const QRect Screen(0, 0, 1280, 1024);
+
+// Each look at the X server is a connection of its own and a few dozen
+// requests: the test looks five times a second, not fifty, and leaves the
+// server to the program it watches.
+bool waitLooking(const std::function<bool()>& done, int timeoutMs)
+{
+    return waitFor(
+        [&] {
+            if (done()) return true;
+            processEventsFor(200);
+            return false;
+        },
+        timeoutMs);
+}
 
 class WindowFrameTest : public TestEnv {
 protected:
@@ -57,7 +73,7 @@ protected:
     // edges.
     bool framedAt(const std::string& name, const QRect& outer, int timeoutMs) const
     {
-        return waitFor(
+        return waitLooking(
             [&] {
                 const std::vector<QRect> frames = server->framedWindows(name);
                 return std::find(frames.begin(), frames.end(), outer) != frames.end();
@@ -67,7 +83,7 @@ protected:
 
     bool framedCentred(const std::string& name) const
     {
-        return waitFor(
+        return waitLooking(
             [&] {
                 const std::vector<QRect> frames = server->framedWindows(name);
                 return std::any_of(frames.begin(), frames.end(),
@@ -141,16 +157,16 @@ TEST_F(WindowFrameTest, WindowsThatKeepTheirPlaceOpenAndCloseWithTheStoredOuterP
         SCOPED_TRACE(c.program);
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteINI(c.section, c.keys[i], values[i], ini));
         start(c.program, "20240313 10:20:00");
-        EXPECT_TRUE(framedAt(c.program, stored, 10000));
+        EXPECT_TRUE(framedAt(c.program, stored, 20000));
         // A close the program reads while it runs its events short of user
         // input waits there for the next event of the X server: ask again
-        // until it ends, as a user clicks the close box again.
+        // until it ends, as a user clicks the close box again after a while.
         ASSERT_TRUE(waitFor(
             [&] {
                 server->closeWindows(c.program);
-                return program.waitForFinished(250) || program.state() == QProcess::NotRunning;
+                return program.waitForFinished(2000) || program.state() == QProcess::NotRunning;
             },
-            10000));
+            30000));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadINI(ini, c.section, c.keys[i]), values[i]);
     }
 }

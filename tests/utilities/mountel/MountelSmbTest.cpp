@@ -50,9 +50,20 @@ TEST_F(MountelSmb, BelowAServerTheWalkGivesItsFileSharesOnly)
     NetworkResource host;
     host.display = NetDisplay::Server;
     host.remoteName = server();
-    QListWidget list;
-    EnumerateDiskShares(host, &list);
-    EXPECT_EQ(items(list), std::vector<std::string>{server() + "/DAYBROOK"});
+    // The share list comes from a service samba starts at the first
+    // request; on a busy machine that start can outlast the level's time-out,
+    // and the walk then ends empty, as it should. Ask again, as a user would.
+    std::vector<std::string> shares;
+    waitFor(
+        [&] {
+            QListWidget list;
+            NetworkResource at = host;
+            EnumerateDiskShares(at, &list);
+            shares = items(list);
+            return !shares.empty();
+        },
+        60000);
+    EXPECT_EQ(shares, std::vector<std::string>{server() + "/DAYBROOK"});
 }
 
 TEST_F(MountelSmb, ANetworkWithoutABrowseServiceEndsEmptyWithinItsTimeOut)
