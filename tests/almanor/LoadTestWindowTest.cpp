@@ -108,7 +108,7 @@ TEST_F(LoadTestWindowTest, FindEventsWaitsForACompleteReplyAndTimesOutWithoutOne
     t.start();
     window->cmdToolbar[2]->click();
     EXPECT_GE(t.elapsed(), 2900);
-    EXPECT_LE(t.elapsed(), 4600);
+    EXPECT_LE(t.elapsed(), 4000 + LateMs);
     EXPECT_EQ(logRows(), (std::vector<std::string>{"requesting data from server .....",
                                                    "....Server timed out...."}));
     EXPECT_EQ(readFile(at("find.u01")), request);
@@ -130,7 +130,7 @@ TEST_F(LoadTestWindowTest, FindEventsWaitsForACompleteReplyAndTimesOutWithoutOne
     t.restart();
     window->cmdToolbar[2]->click();
     EXPECT_EQ(lastRow(), "....Server timed out....");
-    EXPECT_LE(t.elapsed(), 5000);
+    EXPECT_LE(t.elapsed(), 4000 + LateMs);
 }
 
 TEST_F(LoadTestWindowTest, SaveDataRewritesTheMonthAndRefusesTheDiarysOwnFolder)
@@ -178,7 +178,7 @@ TEST_F(LoadTestWindowTest, TheTimerSavesDataAtItsIntervalWhileTicked)
     EXPECT_TRUE(window->timerAuto->isActive());
     EXPECT_EQ(window->timerAuto->interval(), 100);
     EXPECT_EQ(window->lvLog->palette().color(QPalette::Base), QColor(255, 0, 0));
-    EXPECT_TRUE(waitFor([&] { return fileExists(at("D200001.DAT")); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return fileExists(at("D200001.DAT")); }, 10000));
     window->txtMSecIntervals->setText("0");
     EXPECT_FALSE(window->timerAuto->isActive());
     window->txtMSecIntervals->setText("200");

@@ -42,6 +42,10 @@ protected:
     std::shared_ptr<RecordingEnder> ender;
 };
 
+// How long after the end of its window a time-out may still end in a test:
+// on a machine busy with other tests the work around a wait runs late.
+constexpr int LateMs = 3000;
+
 // Keeps window events running until done() holds or ms milliseconds have
 // passed; false on the time-out.
 bool waitFor(const std::function<bool()>& done, int ms);

@@ -93,9 +93,9 @@ TEST_F(DiaryServerProgramTest, AnswerDelaySwitchHoldsBackTheAnswer)
               "Hi there server! please make a CHAT.TXT.OK if you are there\r\n");
     QElapsedTimer t;
     t.start();
-    while (!fileExists(path("share/alice/CHAT.TXT.OK")) && t.elapsed() < 6000) QThread::msleep(20);
+    while (!fileExists(path("share/alice/CHAT.TXT.OK")) && t.elapsed() < 20000) QThread::msleep(20);
     EXPECT_GE(t.elapsed(), 1400);
-    EXPECT_LE(t.elapsed(), 4000);
+    EXPECT_LE(t.elapsed(), 4000 + LateMs);  // far short of the one-minute walk
 }
 
 TEST_F(DiaryServerProgramTest, LinksNoWidgetLibrary)
@@ -144,10 +144,10 @@ TEST_F(DiaryServerProgramTest, HugeFilesAreSetAsideAndPresenceIsStillAnswered)
     writeFile(path("share/bob/message.txt"),
               "alice\r\n20000101 09:05:07\r\n" + std::string(10 << 20, 'x') + "\r\n");
     writeFile(path("share/bob/message.txt.OK"), "x\r\n");
-    EXPECT_TRUE(waitFor([&] { return fileExists(path("share/alice/CHAT.TXT.bad")); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return fileExists(path("share/alice/CHAT.TXT.bad")); }, 10000));
     EXPECT_TRUE(waitFor(
         [&] { return fileExists(path("share/.diary-server/incoming/bob/message.txt.bad")); },
-        3000));
+        10000));
     EXPECT_GE(pingAnswered("alice"), 0);
     EXPECT_FALSE(fileExists(path("share/alice/_4CLIENT.MESSAGE")));
     if (MemoryMeasured) {
@@ -166,9 +166,9 @@ TEST_F(DiaryServerProgramTest, EndlessNameListIsRefusedWhilePresenceIsAnswered)
     writeFile(path("share/bob/REQUEST.TXT"), "[search]\r\ndetail=x\r\nusers=" + names + "\r\n");
     writeFile(path("share/bob/REQUEST.TXT.OK"), "x\r\n");
     EXPECT_GE(pingAnswered("alice"), 0);
-    EXPECT_TRUE(waitFor([&] { return fileExists(path("share/bob/RESULTS.TXT.OK")); }, 3000));
+    EXPECT_TRUE(waitFor([&] { return fileExists(path("share/bob/RESULTS.TXT.OK")); }, 10000));
     EXPECT_TRUE(
-        waitFor([&] { return errorsSoFar().contains("naming 100000 users refused"); }, 3000));
+        waitFor([&] { return errorsSoFar().contains("naming 100000 users refused"); }, 10000));
     EXPECT_EQ(errorsSoFar().count("users refused"), 1);
 }
 

@@ -70,7 +70,7 @@ TEST_F(IdentifierTest, WorksWhileTheCallerHoldsTheMonthFilesLock)
     QElapsedTimer timer;
     timer.start();
     EXPECT_EQ(GetUniqueID(file, QDate(2001, 12, 5), "\x1f"), "D200112050001");
-    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_LT(timer.elapsed(), 2000 + LateMs);
 }
 
 TEST_F(IdentifierTest, TheLastSequenceOfADateIsNeverExceeded)

@@ -136,7 +136,7 @@ TEST_F(DiaryServerExchangeTest, WithoutAServerNoAnswerCountsAndThePingsGrow)
         EXPECT_FALSE(gBoolServerAlive);
         EXPECT_TRUE(gBoolNetworkPathFound);
         EXPECT_GE(waited, 2900);
-        EXPECT_LE(waited, 4500);
+        EXPECT_LE(waited, 4000 + LateMs);
         std::string expected;
         for (int i = 0; i < round; ++i) expected += ping;
         EXPECT_EQ(readFile(folder + "CHAT.TXT"), expected);

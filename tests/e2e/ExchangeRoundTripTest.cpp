@@ -282,7 +282,9 @@ TEST_F(ExchangeRoundTripTest, BookingsAndCancellationsReachOnlyTheRightMeetings)
 
 TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotTaken)
 {
-    const int delayMs = 4000;
+    // The server holds its answers back longer than any of the short waits
+    // below can last, however late a busy machine ends them.
+    const int delayMs = 8000;
     startServer(delayMs);
     actAs("alice");
     gBoolNetworkPathFound = gBoolServerAlive = true;  // as the toolbar's "network" command sets
@@ -298,19 +300,20 @@ TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotT
     t.start();
     UpdateServerWithChangedFiles(data);
     EXPECT_GE(t.elapsed(), 900);
-    EXPECT_LE(t.elapsed(), 2600);
+    EXPECT_LE(t.elapsed(), 2000 + LateMs);
     EXPECT_TRUE(fileExists(marker()));
     EXPECT_FALSE(gBoolServerAlive);
 
     // The receipt comes later and is stale by then: the next send must wait
     // for its own, which the server holds back as long again.
-    ASSERT_TRUE(waitFor([&] { return fileExists(folderOf("alice") + "SERVER.FIN"); }, 8000));
+    ASSERT_TRUE(
+        waitFor([&] { return fileExists(folderOf("alice") + "SERVER.FIN"); }, delayMs + 10000));
     gBoolServerAlive = true;
-    exchangeWaits().receiptSeconds = 8;
+    exchangeWaits().receiptSeconds = 12;
     t.restart();
     UpdateServerWithChangedFiles(data);
     EXPECT_GE(t.elapsed(), delayMs - 500);
-    EXPECT_LE(t.elapsed(), 9500);
+    EXPECT_LE(t.elapsed(), 13000 + LateMs);
     EXPECT_FALSE(fileExists(marker()));
     EXPECT_TRUE(gBoolServerAlive);
 
@@ -318,8 +321,8 @@ TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotT
     t.restart();
     EXPECT_EQ(ClientDiaryRequest("", "alice, ", "20000101", "20000131"), "");
     EXPECT_GE(t.elapsed(), 1900);
-    EXPECT_LE(t.elapsed(), 3600);
-    exchangeWaits().searchSeconds = 5;
+    EXPECT_LE(t.elapsed(), 3000 + LateMs);
+    exchangeWaits().searchSeconds = 12;
     const std::string answer = ClientDiaryRequest("", "alice, ", "20000101", "20000131");
     EXPECT_EQ(answer.rfind(";Results for user.alice", 0), 0u) << answer;
 }

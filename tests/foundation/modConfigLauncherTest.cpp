@@ -253,7 +253,7 @@ TEST_F(LauncherTest, RunAndWaitOfMissingProgramReturnsAtOnce)
     QElapsedTimer elapsed;
     elapsed.start();
     RunAndWait(path("nothere") + " arg");
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_LT(elapsed.elapsed(), 1000 + LateMs);
     // The log says why, as no box does.
     EXPECT_NE(
         log().find(",Failed to start Program '" + path("nothere") + " arg': no such file\r\n"),

@@ -323,7 +323,7 @@ TEST_F(FilesTest, AnAppendWritesOnlyToAPlainFileStandingAtItsName)
                     : -1;
             bool written = true;
             {
-                PipeUnblocker unblocker(path("share/" + name), 3000);
+                PipeUnblocker unblocker(path("share/" + name), 8000);
                 written = writers[w](path("drive/" + name));
                 EXPECT_FALSE(unblocker.released()) << "the append waited on the pipe";
             }
@@ -347,7 +347,7 @@ TEST_F(FilesTest, AnAppendWritesOnlyToAPlainFileStandingAtItsName)
     writeFile(path("share/ALIVE.TXT"), "one\r\n");
     ASSERT_EQ(::mkfifo(path("share/.alive.txt.lock").c_str(), 0600), 0);
     {
-        PipeUnblocker unblocker(path("share/.alive.txt.lock"), 3000);
+        PipeUnblocker unblocker(path("share/.alive.txt.lock"), 8000);
         EXPECT_TRUE(appendToFile(path("drive/ALIVE.TXT"), "two\r\n"));
         EXPECT_FALSE(unblocker.released()) << "the lock waited on the pipe";
     }

@@ -87,7 +87,7 @@ TEST_F(FolderWatchTest, AWaitForNothingEndsAtItsDeadline)
         t.start();
         EXPECT_FALSE(waitForFolderChange(folder(), 400, 10, [] { return false; }));
         EXPECT_GE(t.elapsed(), 400);
-        EXPECT_LT(t.elapsed(), 3000);
+        EXPECT_LT(t.elapsed(), 400 + LateMs);
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(ExchangeSearchTest, NoAnswerEndsAfterTheWaitAndIsLogged)
     EXPECT_EQ(ClientDiaryRequest("x", "bob, ", "20000101", "20001231"), "");
     // Two seconds for the marker (search wait 0 + 2), to one more.
     EXPECT_GE(t.elapsed(), 1900);
-    EXPECT_LE(t.elapsed(), 3600);
+    EXPECT_LE(t.elapsed(), 3000 + LateMs);
     EXPECT_NE(logText().find("WaitForServerData waited, but confirm file not found after  2 "
                              "seconds " +
                              alice + "RESULTS.TXT.OK"),

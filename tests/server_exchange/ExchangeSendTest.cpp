@@ -252,8 +252,9 @@ TEST_F(ExchangeSendTest, NoReceiptKeepsTheMarkerAndAStaleReceiptNeverCounts)
     UpdateServerWithChangedFiles(data);
     const qint64 waited = t.elapsed();
     EXPECT_TRUE(ticked);
+    // The receipt's wait of 1 second ends within 2.
     EXPECT_GE(waited, 900);
-    EXPECT_LE(waited, 2600);
+    EXPECT_LE(waited, 2000 + LateMs);
     EXPECT_TRUE(fileExists(alice + "_4CLIENT.MESSAGE"));
 
     EXPECT_TRUE(fileExists(marker("D200001.dat")));

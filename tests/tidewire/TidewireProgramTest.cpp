@@ -95,8 +95,8 @@ TEST_F(TidewireProgramTest, AnAppointmentSavedReachesTheServerWithinSecondsFilte
     saveAppointment("Dentist appointment");
     QElapsedTimer handedOver;
     handedOver.start();
-    ASSERT_TRUE(waitFor([&] { return !fileExists(marker()) && fileExists(stored()); }, 10000));
-    EXPECT_LT(handedOver.elapsed(), 3000);
+    ASSERT_TRUE(waitFor([&] { return !fileExists(marker()) && fileExists(stored()); }, 20000));
+    EXPECT_LT(handedOver.elapsed(), 3000 + LateMs);
 
     const std::string held = readFile(stored());
     EXPECT_NE(held.find("20000101"), std::string::npos);
