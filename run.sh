@@ -110,11 +110,25 @@ trap 'trap - EXIT; stop_all; exit 0' INT TERM
 trap stop_all EXIT
 
 started=()
-# The server serves both users; the first ./run.sh starts it.
+# The server serves both users; the first ./run.sh starts it. The toolbar
+# asks the server once as it starts and takes one that does not answer within
+# its few seconds for none, so on a busy machine the programs wait until the
+# server says it serves (its lines go to the terminal and to
+# diary-server.log in the demo folder).
 if [ "$user" = demo ] && [ -x "$bin/diary-server" ]; then
-    "$bin/diary-server" "$demo/share" &
-    pids+=($!)
+    server_log="$demo/diary-server.log"
+    : >"$server_log"
+    # tee outlives a Ctrl-C so that the server's last line still has a reader.
+    "$bin/diary-server" "$demo/share" 2> >(trap '' INT; exec tee -a "$server_log" >&2) &
+    server=$!
+    pids+=("$server")
     started+=(diary-server)
+    for _ in $(seq 600); do
+        if grep -q " diary-server: serving " "$server_log" || ! kill -0 "$server" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
 fi
 # The toolbar is the resident program; it starts the others from its menus.
 # Almanor opens the diary itself.
