@@ -25,6 +25,7 @@
 #include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"

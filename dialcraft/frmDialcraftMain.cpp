@@ -20,6 +20,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"

@@ -9,7 +9,9 @@
 #include "diary_server/DiaryServer.h"
 #include "diary_server/ServerFiles.h"
 #include "diary_server/ServerText.h"
+#include "platform/Append.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 

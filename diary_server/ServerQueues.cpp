@@ -8,6 +8,7 @@
 #include "diary_server/DiaryServer.h"
 #include "diary_server/ServerFiles.h"
 #include "diary_server/ServerText.h"
+#include "platform/Append.h"
 #include "platform/Clock.h"
 #include "platform/TextConv.h"
 

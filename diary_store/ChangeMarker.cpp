@@ -9,6 +9,7 @@
 #include "diary_store/DiaryChanges.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"

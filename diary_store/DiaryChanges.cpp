@@ -6,6 +6,7 @@
 #include "diary_store/MonthMerge.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 
 namespace daybrook {

@@ -11,6 +11,8 @@
 #include "diary_store/EventIdentifiers.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"

@@ -8,6 +8,7 @@
 #include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
 #include "platform/BusyCursor.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"

@@ -13,6 +13,7 @@
 #include "foundation/modLog.h"
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"

@@ -13,6 +13,7 @@
 
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/BusyCursor.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "foundation/modSysInfo.h"
+#include "platform/Append.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/LogLine.h"

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
@@ -12,12 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
-#include "platform/LogLine.h"
+#include "platform/FileOps.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
-#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -35,16 +32,7 @@ bool injectedFailure(int& failureAt)
     return --failureAt == 0;
 }
 
-// Where the bytes of one append landed. With O_APPEND every write goes to
-// the file's end as it is at that moment, so another writer's line can come
-// between two writes of one append.
-struct WrittenSpan {
-    off_t start = -1;  // where the first byte written stands; -1: none written
-    off_t end = -1;    // just after the last byte written
-    bool contiguous = true;
-};
-
-bool writeAllRaw(int fd, const char* data, std::size_t size, WrittenSpan* span = nullptr)
+bool writeAllRaw(int fd, const char* data, std::size_t size, fileops::WrittenSpan* span)
 {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -68,8 +56,12 @@ bool writeAllRaw(int fd, const char* data, std::size_t size, WrittenSpan* span =
     return true;
 }
 
+}  // namespace
+
+namespace fileops {
+
 // Every write of the module: one call is one counted write.
-bool writeAll(int fd, const char* data, std::size_t size, WrittenSpan* span = nullptr)
+bool writeAll(int fd, const char* data, std::size_t size, WrittenSpan* span)
 {
     ++opCounts.writes;
     if (injectedFailure(writeFailureAt)) {
@@ -82,19 +74,13 @@ bool writeAll(int fd, const char* data, std::size_t size, WrittenSpan* span = nu
     return writeAllRaw(fd, data, size, span);
 }
 
-// A line about an append's bytes that had to stay. The log itself is
-// written by an append: one that fails while this line is being written
-// says nothing more.
-void logAppendLeftover(const std::string& path, const std::string& why)
+bool lockFails()
 {
-    static bool reporting = false;
-    if (reporting) return;
-    reporting = true;
-    writeLogLine("append to " + path + " failed and what it wrote stays: " + why);
-    reporting = false;
+    ++opCounts.locks;
+    return injectedFailure(lockFailureAt);
 }
 
-}  // namespace
+}  // namespace fileops
 
 std::string folderOf(const std::string& path)
 {
@@ -112,7 +98,7 @@ std::string fileNameOf(const std::string& path)
 
 bool writeAllTo(int fd, const std::string& bytes)
 {
-    return writeAll(fd, bytes.data(), bytes.size());
+    return fileops::writeAll(fd, bytes.data(), bytes.size());
 }
 
 std::string driveFolder(char letter)
@@ -506,7 +492,7 @@ void AtomicFileWriter::discard()
 
 bool AtomicFileWriter::flushBuffer()
 {
-    ok_ = ok_ && writeAll(fd_, buffer_.data(), buffer_.size());
+    ok_ = ok_ && fileops::writeAll(fd_, buffer_.data(), buffer_.size());
     wrote_ = true;
     buffer_.clear();
     return ok_;
@@ -521,7 +507,7 @@ void AtomicFileWriter::write(std::string_view bytes)
     }
     if (!buffer_.empty() && !flushBuffer()) return;
     if (bytes.size() >= AtomicWriteBlock) {
-        ok_ = writeAll(fd_, bytes.data(), bytes.size());
+        ok_ = fileops::writeAll(fd_, bytes.data(), bytes.size());
         wrote_ = true;
     } else {
         buffer_.append(bytes);
@@ -567,175 +553,6 @@ bool AtomicFileWriter::commit(Durability durability)
     return true;
 }
 
-AppendTarget openForAppend(const std::string& path)
-{
-    AppendTarget target;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        // Never blocking: a pipe without a reader fails at once, one with a
-        // reader is refused below like any file that is not regular.
-        constexpr int Flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
-        bool created = false;
-        int fd = ::open(path.c_str(), Flags);
-        if (fd < 0 && errno == ENOENT) {
-            fd = ::open(path.c_str(), Flags | O_CREAT | O_EXCL, 0644);
-            created = fd >= 0;
-            if (fd < 0 && errno == EEXIST) continue;
-        }
-        if (fd < 0) return target;
-        struct stat st {};
-        const bool known = ::fstat(fd, &st) == 0;
-        if (!known || !S_ISREG(st.st_mode)) {
-            const int error = known ? EINVAL : errno;
-            ::close(fd);
-            if (created) ::unlink(path.c_str());
-            errno = error;
-            return target;
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        struct stat atName {};
-        if (::lstat(path.c_str(), &atName) == 0 && atName.st_dev == st.st_dev &&
-            atName.st_ino == st.st_ino) {
-            target.fd = fd;
-            target.created = created;
-            target.device = st.st_dev;
-            target.inode = st.st_ino;
-            return target;
-        }
-        ::close(fd);
-    }
-    errno = EAGAIN;
-    return target;
-}
-
-namespace {
-
-// Cuts the append's bytes back from the open file while it still ends with
-// them; false when they had to stay.
-bool cutBackOpenFile(int fd, const WrittenSpan& span, const std::string& path)
-{
-    if (span.start < 0) return true;  // nothing was written
-    struct stat st {};
-    if (!span.contiguous) {
-        logAppendLeftover(path, "another writer's line came between its parts");
-        return false;
-    }
-    if (::fstat(fd, &st) != 0 || st.st_size != span.end) {
-        logAppendLeftover(path, "another writer added to the file after it");
-        return false;
-    }
-    if (::ftruncate(fd, span.start) != 0) {
-        logAppendLeftover(path,
-                          std::string("the file could not be cut back: ") + std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-// The file at the name, opened again without following a link, when it is
-// still the one the append opened; -1 when not.
-int reopenSameFile(const std::string& path, const AppendTarget& target, struct stat& st)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == target.device &&
-        st.st_ino == target.inode)
-        return fd;
-    ::close(fd);
-    return -1;
-}
-
-// A file the failed append created goes again once it is empty: an empty
-// change marker left behind would still announce a change. Only the very
-// file it made goes, and only while nobody else wrote to it.
-void removeCreatedFile(const std::string& path, const AppendTarget& target)
-{
-    struct stat st {};
-    const int fd = reopenSameFile(path, target, st);
-    if (fd < 0) return;
-    if (st.st_size == 0) ::unlink(path.c_str());
-    ::close(fd);
-}
-
-// After a close that failed: whether the append's bytes are in the file at
-// the name, which is cut back when it holds only part of them. The
-// descriptor is gone, so the name is used, and only while it still names
-// the file the append opened, no longer than the append left it.
-bool settleFailedClose(const std::string& path, const AppendTarget& target, const WrittenSpan& span)
-{
-    struct stat st {};
-    const int fd = reopenSameFile(path, target, st);
-    if (fd < 0) {
-        if (span.start >= 0) logAppendLeftover(path, "the file at its name is another one now");
-        return false;
-    }
-    bool there = span.start >= 0 && span.contiguous && st.st_size == span.end;
-    if (!there && span.start >= 0) {
-        if (!span.contiguous || st.st_size > span.end || st.st_size < span.start)
-            logAppendLeftover(path, "the file changed after it");
-        else if (::ftruncate(fd, span.start) != 0)
-            logAppendLeftover(
-                path, std::string("the file could not be cut back: ") + std::strerror(errno));
-    }
-    ::close(fd);
-    return there;
-}
-
-}  // namespace
-
-bool appendToOpenFile(int fd, const std::string& bytes, const std::string& path)
-{
-    WrittenSpan span;
-    if (writeAll(fd, bytes.data(), bytes.size(), &span)) return true;
-    const int error = errno;
-    cutBackOpenFile(fd, span, path);
-    errno = error;
-    return false;
-}
-
-bool appendToFile(const std::string& path, const std::string& bytes, AppendLock lock)
-{
-    std::optional<FileLock> held;
-    if (lock == AppendLock::Take) {
-        held.emplace(path);
-        if (!held->locked()) return false;
-    }
-    const AppendTarget target = openForAppend(path);
-    if (target.fd < 0) return false;
-    WrittenSpan span;
-    if (!writeAll(target.fd, bytes.data(), bytes.size(), &span)) {
-        const int error = errno;
-        // Cut back before the close, while the descriptor still holds the
-        // very file, and under the lock where there is one.
-        const bool cut = cutBackOpenFile(target.fd, span, path);
-        ::close(target.fd);
-        if (target.created && cut) removeCreatedFile(path, target);
-        errno = error;
-        return false;
-    }
-    if (::close(target.fd) == 0 || bytes.empty()) return true;
-    const int error = errno;
-    if (settleFailedClose(path, target, span)) return true;
-    errno = error;
-    return false;
-}
-
-bool cutFileBack(const std::string& path, std::uint64_t expected, std::uint64_t length)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0;
-    if (ok && (!S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expected)) {
-        errno = S_ISREG(st.st_mode) ? EAGAIN : EINVAL;
-        ok = false;
-    }
-    ok = ok && ::ftruncate(fd, static_cast<off_t>(length)) == 0;
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return ok;
-}
-
 bool renameFile(const std::string& from, const std::string& to)
 {
     ++opCounts.renames;
@@ -771,100 +588,6 @@ void injectLockFailure(int nthLock)
 FileOpCounts fileOpCounts()
 {
     return opCounts;
-}
-
-namespace {
-
-// flock belongs to an open file description, so a second FileLock on the
-// same file in one process would wait for itself. Programs here have one
-// thread: the lock is counted per lock file instead.
-struct HeldLock {
-    int fd;
-    int count;
-};
-std::map<std::string, HeldLock>& heldLocks()
-{
-    static std::map<std::string, HeldLock> held;
-    return held;
-}
-
-}  // namespace
-
-std::string FileLock::lockFileFor(const std::string& path)
-{
-    return joinPath(folderOf(path), "." + toLower(fileNameOf(path)) + ".lock");
-}
-
-// A lock file is opened read-only: flock needs no write access, and a
-// user-space network mount refuses to open an existing file for writing. A
-// missing one is made as a new file (which such a mount allows); when
-// another program made it meanwhile, the one it made is opened. A pipe
-// planted at its name in a shared folder must not hold the opener.
-static int openLockFile(const std::string& lockPath)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd >= 0 || errno != ENOENT) return fd;
-        fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-// How often a held lock is tried again while it is waited for.
-constexpr int LockLookMs = 2;
-
-FileLock::FileLock(const std::string& path, int timeoutMs)
-{
-    // Without a file name the lock would be a stray "..lock" in the working
-    // folder, shared by every caller that made the same mistake.
-    if (fileNameOf(path).empty()) {
-        writeLogLine("FileLock - no file named in '" + path + "' - nothing locked");
-        return;
-    }
-    const std::string lockPath = lockFileFor(path);
-    auto& held = heldLocks();
-    if (auto it = held.find(lockPath); it != held.end()) {
-        ++it->second.count;
-        fd_ = it->second.fd;
-        lockPath_ = lockPath;
-        return;
-    }
-    ++opCounts.locks;
-    if (injectedFailure(lockFailureAt)) {
-        errno = EWOULDBLOCK;
-        return;
-    }
-    int fd = openLockFile(lockPath);
-    if (fd < 0) return;
-    // Another program holds it for one read-modify-write, mostly over in a
-    // moment; a longer wait on the window thread lets the windows paint.
-    bool refused = false;
-    const bool taken = waitWithoutFreezing(timeoutMs, LockLookMs, [fd, &refused] {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        refused = errno != EWOULDBLOCK && errno != EINTR;
-        return refused;
-    });
-    if (!taken || refused) {
-        ::close(fd);
-        return;
-    }
-    held[lockPath] = {fd, 1};
-    fd_ = fd;
-    lockPath_ = lockPath;
-}
-
-FileLock::~FileLock()
-{
-    if (fd_ < 0) return;
-    auto& held = heldLocks();
-    auto it = held.find(lockPath_);
-    if (it == held.end()) return;
-    if (--it->second.count == 0) {
-        ::flock(it->second.fd, LOCK_UN);
-        ::close(it->second.fd);
-        held.erase(it);
-    }
 }
 
 }  // namespace daybrook

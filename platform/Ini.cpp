@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 

@@ -10,6 +10,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Sound.h"

@@ -13,6 +13,7 @@
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"

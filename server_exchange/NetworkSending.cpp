@@ -12,6 +12,7 @@
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/FolderWatch.h"
 #include "platform/ProgramInfo.h"

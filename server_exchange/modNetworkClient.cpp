@@ -15,6 +15,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
+#include "platform/Append.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"

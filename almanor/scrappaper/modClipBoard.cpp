@@ -8,6 +8,7 @@
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"

@@ -9,6 +9,7 @@
 
 #include "diary_store/MonthMerge.h"
 #include "foundation/modLog.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 

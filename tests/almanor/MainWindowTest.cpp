@@ -14,6 +14,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "foundation/modConfig.h"
+#include "platform/Append.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 

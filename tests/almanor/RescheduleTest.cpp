@@ -18,6 +18,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
 #include "common/ViewsHostWindow.h"
+#include "platform/Append.h"
 
 namespace daybrook::test {
 namespace {

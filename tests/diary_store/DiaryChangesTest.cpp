@@ -1,5 +1,6 @@
 #include "DiaryStoreEnv.h"
 #include "diary_store/DiaryChanges.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {

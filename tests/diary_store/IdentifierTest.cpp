@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 
 #include "DiaryStoreEnv.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "DiaryStoreEnv.h"
+#include "platform/Append.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {

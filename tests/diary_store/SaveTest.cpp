@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "DiaryStoreEnv.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/Append.h"
 #include "platform/Files.h"
 
 using namespace daybrook;

@@ -24,6 +24,7 @@
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "multiuser/MeetingRequests.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
 

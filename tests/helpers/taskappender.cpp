@@ -8,6 +8,7 @@
 #include <string>
 
 #include "diary_store/modPIM_Interface.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 

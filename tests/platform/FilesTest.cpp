@@ -12,6 +12,8 @@
 #include "common/PipeUnblocker.h"
 #include "common/TestEnv.h"
 #include "foundation/cFileIO.h"
+#include "platform/Append.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 

@@ -13,6 +13,7 @@
 
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "server_exchange/NetworkClientEnv.h"

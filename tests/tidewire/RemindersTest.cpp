@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/Append.h"
 #include "platform/Sound.h"
 #include "platform/TextConv.h"
 #include "tidewire/ToolbarEnv.h"

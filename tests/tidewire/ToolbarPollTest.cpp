@@ -21,6 +21,7 @@
 #include "common/RecordingProgramStarter.h"
 #include "common/ScriptedForegroundWindow.h"
 #include "foundation/ProgramStarter.h"
+#include "platform/FileLock.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"

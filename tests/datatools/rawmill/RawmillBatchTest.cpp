@@ -7,6 +7,7 @@
 #include "common/FaultTable.h"
 #include "datatools/rawmill/frmAboutUtil.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 
 namespace daybrook::test {

@@ -18,6 +18,7 @@
 #include "datatools/rawmill/frmAboutUtil.h"
 #include "datatools/rawmill/frmCheckDataFiles.h"
 #include "foundation/modLog.h"
+#include "platform/Append.h"
 #include "platform/GuiSeams.h"
 
 namespace daybrook::test {

@@ -10,6 +10,7 @@
 
 #include "MountelEnv.h"
 #include "common/LoopbackSmb.h"
+#include "platform/Append.h"
 #include "platform/Files.h"
 #include "platform/SmbNetwork.h"
 #include "utilities/mountel/modCompNet.h"
