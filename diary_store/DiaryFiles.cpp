@@ -96,7 +96,12 @@ void InitDiaryPaths(const std::string& settingsFile)
 void ValidateDataPath(std::string& path)
 {
     std::string probe = path;
-    if (CheckDatapathWritable(probe)) return;
+    int error = 0;
+    if (CheckDatapathWritable(probe, &error)) return;
+    // A full disk is no wrong folder: asked for another, the user would be
+    // offered the program folder, and the diary would look empty once there
+    // is room again. The folder stays; writes fail and are told as they come.
+    if (isDiskFull(error)) return;
 
     auto typed = thePrompt().inputBox(
         "Enter the path of any existing Diary files from Corvane Software - if you havent used "

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "foundation/ProgramStarter.h"
@@ -94,31 +95,61 @@ bool writeSettingsReported(const std::vector<IniKey>& keys, const std::string& f
     return true;
 }
 
-bool CheckDatapathWritable(std::string& folder)
+bool isDiskFull(int error)
 {
-    if (trim(folder).empty()) return false;
+    return error == ENOSPC || error == EDQUOT;
+}
+
+std::string diskFullText(int error)
+{
+    return "the disk is full (" + std::string(std::strerror(error)) + ")";
+}
+
+int datapathWriteError(std::string& folder)
+{
+    if (trim(folder).empty()) return ENOENT;
     if (folder.back() != '/' && folder.back() != '\\') folder += '/';
-    const std::string testFile = folder + trim(programName()) + ".tmp";
-    const std::string path = nativePath(testFile);
+    const std::string path = nativePath(folder + trim(programName()) + ".tmp");
 
     ::unlink(path.c_str());
     // Never through a link: one planted in a shared folder must not get its
     // target overwritten.
-    bool ok = false;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        const std::string text =
-            "this is a temp file to check the datapath   \r\n"
-            "You can delete it to save space (wow - 100 bytes!)\r\n"
-            "\r\n";
-        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ok = (::close(fd) == 0) && ok;
-    }
-    if (ok) return true;
+    if (fd < 0) return errno;
+    const std::string text =
+        "this is a temp file to check the datapath   \r\n"
+        "You can delete it to save space (wow - 100 bytes!)\r\n"
+        "\r\n";
+    int error = writeAllTo(fd, text) ? 0 : errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    return error;
+}
 
-    WriteLog("There was an error creating the file in the directory '" + folder + "' ", 0);
-    thePrompt().messageBox("There was an error writing to the directory '" + folder +
-                               "' \r\n"
+bool CheckDatapathWritable(std::string& folder, int* error)
+{
+    if (error) *error = 0;
+    if (trim(folder).empty()) return false;
+    const int failure = datapathWriteError(folder);
+    if (failure == 0) return true;
+    if (error) *error = failure;
+
+    const std::string testFile = folder + trim(programName()) + ".tmp";
+    const std::string logLine =
+        "There was an error creating the file in the directory '" + folder + "' ";
+    const std::string firstLine = "There was an error writing to the directory '" + folder + "' ";
+    if (isDiskFull(failure)) {
+        // The folder is right and only the space is missing: the guesses
+        // below would send the user looking for another folder.
+        std::string reason = diskFullText(failure);
+        WriteLog(logLine + "- " + reason, 0);
+        reason[0] = 'T';
+        thePrompt().messageBox(firstLine + "\r\n" + reason + ".", PromptButtons::OK,
+                               PromptIcon::Critical, "Problem writing to Directory");
+        return false;
+    }
+    WriteLog(logLine, 0);
+    thePrompt().messageBox(firstLine +
+                               "\r\n"
                                "It may not exist, or you may not have write permissions to it.\r\n"
                                "Another reason could be that the temporary file \r\n"
                                "(" +

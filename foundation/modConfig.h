@@ -31,8 +31,18 @@ struct IniKey {
 // written.
 [[nodiscard]] bool writeSettingsReported(const std::vector<IniKey>& keys, const std::string& file);
 // Writes a small test file into the folder; appends the separator to the
-// caller's text when it is missing.
-bool CheckDatapathWritable(std::string& folder);
+// caller's text when it is missing. A failure is logged and shown in a box
+// naming the folder; error (when given) receives the system's error number
+// of the step that failed, 0 when none did or the folder is blank.
+bool CheckDatapathWritable(std::string& folder, int* error = nullptr);
+// The same test unseen: 0 when the file was written, else the system's
+// error number (ENOENT for a blank folder). Appends the separator as above.
+int datapathWriteError(std::string& folder);
+// The disk, or the user's quota on it, is full (ENOSPC, EDQUOT): the folder
+// is right, only the space is missing.
+bool isDiskFull(int error);
+// "the disk is full (" + the system's text of the error + ")".
+std::string diskFullText(int error);
 
 }  // namespace daybrook
 

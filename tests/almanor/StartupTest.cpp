@@ -10,6 +10,7 @@
 #include "almanor/frmStartup.h"
 #include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
+#include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/SingleInstance.h"
 
@@ -82,6 +83,27 @@ TEST_F(StartupTest, SettingsFileFoundWithoutRegardToCaseAndTheMainWindowLoads)
     EXPECT_EQ(glbLogLevel, 0);
     EXPECT_TRUE(ender->codes.empty());
     delete splash;
+}
+
+// A data folder whose disk is full at the start is kept: the box says the
+// disk is full, no other folder is asked for, and the diary loads from it.
+TEST_F(StartupTest, AFullDiskKeepsTheDataFolder)
+{
+    const std::string settings = readFile(glbIniFile);
+    auto* splash = new frmStartup;
+    injectWriteFailure(1);  // the start's first write is the folder's write test
+    const bool loaded = splash->Form_Load();
+    injectWriteFailure(0);
+    ASSERT_TRUE(loaded);
+    std::unique_ptr<frmClientDiaryMain> main(splash->mainWindow());
+    delete splash;
+
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, "Problem writing to Directory");
+    EXPECT_NE(prompt->records()[0].text.find("The disk is full (No space left on device)."),
+              std::string::npos);
+    EXPECT_EQ(readFile(glbIniFile), settings);
+    EXPECT_EQ(glbDiaryDatapath, path("data") + "/");
 }
 
 TEST_F(StartupTest, TheTimerShowsTheMainWindowAndClosesTheSplash)

@@ -71,6 +71,32 @@ TEST_F(MonthFileTest, ASettingsFileThatRefusesTheFolderFallsBackToTheOldDiary)
     EXPECT_NE(logText().find(text), std::string::npos);
 }
 
+// A full disk is no wrong folder: the write test's box names the folder and
+// says the disk is full, and no other folder is asked for or written.
+TEST_F(MonthFileTest, AFullDiskAtTheStartKeepsTheDataFolder)
+{
+    const std::string data = folder() + "/data/";
+    QDir().mkpath(QString::fromStdString(data));
+    writeFile(glbIniFile, "[diary]\r\ndataPath=" + data + "\r\n");
+    const std::string settings = readFile(glbIniFile);
+    injectWriteFailure(1);  // the write test's own file
+    InitDiaryPaths("");
+    injectWriteFailure(0);
+
+    ASSERT_EQ(prompt->records().size(), 1u);
+    const PromptRecord& box = prompt->records()[0];
+    EXPECT_EQ(box.title, "Problem writing to Directory");
+    EXPECT_EQ(box.icon, PromptIcon::Critical);
+    EXPECT_EQ(box.text, "There was an error writing to the directory '" + data +
+                            "' \r\nThe disk is full (No space left on device).");
+    EXPECT_EQ(readFile(glbIniFile), settings);
+    EXPECT_EQ(glbDiaryDatapath, data);
+    EXPECT_EQ(glbCurrentDiaryFile, data + "D200001.dat");
+    EXPECT_NE(logText().find("There was an error creating the file in the directory '" + data +
+                             "' - the disk is full (No space left on device)\r\n"),
+              std::string::npos);
+}
+
 TEST_F(MonthFileTest, OldDiaryDataPath)
 {
     // No settings file at all: the user is asked, and Cancel means the program folder.
