@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -169,6 +170,7 @@ public:
         MonthRead read = readMonthFile(file_);
         switch (read.result) {
             case ReadResult::Refused:
+                full_ = read.tooBig;
                 reportRefusedMonth("AddDiaryRecord", file_, read);
                 return;
             case ReadResult::CantOpen:
@@ -192,6 +194,9 @@ public:
     }
 
     bool ready() const { return ready_; }
+    // The file is at the readers' cap: what it was refused was refused for
+    // want of room.
+    bool full() const { return full_; }
 
     // Queues the record (Added until flush() says otherwise), or tells why
     // not.
@@ -236,6 +241,7 @@ public:
         // new line, and a torn one would stay in the middle of the file.
         const std::optional<std::string> bytes =
             readyMonthForAppend(file_, original_, lines, "AddDiaryRecord");
+        full_ = !bytes && errno == EFBIG;
         bool ok = bytes && appendToFile(file_, *bytes);
         if (!ok && bytes) {
             WriteLog("AddDiaryRecord - force all files to close to allow saving of diary record",
@@ -272,6 +278,7 @@ private:
     std::string file_;
     FileLock lock_;
     bool ready_ = false;
+    bool full_ = false;
     std::string original_;
     std::deque<std::string> added_;  // a deque keeps the lines where the index saw them
     std::optional<MonthIds> ids_;
@@ -323,6 +330,8 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
                 if (added) (*added)[i] = true;
                 if (outcomes) (*outcomes)[i] = AddOutcome::Added;
             }
+        } else if (appender && appender->full() && outcomes) {
+            for (std::size_t i : queued) (*outcomes)[i] = AddOutcome::Full;
         }
         queued.clear();
         appender.reset();
@@ -346,7 +355,10 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
                 std::make_unique<MonthAppender>(glbCurrentDiaryFile, lengths ? &*lengths : nullptr);
             fileMonth = record.DateEvent.substr(0, 6);
         }
-        if (!appender->ready()) continue;
+        if (!appender->ready()) {
+            if (appender->full() && outcomes) (*outcomes)[i] = AddOutcome::Full;
+            continue;
+        }
         const AddOutcome outcome = appender->add(record, date);
         if (outcome == AddOutcome::Added)
             queued.push_back(i);

@@ -144,9 +144,11 @@ std::string fileStamp(const std::string& path);
 // file. True when the line was appended.
 bool AddDiaryRecord(EventRecord& record);
 // What became of one record of a batch: appended, skipped because its
-// month file holds it already, or not added (a month file that could not be
-// locked, read or written, a record without a date or an identifier).
-enum class AddOutcome { Added, AlreadyThere, Failed };
+// month file holds it already, not added because its month file is at the
+// readers' cap (64 MB), or not added for another reason (a month file that
+// could not be locked, read or written, a record without a date or an
+// identifier).
+enum class AddOutcome { Added, AlreadyThere, Full, Failed };
 // The same for many records with one read and one lock per month file;
 // files, identifiers and results are those of one AddDiaryRecord after the
 // other. Returns how many were appended; added (when given) tells which,
