@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <system_error>
 
 #include "datatools/rawmill/frmAboutUtil.h"
@@ -34,6 +36,9 @@ namespace fs = std::filesystem;
 struct RawmillState {
     std::unique_ptr<SingleInstance> instance;
     bool debugMode = false;
+    // The month files found full in this run, with how many events wait for
+    // each: one log line apiece at the run's end.
+    std::map<std::string, std::size_t> fullMonths;
 };
 RawmillState& state()
 {
@@ -178,27 +183,137 @@ bool archiveRawLines(std::string_view bytes)
 }
 
 // Adds the events to the diary, or in debug mode writes their lines to
-// debug_events.txt. False when an event was neither added nor there already.
-bool emitEvents(std::vector<EventRecord>& events)
+// debug_events.txt. Gives back, without their identifiers, the events
+// neither added nor there already; those a full month file refused are
+// counted for it.
+std::vector<EventRecord> emitEvents(std::vector<EventRecord>& events)
 {
     if (state().debugMode) {
         const std::string debugFile = joinPath(programFolder(), "debug_events.txt");
         for (const EventRecord& event : events)
             WriteLogToFile(debugFile, FormatRecordLine(event, std::string(1, RecordSeparator), ""),
                            3, 0);
-        return true;
+        return {};
     }
     std::vector<AddOutcome> outcomes;
     AddDiaryRecords(events, nullptr, &outcomes);
-    const auto failed = std::count(outcomes.begin(), outcomes.end(), AddOutcome::Failed);
-    if (failed == 0) return true;
-    logGroupingError(57, "Device I/O error - " + std::to_string(failed) + " of " +
-                             std::to_string(events.size()) + " usage events could not be added");
+    std::vector<EventRecord> left;
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        if (outcomes[i] == AddOutcome::Added || outcomes[i] == AddOutcome::AlreadyThere) continue;
+        left.push_back(events[i]);
+        left.back().id.clear();
+        QDate date;
+        if (outcomes[i] == AddOutcome::Full && parseRecordDate(events[i].DateEvent, date))
+            ++state().fullMonths[resolveFileNoCase(glbDiaryDatapath + monthFileName(date))];
+        else
+            ++failed;
+    }
+    if (failed > 0)
+        logGroupingError(57, "Device I/O error - " + std::to_string(failed) + " of " +
+                                 std::to_string(events.size()) +
+                                 " usage events could not be added");
+    return left;
+}
+
+// One log line for a file of Rawmill's own that it does not read: a link,
+// a folder or one too large is set aside. False when it could not be.
+bool setAsideUnread(const std::string& file, ReadStatus status)
+{
+    const std::string aside = setFileAside(file);
+    WriteLog("'" + file + "' is " +
+                 (status == ReadStatus::TooBig ? "too large" : "not a plain file") +
+                 " - not read, set aside as '" + aside + "'",
+             0);
+    return !aside.empty();
+}
+
+std::string eventLines(const std::vector<EventRecord>& events)
+{
+    std::string bytes;
+    for (const EventRecord& event : events)
+        bytes += FormatRecordLine(event, std::string(1, RecordSeparator), "") + CRLF;
+    return bytes;
+}
+
+// The waiting events and the file's bytes, read whole; nothing when the
+// file is there and could not be read (it was then set aside or left, with
+// a log line).
+struct WaitingEvents {
+    std::string bytes;
+    std::vector<EventRecord> events;
+};
+std::optional<WaitingEvents> readWaitingEvents()
+{
+    const std::string file = rawWaitingFile();
+    CappedRead read = readFileCapped(file, RawLogCap);
+    WaitingEvents waiting;
+    switch (read.status) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::Missing:
+            return waiting;
+        case ReadStatus::NotRegular:
+        case ReadStatus::TooBig:
+            setAsideUnread(file, read.status);
+            return std::nullopt;
+        case ReadStatus::Failed:
+            logGroupingError(errno, "could not read " + file + ": " + std::strerror(errno));
+            return std::nullopt;
+    }
+    waiting.bytes = std::move(read.bytes);
+    forEachLine(waiting.bytes, [&](std::string_view line) {
+        if (!line.empty()) ParseRecordLine(line, waiting.events.emplace_back());
+    });
+    return waiting;
+}
+
+// Puts the events (none of them there already) with the waiting ones, in
+// one write: the file holds the old events or all of them. False when they
+// could not be put there.
+bool addToWaiting(const std::vector<EventRecord>& events)
+{
+    std::optional<WaitingEvents> waiting = readWaitingEvents();
+    if (!waiting) return false;
+    std::string bytes = waiting->bytes;
+    if (!bytes.empty() && bytes.back() != '\n') bytes += CRLF;
+    // A work file kept after its events went to wait brings them again.
+    std::set<std::string_view> known;
+    forEachLine(waiting->bytes, [&](std::string_view line) { known.insert(line); });
+    const std::string lines = eventLines(events);
+    forEachLine(lines, [&](std::string_view line) {
+        if (known.count(line)) return;
+        bytes.append(line);
+        bytes += CRLF;
+    });
+    if (bytes == waiting->bytes) return true;
+    if (writeFileAtomic(rawWaitingFile(), bytes)) return true;
+    logGroupingError(errno, "could not write " + rawWaitingFile() + ": " + std::strerror(errno));
     return false;
 }
 
-// Archives the work file's lines and adds its events; the file goes only when
-// both succeeded. False when it had to stay.
+// Files the events that found no room in an earlier run; those that still
+// find none keep waiting.
+void fileWaitingEvents()
+{
+    std::optional<WaitingEvents> waiting = readWaitingEvents();
+    if (!waiting || waiting->bytes.empty()) return;
+    const std::vector<EventRecord> left = emitEvents(waiting->events);
+    if (left.size() == waiting->events.size()) return;
+    const std::string file = rawWaitingFile();
+    std::error_code ec;
+    const bool rewritten = left.empty() ? fs::remove(file, ec) || !fileExists(file)
+                                        : writeFileAtomic(file, eventLines(left));
+    // Not rewritten, the file brings the events filed now once more, and
+    // the next run finds them there already.
+    if (rewritten) return;
+    WriteLog("Could not take the filed events out of '" + file + "' - the next run skips them", 0);
+}
+
+// Files the work file's events, puts those that find no room with the
+// waiting ones and archives its lines; the file goes only when all that
+// succeeded. It is archived only once its events are safe, so a work file
+// kept for its events is never archived twice. False when it had to stay.
 bool processWorkFile(const std::string& work)
 {
     CappedRead read = readFileCapped(work, RawLogCap);
@@ -208,23 +323,16 @@ bool processWorkFile(const std::string& work)
         case ReadStatus::Missing:
             return true;
         case ReadStatus::NotRegular:
-        case ReadStatus::TooBig: {
-            const std::string aside = setFileAside(work);
-            WriteLog("'" + work + "' is " +
-                         (read.status == ReadStatus::TooBig ? "too large" : "not a plain file") +
-                         " - not read, set aside as '" + aside + "'",
-                     0);
-            return !aside.empty();
-        }
+        case ReadStatus::TooBig:
+            return setAsideUnread(work, read.status);
         case ReadStatus::Failed:
             logGroupingError(errno, "could not read " + work + ": " + std::strerror(errno));
             WriteLog("Kept '" + work + "' for the next run", 0);
             return false;
     }
-    const bool archived = archiveRawLines(read.bytes);
     std::vector<EventRecord> events = groupRawLines(read.bytes, gintMinRunLength);
-    const bool stored = emitEvents(events);
-    if (!archived || !stored) {
+    const std::vector<EventRecord> left = emitEvents(events);
+    if ((!left.empty() && !addToWaiting(left)) || !archiveRawLines(read.bytes)) {
         WriteLog("Kept '" + work + "' for the next run", 0);
         return false;
     }
@@ -232,6 +340,22 @@ bool processWorkFile(const std::string& work)
     if (!fs::remove(work, ec) && ec)
         WriteLog("Could not delete '" + work + "': " + ec.message(), 0);
     return true;
+}
+
+// The log line that ends the batch run when the data folder cannot be
+// written for want of room; nothing when it can, or fails for another
+// reason. The run, which nobody watches, then shows no box (the start-up
+// write test would) and leaves the raw log, the work file and the waiting
+// events for a run that has room. A folder that is missing or refuses
+// writing otherwise is asked for as every program asks for it.
+std::optional<std::string> dataFolderFull()
+{
+    std::string folder = nativePath(ReadINI(glbIniFile, "diary", "dataPath"));
+    if (trim(folder).empty()) return std::nullopt;
+    const int error = datapathWriteError(folder);
+    if (!isDiskFull(error)) return std::nullopt;
+    return "The data folder '" + folder + "' cannot be written: " + diskFullText(error) + " - '" +
+           glbRawInputFile + "' left for a run that has room";
 }
 
 // Renames the raw log to the work file under the log's lock, so that a line
@@ -345,19 +469,33 @@ std::string rawWorkFile()
     return glbRawInputFile + ".work";
 }
 
+std::string rawWaitingFile()
+{
+    return glbRawInputFile + ".waiting";
+}
+
 void autosummarise()
 {
     const std::string work = rawWorkFile();
+    RawmillState& s = state();
+    s.fullMonths.clear();
+    // What an earlier run could not finish goes first: events waiting for
+    // room (in debug mode they stay for a run that files into the diary),
+    // then a work file.
+    if (!s.debugMode) fileWaitingEvents();
     bool found = false;
-    // What an earlier run could not finish goes first.
     if (somethingAt(work)) {
         found = true;
-        if (!processWorkFile(work)) return;
-    }
-    if (somethingAt(glbRawInputFile)) {
+        if (processWorkFile(work) && somethingAt(glbRawInputFile) && takeRawLog(work))
+            processWorkFile(work);
+    } else if (somethingAt(glbRawInputFile)) {
         found = true;
         if (takeRawLog(work)) processWorkFile(work);
     }
+    for (const auto& [month, waiting] : s.fullMonths)
+        WriteLog("The month file '" + month + "' is full - " + std::to_string(waiting) +
+                     " usage event(s) for it wait until it has room",
+                 0);
     if (!found)
         WriteLog("Input file '" + glbRawInputFile + "' does not exist.  Exiting RAWMILL.EXE", 3);
 }
@@ -374,10 +512,10 @@ bool StartRawmill(const std::string& commandLine)
 
     const auto ini = findFileNoCase(programFolder(), "daybrook.ini");
     glbIniFile = ini ? *ini : resolveFileNoCase(joinPath(programFolder(), "diary.ini"));
-    InitDiaryPaths("");
     // Without a command line the utility window is wanted; the program holds
     // its lock while a window is open.
     if (commandLine.empty()) {
+        InitDiaryPaths("");
         auto* window = new frmAboutUtil;
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
@@ -386,9 +524,17 @@ bool StartRawmill(const std::string& commandLine)
 
     // The log is judged by what earlier runs left, before this run's lines.
     const std::uintmax_t logSize = sizeOf(programLogPath());
-    WriteLog("Started RAWMILL.EXE" + GetVersionText(), 0);
     const RawmillCommandLine command = parseRawmillCommandLine(commandLine);
     glbRawInputFile = command.rawLog;
+    // Before the run writes anything.
+    const std::optional<std::string> full = dataFolderFull();
+    WriteLog("Started RAWMILL.EXE" + GetVersionText(), 0);
+    if (full) {
+        WriteLog(*full, 0);
+        s.instance.reset();
+        return false;
+    }
+    InitDiaryPaths("");
     if (!command.minimum) {
         reportStartupError(6, "Overflow");
         s.instance.reset();

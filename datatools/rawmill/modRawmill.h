@@ -64,6 +64,10 @@ bool StartRawmill(const std::string& commandLine);
 // The file a run works on: the raw log renamed away under its lock, so that
 // Tidewire's next line starts a new log.
 std::string rawWorkFile();
+// The usage events a run could not file (a month file at its cap, one that
+// could not be locked or written), one record line each: every later run
+// files them first, and those that still find no room keep waiting.
+std::string rawWaitingFile();
 
 // Puts the module's state back as a program starts with it.
 void resetRawmill();

@@ -24,6 +24,15 @@ protected:
     std::string log() const { return readFile(path("rawmill.log")); }
     bool logHas(const std::string& text) const { return log().find(text) != std::string::npos; }
     std::string archive() const { return readFile(path("diary_logged.old")); }
+    std::string waitingFile() const { return rawLog + ".waiting"; }
+    static std::vector<std::string> nonEmptyLines(const std::string& text)
+    {
+        std::vector<std::string> out;
+        forEachLine(text, [&](std::string_view line) {
+            if (!line.empty()) out.emplace_back(line);
+        });
+        return out;
+    }
     static std::size_t count(const std::string& text, const std::string& part)
     {
         std::size_t n = 0;
@@ -165,8 +174,8 @@ TEST_F(RawmillBatchTest, ALinkInPlaceOfTheLogIsSetAsideUnread)
 }
 
 // Whatever step fails, the lines and events not yet safe stay in the work
-// file, and the next run (the log having grown meanwhile) adds each event
-// once and archives every line.
+// file or wait beside it, and the next run (the log having grown meanwhile)
+// adds each event once and archives every line.
 TEST_F(RawmillBatchTest, AFailedStepKeepsTheWorkFileAndTheNextRunAddsEachEventOnce)
 {
     const std::string first = rawLines({"A", "A", "B", "B"});
@@ -181,7 +190,8 @@ TEST_F(RawmillBatchTest, AFailedStepKeepsTheWorkFileAndTheNextRunAddsEachEventOn
     auto setup = [&] {
         for (const char* month : {"D202603.dat", "D202604.dat"})
             std::remove((data + month).c_str());
-        for (const char* name : {"diary_logged.old", "rawmill.log", "diary.raw.work"})
+        for (const char* name :
+             {"diary_logged.old", "rawmill.log", "diary.raw.work", "diary.raw.waiting"})
             std::remove(path(name).c_str());
         writeFile(rawLog, first);
     };
@@ -195,10 +205,12 @@ TEST_F(RawmillBatchTest, AFailedStepKeepsTheWorkFileAndTheNextRunAddsEachEventOn
             ArmedFault armed(f);
             run();
         }
-        // Nothing is lost: each line is in the archive or still waiting.
+        // Nothing is lost: each line is in the archive or still waiting,
+        // each event in its month or waiting.
         const bool waiting = fileExists(rawLog) || fileExists(rawLog + ".work");
         if (!waiting) {
-            EXPECT_EQ(monthEvents("202603"), march);
+            EXPECT_EQ(monthEvents("202603").size() + nonEmptyLines(readFile(waitingFile())).size(),
+                      march.size());
             EXPECT_NE(archive().find(first), std::string::npos);
         }
         if (fileExists(rawLog + ".work")) {
@@ -213,7 +225,115 @@ TEST_F(RawmillBatchTest, AFailedStepKeepsTheWorkFileAndTheNextRunAddsEachEventOn
         EXPECT_NE(archive().find(later), std::string::npos);
         EXPECT_FALSE(fileExists(rawLog));
         EXPECT_FALSE(fileExists(rawLog + ".work"));
+        EXPECT_FALSE(fileExists(waitingFile()));
+        EXPECT_EQ(count(archive(), first), 1u);
     }
+}
+
+// One month file at the readers' cap keeps no other month from its usage:
+// that month's events wait beside the raw log, told in one log line a run,
+// the lines go to the archive once, and the events are filed once the
+// month has room.
+TEST_F(RawmillBatchTest, AFullMonthWaitsWhileTheOtherMonthsAreFiled)
+{
+    const std::string march = data + "D202603.dat";
+    {
+        EventRecord big;
+        big.id = BuildIDFromKey(QDate(2026, 3, 1), 1);
+        big.DateEvent = "20260301";
+        big.Reference = "Note";
+        big.TimeEvent = "0800";
+        big.length = "30";
+        const std::size_t bare = FormatRecordLine(big, "\x1f", "").size();
+        big.details.assign(MonthFileCap - 40 - bare - 2, 'x');
+        writeFile(march, FormatRecordLine(big, "\x1f", "") + "\r\n");
+    }
+    const std::string full = readFile(march);
+    const std::string fullLine =
+        "The month file '" + march + "' is full - 2 usage event(s) for it wait until it has room";
+    const std::vector<std::string> marchEvents = {"A|2|20260302 0902", "B|2|20260302 0904"};
+    auto waitingEvents = [&] {
+        std::vector<std::string> out;
+        for (const std::string& line : nonEmptyLines(readFile(waitingFile()))) {
+            EventRecord r;
+            ParseRecordLine(line, r);
+            out.push_back(summary(r));
+        }
+        return out;
+    };
+
+    const std::string first = rawLines({"A", "A", "B", "B", "A", "A"}) +
+                              rawLines({"C", "C", "D"}, QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
+    writeFile(rawLog, first);
+    run(2);
+    EXPECT_EQ(monthEvents("202604"),
+              (std::vector<std::string>{"A|2|20260401 0800", "C|2|20260401 0802"}));
+    EXPECT_TRUE(readFile(march) == full);
+    EXPECT_EQ(waitingEvents(), marchEvents);
+    EXPECT_EQ(count(log(), fullLine), 1u);
+    EXPECT_FALSE(fileExists(rawLog));
+    EXPECT_FALSE(fileExists(rawLog + ".work"));
+    EXPECT_EQ(count(archive(), first), 1u);
+
+    // The next log is taken and filed while the month is still full.
+    const std::string later = rawLines({"E", "E", "F"}, QDateTime(QDate(2026, 4, 2), QTime(10, 0)));
+    writeFile(rawLog, later);
+    run(2);
+    EXPECT_EQ(
+        monthEvents("202604"),
+        (std::vector<std::string>{"A|2|20260401 0800", "C|2|20260401 0802", "E|2|20260402 1002"}));
+    EXPECT_EQ(waitingEvents(), marchEvents);
+    EXPECT_EQ(count(log(), fullLine), 2u);
+    EXPECT_FALSE(fileExists(rawLog + ".work"));
+    EXPECT_EQ(count(archive(), first), 1u);
+    EXPECT_EQ(count(archive(), later), 1u);
+
+    // Room made in the month: its events are filed, once.
+    writeFile(march, "\r\n");
+    run(2);
+    EXPECT_EQ(monthEvents("202603"), marchEvents);
+    EXPECT_FALSE(fileExists(waitingFile()));
+    run(2);
+    EXPECT_EQ(monthEvents("202603"), marchEvents);
+    EXPECT_EQ(count(log(), fullLine), 2u);
+}
+
+// The batch run, which nobody watches, shows no box for a full disk: it
+// says so in its log and leaves the raw log, the work file and the waiting
+// events as they are for a run that has room, and the data folder stays.
+TEST_F(RawmillBatchTest, AFullDiskShowsNoBoxAndKeepsTheWork)
+{
+    const std::string raw = rawLines({"A", "A", "B"});
+    const std::string work = rawLines({"C", "C"}, QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
+    const std::string waiting =
+        FormatRecordLine(BuildUsageRecord({"20260301", "07:00:00", "jsmith", "W"}, 2), "\x1f", "") +
+        "\r\n";
+    writeFile(rawLog, raw);
+    writeFile(rawLog + ".work", work);
+    writeFile(waitingFile(), waiting);
+    const std::string settings = readFile(path("daybrook.ini"));
+
+    injectWriteFailure(1);  // the data folder's write test writes first
+    EXPECT_FALSE(run());
+    injectWriteFailure(0);
+
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_TRUE(logHas("The data folder '" + data +
+                       "' cannot be written: the disk is full (No space left on device) - '" +
+                       rawLog + "' left for a run that has room\r\n"));
+    EXPECT_EQ(readFile(rawLog), raw);
+    EXPECT_EQ(readFile(rawLog + ".work"), work);
+    EXPECT_EQ(readFile(waitingFile()), waiting);
+    EXPECT_EQ(readFile(path("daybrook.ini")), settings);
+    EXPECT_FALSE(fileExists(data + "D202603.dat"));
+    EXPECT_FALSE(fileExists(path("diary_logged.old")));
+
+    // With room again the next run does it all.
+    run();
+    EXPECT_EQ(monthEvents("202603"),
+              (std::vector<std::string>{"W|2|20260301 0700", "C|2|20260301 0801",
+                                        "A|2|20260302 0902", "B|1|20260302 0902"}));
+    EXPECT_FALSE(fileExists(waitingFile()));
 }
 
 // A damaged or foreign raw log can neither make a month too large for its
