@@ -264,6 +264,7 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
 void frmDialcraftMain::Form_Load()
 {
     glbIniFile = resolveFileNoCase(programFolder() + "/Daybrook.ini");
+    removeDefaultsLeftovers(glbIniFile);
     if (settingsNameTaken(glbIniFile)) return;
     if (!fileExists(glbIniFile)) {
         hide();
@@ -367,8 +368,7 @@ void frmDialcraftMain::restoreDefaults(const std::string& localPath, const std::
     // leaves the old file or the new one, whole. What an earlier run ended
     // in the middle left of a new file goes first.
     const std::string settings = glbIniFile;
-    const std::string fresh =
-        joinPath(folderOf(settings), "." + fileNameOf(settings) + ".defaults");
+    const std::string fresh = defaultsFileFor(settings);
     ::unlink(fresh.c_str());
     glbIniFile = fresh;
     RunFirstTimeSetup(this);

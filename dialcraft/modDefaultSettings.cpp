@@ -1,5 +1,6 @@
 #include "dialcraft/modDefaultSettings.h"
 
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -7,6 +8,8 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
+#include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -245,6 +248,43 @@ void WriteDefaultColourKeys()
               {"colour", "today_BackColor", "&HF0F4F4"},
               {"colour", "PCFile_ForeColor", "0"},
               {"colour", "PCFile_BackColor", "&HF0F4F4"}});
+}
+
+std::string defaultsFileFor(const std::string& settings)
+{
+    return joinPath(folderOf(settings), "." + fileNameOf(settings) + ".defaults");
+}
+
+void removeDefaultsLeftovers(const std::string& settings)
+{
+    const std::string fresh = defaultsFileFor(settings);
+    const std::string folder = folderOf(settings);
+    const std::string lockFile = FileLock::lockFileFor(fresh);
+    // The settings writer's temporary files, of the name in any case: the
+    // lock file's name is in lower case, so one lock covers them all.
+    const std::string tempStart = toLower("." + fileNameOf(fresh) + ".tmp-");
+    const auto entries = listFolder(folder);
+    if (!entries) return;
+    std::vector<std::string> temps;
+    bool lockThere = false;
+    for (const FolderEntry& e : *entries) {
+        if (e.name == fileNameOf(lockFile))
+            lockThere = true;
+        else if (e.kind == EntryKind::File && !e.link && toLower(e.name).starts_with(tempStart))
+            temps.push_back(joinPath(folder, e.name));
+    }
+    if (temps.empty() && !lockThere) return;
+    // A writer holds the lock while its temporary file stands: taken here,
+    // nobody is writing the defaults, and what stands was left.
+    FileLock lock(fresh, 0);
+    if (!lock.locked()) return;
+    for (const std::string& temp : temps) ::unlink(temp.c_str());
+    ::unlink(lockFile.c_str());
+    if (!temps.empty())
+        WriteLog("Removed " + std::to_string(temps.size()) +
+                     " temporary file(s) an interrupted run left of the default settings in " +
+                     folder,
+                 0);
 }
 
 }  // namespace daybrook

@@ -39,4 +39,14 @@ void setScreenWidthTwips(int twips);
 // moment.
 std::vector<std::string> defaultIniTemplate();
 
+// The new file the defaults are written into beside the settings file
+// ("." + its name + ".defaults"), which takes the settings file's place by
+// one rename once it is complete.
+std::string defaultsFileFor(const std::string& settings);
+// Removes what a run ended while it wrote the defaults left beside the
+// settings file: the settings writer's temporary files of the new file and
+// the new file's lock file. Only while that lock can be taken: a Dialcraft
+// writing its defaults at this moment keeps its own.
+void removeDefaultsLeftovers(const std::string& settings);
+
 }  // namespace daybrook

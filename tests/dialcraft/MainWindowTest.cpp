@@ -1,4 +1,7 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
@@ -402,6 +405,40 @@ TEST_F(DialcraftMainTest, BrowsingTheNetworkPathWritesTheChoiceAtOnce)
     w.cmdExit->click();
     EXPECT_EQ(key("Network", "dataPath"), "N:/users/");
     EXPECT_EQ(ReadINI(path("mountel.ini"), "path", "default"), path("nowhere") + "/");
+}
+
+// A run ended while it wrote the defaults leaves the settings writer's
+// temporary files and the lock of the new file; the next start removes
+// them, but only while no other Dialcraft holds that lock.
+TEST_F(DialcraftMainTest, TheNextStartRemovesWhatAnInterruptedDefaultsRunLeft)
+{
+    completeSettings();
+    const std::vector<std::string> left = {"..daybrook.ini.defaults.tmp-Ab12Cd",
+                                           "..Daybrook.ini.defaults.tmp-xY9zQ1"};
+    const std::string lockFile = path("..daybrook.ini.defaults.lock");
+    const std::vector<std::string> others = {".daybrook.ini.lock", "daybrook.ini.tmp-1"};
+    auto leave = [&] {
+        for (const std::string& name : left) writeFile(path(name), "[appointments]\r\n");
+        writeFile(lockFile, "");
+        for (const std::string& name : others) writeFile(path(name), "");
+    };
+    leave();
+    {
+        // Another Dialcraft writing its defaults now holds the lock.
+        const int held = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        removeDefaultsLeftovers(ini);
+        ::close(held);
+        for (const std::string& name : left) EXPECT_TRUE(fileExists(path(name))) << name;
+        EXPECT_TRUE(fileExists(lockFile));
+    }
+
+    load();
+    for (const std::string& name : left) EXPECT_FALSE(fileExists(path(name))) << name;
+    EXPECT_FALSE(fileExists(lockFile));
+    for (const std::string& name : others) EXPECT_TRUE(fileExists(path(name))) << name;
+    EXPECT_EQ(key("diary", "dataPath"), folder() + "/");
 }
 
 TEST_F(DialcraftMainTest, OkWritesExactlyTheFourKeysAndEndsTheProgram)
