@@ -1,6 +1,12 @@
 #include "diary_store/DiaryChanges.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "diary_store/DiaryStoreState.h"
 #include "diary_store/MonthMerge.h"
@@ -82,34 +88,148 @@ private:
 
 namespace {
 
-void writeOwedMarkers()
+// The record of the markers owed in a data folder: the names of its data
+// files whose change stands but whose marker could not be written, one a
+// line. It lives beside the months, which the program that changed them
+// could write, so a marker owed outlives the program that owes it.
+const char* const OwedRecordName = "owedChangeMarkers.txt";
+// More names than a data folder holds months for many years: a longer
+// record is not one of ours.
+constexpr std::size_t MostOwed = 1000;
+
+std::string owedRecordIn(const std::string& dataFolder)
 {
-    std::set<std::string>& owed = diaryStore().owedMarkers;
-    for (auto it = owed.begin(); it != owed.end();) {
-        if (!ChangeMarker(*it).write()) {
-            ++it;
-            continue;
-        }
-        WriteLog("The change marker of " + *it + " is written now", 0);
-        it = owed.erase(it);
+    return joinPath(dataFolder, OwedRecordName);
+}
+
+std::string dataFolderOf(const std::string& dataFile)
+{
+    return dataFile.find('/') == std::string::npos ? glbDiaryDatapath : folderOf(dataFile);
+}
+
+// The names in a record; a missing record holds none. False when it could
+// not be read.
+bool readOwedRecord(const std::string& record, std::vector<std::string>& names)
+{
+    names.clear();
+    const CappedRead read = readFileCapped(record, RequestFileCap);
+    if (read.status == ReadStatus::Missing) return true;
+    if (!read.ok()) return false;
+    forEachLine(read.bytes, [&](std::string_view line) {
+        const std::string name = trim(std::string(line));
+        if (names.size() < MostOwed && isPlainFileName(name) &&
+            std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    });
+    return true;
+}
+
+// Writes the names as the record, or deletes it when none is left.
+bool writeOwedRecord(const std::string& record, const std::vector<std::string>& names)
+{
+    if (names.empty()) return ::unlink(record.c_str()) == 0 || errno == ENOENT;
+    std::string bytes;
+    for (const std::string& name : names) bytes += name + CRLF;
+    return writeFileAtomic(record, bytes);
+}
+
+// Adds a data file to the record of its folder, under the record's lock.
+bool recordOwedMarker(const std::string& dataFile, const std::string& record)
+{
+    FileLock lock(record);
+    std::vector<std::string> names;
+    if (!lock.locked() || !readOwedRecord(record, names)) return false;
+    const std::string name = fileNameOf(dataFile);
+    if (std::find(names.begin(), names.end(), name) != names.end()) return true;
+    names.push_back(name);
+    return writeOwedRecord(record, names);
+}
+
+// Writes an owed marker; one that still cannot be written is logged once,
+// as owed where it waits (a record, or this program).
+bool writeOwed(const std::string& dataFile, const std::string& owedIn)
+{
+    ChangeMarker marker(dataFile);
+    int error = 0;
+    std::set<std::string>& reported = diaryStore().reportedOwed;
+    if (marker.append(error)) {
+        reported.erase(marker.path());
+        WriteLog("The change marker of " + dataFile + " is written now", 0);
+        return true;
     }
+    if (reported.insert(marker.path()).second)
+        WriteLog("Could not write the change marker " + marker.path() + " - " +
+                     std::strerror(error) + " - it stays owed by " + owedIn,
+                 0);
+    return false;
+}
+
+// Writes the markers this program owes and could not record.
+void writeOwedHere()
+{
+    std::erase_if(diaryStore().owedMarkers,
+                  [](const std::string& dataFile) { return writeOwed(dataFile, "this program"); });
+}
+
+// Writes the markers recorded in a data folder and takes them off the
+// record; those that still cannot be written stay recorded.
+void writeOwedRecorded(const std::string& dataFolder)
+{
+    const std::string record = owedRecordIn(dataFolder);
+    struct stat st {};
+    // Nothing recorded is the rule: one look, no lock.
+    if (::lstat(record.c_str(), &st) != 0) return;
+    FileLock lock(record);
+    if (!lock.locked()) return;
+    std::set<std::string>& reported = diaryStore().reportedOwed;
+    std::vector<std::string> names;
+    if (!readOwedRecord(record, names)) {
+        if (reported.insert(record).second)
+            WriteLog("Cant read " + record + " - the change markers it holds are not written", 0);
+        return;
+    }
+    reported.erase(record);
+    std::vector<std::string> left;
+    for (const std::string& name : names)
+        if (!writeOwed(joinPath(dataFolder, name), record)) left.push_back(name);
+    if (left.size() != names.size() && !writeOwedRecord(record, left))
+        WriteLog("Cant rewrite " + record + " - its markers written now are written again later",
+                 0);
 }
 
 }  // namespace
 
+void writeOwedMarkers(const std::string& dataFolder)
+{
+    writeOwedHere();
+    writeOwedRecorded(dataFolder);
+}
+
 void markChanged(const std::string& dataFile)
 {
     diaryStore().owedMarkers.erase(dataFile);
-    writeOwedMarkers();
+    writeOwedMarkers(dataFolderOf(dataFile));
     if (ChangeMarker(dataFile).write()) return;
+    const std::string record = owedRecordIn(dataFolderOf(dataFile));
+    if (recordOwedMarker(dataFile, record)) {
+        WriteLog(dataFile +
+                     " goes to the server with the next change that stands or the next "
+                     "send of the toolbar - its marker is owed in " +
+                     record,
+                 0);
+        return;
+    }
+    // Only this program knows it now: it ends with the program.
     diaryStore().owedMarkers.insert(dataFile);
-    WriteLog(dataFile + " goes to the server with the next change that stands", 0);
+    WriteLog("Could not record the change marker owed for " + dataFile + " in " + record + " - " +
+                 dataFile + " goes to the server with the next change that stands",
+             0);
 }
 
 void markedBySave(const std::string& dataFile)
 {
     diaryStore().owedMarkers.erase(dataFile);
-    writeOwedMarkers();
+    writeOwedMarkers(dataFolderOf(dataFile));
 }
 
 // ---- Adding ---------------------------------------------------------------------------

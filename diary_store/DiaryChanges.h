@@ -83,14 +83,22 @@ private:
 
 // Marks a data file changed once a change of it stands (an add, a delete, a
 // move, the months of several adds). A marker that could not be written (the
-// writer has logged why) is owed: the next change of any diary file this
-// program makes that stands (an add, a delete, a move or a save) writes it
-// with its own, so that the change reaches the server then. A change that
-// fails writes none.
+// writer has logged why) is owed, and recorded as owed in a small file of
+// the data folder ("owedChangeMarkers.txt", a data file's name a line), so
+// that it outlives this program: the next change of any diary file this or
+// another program makes that stands (an add, a delete, a move or a save), or
+// the toolbar's next send (writeOwedMarkers), writes it, and the change
+// reaches the server then. A record that cannot be written is logged, and
+// the marker is then owed by this program alone. A change that fails writes
+// none.
 void markChanged(const std::string& dataFile);
 // A save that stands has written the file's marker itself: the file owes
 // none any more, and the markers still owed are written with it.
 void markedBySave(const std::string& dataFile);
+// Writes the markers owed by this program and those recorded as owed in the
+// data folder, and takes them off the record; one still not written stays
+// owed, its failure logged once.
+void writeOwedMarkers(const std::string& dataFolder);
 
 // ---- Adding, deleting and moving events ---------------------------------------
 

@@ -7,6 +7,7 @@ void DiaryStoreState::reset()
     knownLines.clear();
     knownOtherLines.clear();
     owedMarkers.clear();
+    reportedOwed.clear();
 }
 
 DiaryStoreState& diaryStore()

@@ -20,8 +20,12 @@ struct DiaryStoreState {
     // a load of a month leaves alone.
     std::map<std::string, std::string> knownOtherLines;
     // The data files whose change stands but whose change marker could not
-    // be written: the next change that stands writes them with its own.
+    // be written nor recorded as owed in their data folder: the next change
+    // that stands writes them with its own.
     std::set<std::string> owedMarkers;
+    // The records of owed markers, and the markers, whose failure to be
+    // read or written has been logged: said once until they work.
+    std::set<std::string> reportedOwed;
 
     void reset();
 };

@@ -376,6 +376,9 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
     BusyGuard guard(networkClientState().exchangeBusy);
     if (guard.busy()) return;
     if (!networkClientState().takenMarkersRecovered) recoverTakenMarkers();
+    // Markers a program could not write before it ended wait in the data
+    // folder: written now, they go with the others.
+    writeOwedMarkers(dataFolder);
 
     // Messages queued behind one the server had not yet taken go out from
     // here, one a second at most, whatever the server's state; bookings that

@@ -1,7 +1,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
+#include <filesystem>
 
 #include "diary_store/DiaryChanges.h"
+#include "diary_store/DiaryStoreState.h"
 #include "platform/Files.h"
 #include "platform/FolderWatch.h"
 #include "platform/Wait.h"
@@ -191,6 +193,51 @@ TEST_F(ExchangeSendTest, TheSaversMarkersAreTakenSentAndPutBackByTheSender)
     EXPECT_EQ(server.taken, (std::vector<std::string>{"D200001.dat_NET", "tasks.dat_NET"}));
     EXPECT_FALSE(fileExists(marker("D200001.dat")));
     EXPECT_FALSE(fileExists(marker("tasks.dat")));
+}
+
+// A month changed by a program that could not write its change marker, and
+// that ended before its next change (Jotwell after its one add, Almanor
+// closed): the marker it owes waits in the data folder, and the toolbar's
+// next send writes it, so the month reaches the server. A marker that cannot
+// be recorded either is logged, and owed by that program alone.
+TEST_F(ExchangeSendTest, AMarkerOwedByAProgramThatEndedGoesWithTheToolbarsNextSend)
+{
+    const std::string owedRecord = data + "owedChangeMarkers.txt";
+    const auto add = [&](const std::string& date, const std::string& details) {
+        EventRecord record = recordOf(
+            lineOf({"", date, "Phone", "0930", "15", "", "", "", "", "", "", "", "", "", details}));
+        ASSERT_TRUE(addEvent(record));
+    };
+    // A folder at the marker's name: the add stands, its marker does not.
+    std::filesystem::create_directories(marker("D200001.dat"));
+    add("20000105", "Call Tavo");
+    EXPECT_EQ(readFile(owedRecord), "D200001.dat\r\n");
+    diaryStore().reset();
+    std::filesystem::remove(marker("D200001.dat"));
+
+    FakeServer server(alice);
+    for (int second = 0; second < 3 && server.taken.empty(); ++second)
+        UpdateServerWithChangedFiles(data);
+    ASSERT_EQ(server.taken, std::vector<std::string>{"D200001.dat_NET"});
+    EXPECT_NE(server.contents[0].find("Call Tavo"), std::string::npos);
+    EXPECT_FALSE(fileExists(marker("D200001.dat")));
+    EXPECT_FALSE(fileExists(owedRecord));
+    EXPECT_EQ(count(logText(), "The change marker of " + data + "D200001.dat is written now"), 1u);
+
+    // Neither the marker nor the record can be written: one level-0 line,
+    // and the program's next change writes the marker with its own.
+    std::filesystem::create_directories(marker("D200002.dat"));
+    std::filesystem::create_directories(owedRecord);
+    add("20000203", "Dentist");
+    EXPECT_NE(logText().find("Could not record the change marker owed for " + data +
+                             "D200002.dat in " + owedRecord),
+              std::string::npos);
+    std::filesystem::remove(marker("D200002.dat"));
+    std::filesystem::remove(owedRecord);
+    add("20000110", "Lunch");
+    EXPECT_TRUE(fileExists(marker("D200002.dat")));
+    EXPECT_TRUE(fileExists(marker("D200001.dat")));
+    EXPECT_FALSE(fileExists(owedRecord));
 }
 
 TEST_F(ExchangeSendTest, ChangeRequestWaitsBehindOneNotTakenAndGoesWhole)
