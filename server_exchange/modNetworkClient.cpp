@@ -17,6 +17,7 @@
 #include "foundation/modString.h"
 #include "platform/Append.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
@@ -143,6 +144,49 @@ namespace {
 
 const char* const PingLine = "Hi there server! please make a CHAT.TXT.OK if you are there";
 
+// The longest a presence check holds CHAT.TXT: the answer's wait of 3
+// seconds, which ends within the fourth, with the writes around it.
+constexpr int PresenceCheckMs = 6000;
+
+// The presence check proper, in a network folder that exists. Every program
+// of the user pings in CHAT.TXT and is answered in CHAT.TXT.OK, and a check
+// deletes the answer at its start and at its end, the keep-alive at every
+// poll (every second while the chat window is open). So the check holds the
+// lock of CHAT.TXT, which every program of the user on this machine takes
+// for these files, from before its start until its answer is gone: a second
+// check waits for it, and a keep-alive skips its turn, rather than delete
+// the answer the check waits for or replace its ping before the server read
+// it. A lock that stays held (a check that does not end) is passed over.
+bool pingAndWaitForTheAnswer()
+{
+    FileLock check(networkFile("CHAT.TXT"), PresenceCheckMs);
+    if (!check.locked())
+        WriteLog("CheckServerAlive - another presence check of " + glbClientsNetworkDatapath +
+                     " did not end - pinging all the same",
+                 0);
+    // An answer left from an earlier check must not count.
+    removeFile(networkFile("CHAT.TXT.OK"));
+
+    // One short write that O_APPEND keeps whole beside the server's reads.
+    // A ping that could not be written gets no answer: the start goes on
+    // without waiting for one.
+    errno = 0;
+    const bool pinged =
+        appendToFile(networkFile("CHAT.TXT"), std::string(PingLine) + CRLF, AppendLock::None);
+    if (!pinged) {
+        WriteLog("CheckServerAlive - could not write the ping to " + networkFile("CHAT.TXT") +
+                     " - " + std::strerror(errno ? errno : EIO),
+                 0);
+        return false;
+    }
+    cFileIO answer;
+    answer.init(networkFile("CHAT.TXT.OK"));
+    if (!answer.waitUntilFileCanBeOpened(3)) return false;
+    answer.closeFile();
+    removeFile(networkFile("CHAT.TXT.OK"));
+    return true;
+}
+
 }  // namespace
 
 // ---- Client start and handshake ----------------------------------------------
@@ -209,31 +253,8 @@ void CheckServerAlive()
         gBoolServerAlive = false;
         return;
     }
-    // An answer left from an earlier check must not count.
-    removeFile(networkFile("CHAT.TXT.OK"));
     gBoolNetworkPathFound = true;
-
-    // One short write that O_APPEND keeps whole beside the server's reads.
-    // A ping that could not be written gets no answer: the start goes on
-    // without waiting for one.
-    errno = 0;
-    const bool pinged =
-        appendToFile(networkFile("CHAT.TXT"), std::string(PingLine) + CRLF, AppendLock::None);
-    if (!pinged)
-        WriteLog("CheckServerAlive - could not write the ping to " + networkFile("CHAT.TXT") +
-                     " - " + std::strerror(errno ? errno : EIO),
-                 0);
-
-    cFileIO answer;
-    answer.init(networkFile("CHAT.TXT.OK"));
-    if (pinged && answer.waitUntilFileCanBeOpened(3)) {
-        gBoolServerAlive = true;
-        gBoolNetworkPathFound = true;
-        answer.closeFile();
-        removeFile(networkFile("CHAT.TXT.OK"));
-    } else {
-        gBoolServerAlive = false;
-    }
+    gBoolServerAlive = pingAndWaitForTheAnswer();
     letWindowEventsRun();
 
     std::string local = GetLocalDiaryFolder();
@@ -245,6 +266,11 @@ void CheckServerAlive()
 void SendKeepAlive()
 {
     if (glbClientsNetworkDatapath.empty()) return;
+    // While a presence check of another program of this user runs, its ping
+    // and its answer are left alone: the keep-alive comes again with a later
+    // poll.
+    FileLock check(networkFile("CHAT.TXT"), 0);
+    if (!check.locked()) return;
     removeFile(networkFile("CHAT.TXT.OK"));
     writeFileAtomic(networkFile("CHAT.TXT"), stampNow() + CRLF);
 }

@@ -27,9 +27,12 @@ extern bool gBoolServerAlive;       // the server answered the last presence che
 // settings it says so, starts the configuration program and ends the program.
 void InitialiseClient();
 // The presence check; its result is gBoolServerAlive. Also refreshes the local
-// copies of the user list and the shared pick lists.
+// copies of the user list and the shared pick lists. The checks of the
+// user's programs on this machine take turns: one waits for another that
+// runs (a few seconds at most).
 void CheckServerAlive();
-// Rewrites "CHAT.TXT" with the current time.
+// Rewrites "CHAT.TXT" with the current time; skipped while a presence check
+// of another program of the user runs, whose ping and answer it would take.
 void SendKeepAlive();
 std::string GetMyUserName();
 // The local diary data folder, always ending with '/'.
