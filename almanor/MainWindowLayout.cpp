@@ -1,5 +1,6 @@
 #include "almanor/MainWindowLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/TextConv.h"
@@ -172,7 +173,8 @@ void MainWindowLayout::ResizeGridColumns()
     const int columns = int(widths.size());
     if (columns > 2) {
         const double fixed = double(widths[0]) + double(widths[1]);
-        const double room = double(at(C::gridDays).width) - fixed - GridFreeWidth;
+        const double room =
+            double(at(C::gridDays).width) - fixed - std::max(GridFreeWidth, w_.gridBorders);
         const auto day = roundHalfEven(room / double(columns - 2));
         if (day >= 0)
             for (int i = 2; i < columns; ++i) widths[std::size_t(i)] = reported(int(day));

@@ -72,6 +72,10 @@ struct MainWindowDescription {
     int filesBorder = 0;
 
     std::vector<int> gridColWidths;
+    // What the grid's frame and its vertical scroll bar take of its width:
+    // the day columns leave it free, or the grid scrolls sideways at a
+    // click on a day and cuts its hours.
+    int gridBorders = 0;
     LastColumn diaryLastColumn;
     LastColumn tasksLastColumn;
 

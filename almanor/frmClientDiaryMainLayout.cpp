@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -149,6 +150,9 @@ MainWindowDescription frmClientDiaryMain::describeLayout(bool readSettings) cons
     d.filesBorder = pixelsToTwips(2 * lstFiles_->frameWidth());
     for (int i = 0; i < gridDays_->columnCount(); ++i)
         d.gridColWidths.push_back(colWidth(gridDays_, i));
+    d.gridBorders = pixelsToTwips(
+        2 * gridDays_->frameWidth() +
+        gridDays_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, gridDays_));
     d.diaryLastColumn = lastColumnOf(lstDiary_);
     d.tasksLastColumn = lastColumnOf(lstTasks_);
     d.calendarRows = MonthView1_->MonthRows();

@@ -1,10 +1,14 @@
 #include "foundation/WrappingButton.h"
 
+#include <QFontMetrics>
+#include <QHelpEvent>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTextLayout>
-#include <cmath>
+#include <QToolTip>
+
+#include "foundation/modControlHandling.h"
 
 namespace daybrook {
 
@@ -24,23 +28,68 @@ QString shownCaption(const QString& text)
     return shown;
 }
 
-// Lays the caption out in lines of the width, centred; gives their height.
-int layCaption(QTextLayout& layout, const QString& text, const QFont& font, int width)
+bool isSeparator(QChar c)
 {
-    layout.setText(shownCaption(text));
-    layout.setFont(font);
-    QTextOption option(Qt::AlignHCenter);
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    qreal y = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+}
+
+QString withoutEndBlanks(QString text)
+{
+    while (text.endsWith(QLatin1Char(' '))) text.chop(1);
+    return text;
+}
+
+// The pieces a line may end after: a word with its blank, a name with the
+// separators after it ("//" stays whole).
+QStringList captionPieces(const QString& shown)
+{
+    QStringList pieces;
+    QString piece;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        piece += shown[i];
+        const bool nextSeparator = i + 1 < shown.size() && isSeparator(shown[i + 1]);
+        if (shown[i] == QLatin1Char(' ') || (isSeparator(shown[i]) && !nextSeparator)) {
+            pieces << piece;
+            piece.clear();
+        }
     }
-    layout.endLayout();
-    return int(std::ceil(y));
+    if (!piece.isEmpty()) pieces << piece;
+    return pieces;
+}
+
+struct Caption {
+    QFont font;
+    QStringList lines;
+    bool elided = false;
+};
+
+// Lays the caption out in lines of the width.
+Caption layCaption(const QString& text, const QFont& font, int width)
+{
+    const QStringList pieces = captionPieces(shownCaption(text));
+    QStringList names;
+    for (const QString& piece : pieces) names << withoutEndBlanks(piece);
+    Caption caption;
+    caption.font = narrowedToFit(font, names, width, QFont::Condensed);
+    const QFontMetrics fm(caption.font);
+    QString line;
+    for (const QString& piece : pieces) {
+        const QString joined = line + piece;
+        if (!line.isEmpty() && fm.horizontalAdvance(withoutEndBlanks(joined)) > width) {
+            caption.lines << withoutEndBlanks(line);
+            line = piece;
+        } else {
+            line = joined;
+        }
+    }
+    if (!line.isEmpty()) caption.lines << withoutEndBlanks(line);
+    // Only a name alone on its line can still be too wide.
+    for (QString& l : caption.lines) {
+        if (fm.horizontalAdvance(l) <= width) continue;
+        l = fm.elidedText(l, Qt::ElideMiddle, width);
+        caption.elided = true;
+    }
+    return caption;
 }
 
 }  // namespace
@@ -54,8 +103,33 @@ WrappingButton::WrappingButton(const QString& text, QWidget* parent) : QPushButt
 
 int WrappingButton::heightForWidth(int width) const
 {
-    QTextLayout layout;
-    return layCaption(layout, text(), font(), width - 2 * CaptionMargin) + 2 * CaptionMargin;
+    const Caption caption = layCaption(text(), font(), width - 2 * CaptionMargin);
+    return int(caption.lines.size()) * QFontMetrics(caption.font).height() + 2 * CaptionMargin;
+}
+
+int WrappingButton::captionMargin() const
+{
+    return CaptionMargin;
+}
+
+QFont WrappingButton::captionFont() const
+{
+    return layCaption(text(), font(), width() - 2 * CaptionMargin).font;
+}
+
+bool WrappingButton::captionElided() const
+{
+    return layCaption(text(), font(), width() - 2 * CaptionMargin).elided;
+}
+
+bool WrappingButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && captionElided()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shownCaption(text()),
+                           this);
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 void WrappingButton::paintEvent(QPaintEvent*)
@@ -66,11 +140,18 @@ void WrappingButton::paintEvent(QPaintEvent*)
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
 
-    QTextLayout layout;
-    const int height = layCaption(layout, text(), font(), width() - 2 * CaptionMargin);
+    const int room = width() - 2 * CaptionMargin;
+    const Caption caption = layCaption(text(), font(), room);
+    const int lineHeight = QFontMetrics(caption.font).height();
+    painter.setFont(caption.font);
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    layout.draw(&painter, QPointF(CaptionMargin, (this->height() - height) / 2.0));
+    int y = (height() - int(caption.lines.size()) * lineHeight) / 2;
+    for (const QString& line : caption.lines) {
+        painter.drawText(QRect(CaptionMargin, y, room, lineHeight),
+                         Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, line);
+        y += lineHeight;
+    }
 }
 
 }  // namespace daybrook

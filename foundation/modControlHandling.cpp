@@ -3,10 +3,12 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -125,6 +127,36 @@ void widenToText(QWidget* control)
         if (!button->icon().isNull()) needs += button->iconSize().width() + 4;
     }
     if (needs > control->width()) control->resize(needs, control->height());
+}
+
+QFont narrowedToFit(QFont font, const QStringList& words, int room, int narrowest)
+{
+    const auto widest = [&words](const QFont& f) {
+        const QFontMetrics metrics(f);
+        int w = 0;
+        for (const QString& word : words) w = std::max(w, metrics.horizontalAdvance(word));
+        return w;
+    };
+    const int needs = widest(font);
+    if (room <= 0 || needs <= room) return font;
+    // The stretch that would fit were widths proportional, then narrower
+    // while the face's rounding still leaves a word too wide.
+    const int full = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
+    for (int stretch = std::max(full * room / needs, narrowest); stretch >= narrowest; --stretch) {
+        font.setStretch(stretch);
+        if (widest(font) <= room) break;
+    }
+    return font;
+}
+
+void setTextElided(QLabel* label, const QString& text)
+{
+    const QMargins m = label->contentsMargins();
+    const int room = label->width() - m.left() - m.right() - 2 * label->frameWidth() -
+                     std::max(label->indent(), 0);
+    const QString shown = QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, room);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
 }
 
 int GetGridRowFromY(QTableWidget* grid, int y)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 #include <cstdint>
 #include <string>
 
+class QLabel;
 class QWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -35,6 +37,15 @@ QFont dialogDesignFont();
 // A control drawn for a smaller font than the desktop's widens, from its
 // left edge, until its text shows whole; one wide enough stays as it is.
 void widenToText(QWidget* control);
+// Where a word may not be cut and the room is fixed: the font narrowed (a
+// condensed stretch of the same face, size and weight) until the widest of
+// the words fits the room, but no narrower than the stretch given (in
+// percent); the font as it is where the words fit.
+QFont narrowedToFit(QFont font, const QStringList& words, int room, int narrowest = 1);
+// A label whose width the window's design fixes shows a text too long for
+// it elided in its middle (a path keeps its start and its end), the whole
+// text then its tooltip.
+void setTextElided(QLabel* label, const QString& text);
 
 // The tag of a list-view item.
 constexpr int ListItemTagRole = 0x0100;  // Qt::UserRole

@@ -86,11 +86,18 @@ frmQuickAdd::frmQuickAdd(QWidget* parent)
 
     // Captions keep their place but take the width their text needs.
     for (QWidget* w : std::initializer_list<QWidget*>{lbl2, chkRemind, chkPrivate}) widenToText(w);
-    // The month's six weeks show whole: the calendar takes the height it
-    // needs, and the dialog grows with it.
-    dtPickDate->resize(dtPickDate->width(),
-                       std::max(dtPickDate->height(), dtPickDate->sizeHint().height()));
-    setFixedSize(width(),
+    // The month's six weeks and seven days show whole: the calendar takes
+    // the size it needs, what stands beside it moves right by what it grew,
+    // and the dialog grows with it.
+    const QSize needs = dtPickDate->sizeHint();
+    const int grown = std::max(0, needs.width() - dtPickDate->width());
+    dtPickDate->resize(dtPickDate->width() + grown, std::max(dtPickDate->height(), needs.height()));
+    for (QWidget* beside :
+         std::initializer_list<QWidget*>{dtTime, chkRemind, chkPrivate, cmdOK, cmdCancel, Label1_1,
+                                         lstType, Label1_0, lstLocation})
+        beside->move(beside->x() + grown, beside->y());
+    txtDetails->resize(txtDetails->width() + grown, txtDetails->height());
+    setFixedSize(width() + grown,
                  std::max(height(), dtPickDate->geometry().bottom() + 1 + twipsToPixels(120)));
 
     connect(cmdOK, &QPushButton::clicked, this, &frmQuickAdd::cmdOK_Click);

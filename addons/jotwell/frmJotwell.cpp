@@ -17,6 +17,7 @@
 #include "addons/jotwell/frmDiaryQuickEventEdit.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/Clock.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
@@ -165,6 +166,10 @@ void frmJotwell::buildControls()
     // A stored length has at most three digits; a reader turns more into 30.
     txtLength->setMaxLength(3);
     lbl[0] = label(area, "minutes", twipsRect(6120, 1170, 915, 195));
+    // It reaches past the window's edge at design: the word takes a
+    // narrower font where it would not end inside.
+    lbl[0]->setFont(
+        narrowedToFit(lbl[0]->font(), {lbl[0]->text()}, twipsToPixels(DesignWidth) - lbl[0]->x()));
     lbl[4] = label(area, "Details of Event", twipsRect(3330, 1440, 1455, 195));
     txtDetails = new QPlainTextEdit(area);
     txtDetails->setGeometry(twipsRect(3330, 1710, 3345, 1365));

@@ -35,14 +35,20 @@ constexpr int FirstYear = 1999;
 constexpr int StartWidth = 15300;
 constexpr int StartHeight = 10800;
 
-// The list's columns and their widths in twips. A heading wider than its
-// column is cut, as the list was designed.
+// The list's columns and their widths in twips. A column is never narrower
+// than its heading (leastWidth).
 const struct {
     const char* heading;
     int width;
 } Columns[] = {{"Date", 1440},      {"Day", 740},         {"Actual Hours Worked", 2440},
                {"Num Events", 840}, {"Total Time", 1440}, {"Time in hour format", 1440},
                {"Start ", 740},     {"Stop ", 740},       {"Time off (breaks)", 2440}};
+
+// A column's width as designed, or its heading's where that is wider.
+int leastWidth(const QTreeWidget* list, int column)
+{
+    return std::max(twipsToPixels(Columns[column].width), list->header()->sectionSizeHint(column));
+}
 
 // A button showing a picture above its caption; the caption's letter after
 // '&' presses it with Alt.
@@ -156,8 +162,7 @@ void frmTimesheet::buildControls()
     lvStat->setHeaderLabels(headings);
     // The last column keeps its width too; the list scrolls sideways.
     lvStat->header()->setStretchLastSection(false);
-    for (int i = 0; i < headings.size(); ++i)
-        lvStat->setColumnWidth(i, twipsToPixels(Columns[i].width));
+    for (int i = 0; i < headings.size(); ++i) lvStat->setColumnWidth(i, leastWidth(lvStat, i));
 
     const std::pair<QWidget*, const char*> names[] = {
         {cmdManual, "cmdManual"},   {cmdAbout, "cmdAbout"},  {cmdEnd, "cmdEnd"},
@@ -293,7 +298,7 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
     // of its letters' advances, each measured once for the list's font and
     // kept while the font stays (kerning only narrows a text). The list's own
     // sizing laid every cell out again. A column is never narrower than it
-    // was designed.
+    // was designed, nor than its heading.
     if (!letterWidths_ || letterWidths_->font != lvStat->font()) {
         letterWidths_ = std::make_unique<LetterWidths>();
         letterWidths_->font = lvStat->font();
@@ -323,7 +328,7 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
         return static_cast<int>(std::ceil(width));
     };
     std::vector<int> widths;
-    for (const auto& c : Columns) widths.push_back(twipsToPixels(c.width));
+    for (int c = 0; c < int(std::size(Columns)); ++c) widths.push_back(leastWidth(lvStat, c));
     for (const TimesheetRow& row : rows) {
         for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
             const int font = row.kind != TimesheetRowKind::Day && c == 2 ? 1 : 0;

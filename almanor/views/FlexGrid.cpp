@@ -346,22 +346,8 @@ void fitCellText(QTableWidget* grid, int row, int column)
     const int room = cellWidth - (grid->showGrid() ? 1 : 0) - 2 * margin;
     if (room <= 0) return;
     const QStringList words = item->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    QFont font = item->font();
-    const auto widest = [&words](const QFont& f) {
-        const QFontMetrics metrics(f);
-        int w = 0;
-        for (const QString& word : words) w = std::max(w, metrics.horizontalAdvance(word));
-        return w;
-    };
-    const int needs = widest(font);
-    if (needs <= room) return;
-    // The stretch that would fit were widths proportional, then narrower
-    // while the face's rounding still leaves a word too wide.
-    const int full = font.stretch() > 0 ? font.stretch() : int(QFont::Unstretched);
-    for (int stretch = std::max(full * room / needs, 1); stretch >= 1; --stretch) {
-        font.setStretch(stretch);
-        if (widest(font) <= room) break;
-    }
+    const QFont font = narrowedToFit(item->font(), words, room);
+    if (font == item->font()) return;
     item->setFont(font);
 }
 

@@ -69,7 +69,8 @@ frmAboutUtil::frmAboutUtil(QWidget* parent) : QWidget(parent, Qt::Window)
 void frmAboutUtil::Form_Load()
 {
     lbl->setText(toDisplay(rawmillVersionLine()));
-    lblDataPath->setText(toDisplay("Datapath = " + glbDiaryDatapath));
+    // A long path shows its start and its end, and whole as the tooltip.
+    setTextElided(lblDataPath, toDisplay("Datapath = " + glbDiaryDatapath));
 }
 
 void frmAboutUtil::cmdCheckDataFiles_Click()

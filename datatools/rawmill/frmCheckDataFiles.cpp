@@ -194,7 +194,7 @@ void frmCheckDataFiles::showRecordsOf(const std::string& path)
     // file: nothing may be deleted.
     displayedFile_.clear();
     cmdDeleteCheckedRecords->setEnabled(false);
-    lblRecords->setText(toDisplay("Displaying contents of " + path));
+    setTextElided(lblRecords, toDisplay("Displaying contents of " + path));
     repaintNow();
     lstRecordSummary->clear();
     ShowStatsForDataFile(path, lstStats);

@@ -259,6 +259,17 @@ TEST(MainWindowLayoutTest, DayColumnsShareTheGridWidth)
         EXPECT_EQ(layout.places().gridColWidths, r.expected);
         EXPECT_EQ(layout.places().diaryLastColumn.width, r.lastListColumn);
     }
+
+    // A grid whose frame and vertical scroll bar take more than that leaves
+    // them their room, so that it never scrolls sideways.
+    MainWindowDescription d = window(12000, 9000);
+    d[C::gridDays].width = 9000;
+    d.gridColWidths = {600, 900, 1, 1, 1, 1, 1, 1, 1};
+    d.gridBorders = 255;
+    MainWindowLayout layout(d);
+    layout.ResizeGridColumns();
+    EXPECT_EQ(layout.places().gridColWidths,
+              (std::vector<int>{600, 900, 1035, 1035, 1035, 1035, 1035, 1035, 1035}));
 }
 
 TEST(MainWindowLayoutTest, FitCalendarToWidth)

@@ -341,34 +341,48 @@ TEST_F(MenusITest, HelpThatTheDesktopCannotOpenSaysSoAndAnOpenerThatHandsOverRun
     const std::string bin = path("bin");
     QDir().mkpath(QString::fromStdString(bin));
     const QByteArray oldPath = qgetenv("PATH");
+    const std::string stop = path("stop");
     struct PathBack {
         QByteArray path;
+        std::string stop;
         ~PathBack()
         {
             qputenv("PATH", path);
             setWindowsShownCheck(nullptr);
+            writeFile(stop, "");  // no viewer runs on
         }
-    } pathBack{oldPath};
+    } pathBack{oldPath, stop};
     qputenv("PATH", QByteArray::fromStdString(bin + ":") + oldPath);
     installWindowWaits();
     setDesktopOpen(std::make_shared<QtDesktopOpen>());
-    const auto opener = [&](const std::string& script) {
-        writeFile(bin + "/xdg-open", "#!/bin/sh\n" + script);
-        ::chmod((bin + "/xdg-open").c_str(), 0755);
+    const auto script = [&](const std::string& name, const std::string& body) {
+        writeFile(bin + "/" + name, "#!/bin/sh\n" + body);
+        ::chmod((bin + "/" + name).c_str(), 0755);
     };
+    const std::string failed = "desktop open: xdg-open could not open '" + page + "' - exit code 3";
 
-    // It finds no program for the page.
-    opener("exit 3\n");
-    w.menuItem("mnuHelpContents")->trigger();
-    ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text, "No association for file extension");
-    EXPECT_NE(logText().find("Failed to ShellExecute '" + page + "'"), std::string::npos);
+    // It finds no program for the page: at once, and after looking for
+    // longer than a quiet machine takes, as a busy one does.
+    for (const char* looking : {"", "sleep 3\n"}) {
+        SCOPED_TRACE(looking);
+        writeFile(programLogPath(), "");
+        prompt->clearRecords();
+        script("xdg-open", std::string(looking) + "exit 3\n");
+        w.menuItem("mnuHelpContents")->trigger();
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].text, "No association for file extension");
+        EXPECT_NE(logText().find("Failed to ShellExecute '" + page + "'"), std::string::npos);
+        EXPECT_NE(logText().find(failed + "\r\n"), std::string::npos);
+    }
 
-    // It runs the browser itself and ends only with it: nothing to say, and
-    // it is neither killed nor waited for.
+    // It runs a viewer itself and ends only with it: nothing to say, and it
+    // is neither killed nor waited for; when it then ends with a failure
+    // (the viewer failed, and nothing else was found), the log says so.
     prompt->clearRecords();
+    writeFile(programLogPath(), "");
     const std::string seen = path("seen.txt");
-    opener("echo \"$$ $1\" > '" + seen + "'\npwd >> '" + seen + "'\nexec sleep 30\n");
+    script("viewer", "while [ ! -e '" + stop + "' ]; do sleep 0.05; done\n");
+    script("xdg-open", "echo \"$$ $1\" > '" + seen + "'\npwd >> '" + seen + "'\nviewer\nexit 3\n");
     w.menuItem("mnuHelpContents")->trigger();
     EXPECT_TRUE(prompt->records().empty());
     const std::string seenText = readFile(seen);
@@ -376,16 +390,23 @@ TEST_F(MenusITest, HelpThatTheDesktopCannotOpenSaysSoAndAnOpenerThatHandsOverRun
     ASSERT_GE(lines.size(), 2u);
     const pid_t pid = std::stoi(std::string(lines[0]));
     ASSERT_GT(pid, 0);
-    struct EndOpener {
-        pid_t pid;
-        ~EndOpener() { ::kill(pid, SIGTERM); }
-    } endOpener{pid};
     EXPECT_EQ(lines[0], std::to_string(pid) + " " + page);
     EXPECT_EQ(lines[1], homeFolder());
     const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     const std::size_t state = stat.rfind(')');
     ASSERT_NE(state, std::string::npos);
     EXPECT_NE(stat.substr(state + 2, 1), "Z") << "it ended";
+    EXPECT_EQ(logText().find("desktop open:"), std::string::npos);
+
+    writeFile(stop, "");
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return logText().find(failed + ", after it had been left to run") != std::string::npos;
+        },
+        10000))
+        << logText();
+    EXPECT_TRUE(waitFor([&] { return ::kill(pid, 0) != 0 && errno == ESRCH; }, 10000))
+        << "its end is collected";
 }
 
 TEST_F(MenusITest, ExitLogsSavesThePlaceAndEndsTheProgram)

@@ -1,5 +1,6 @@
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -86,6 +87,24 @@ TEST_F(ControlHandlingTest, WordWrapCutsIntoPiecesOfTheWidth)
         EXPECT_EQ(sink.lines(), c.expected) << c.text.size() << " bytes, width " << c.width;
     }
     EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(ControlHandlingTest, AFixedLabelShowsALongTextElidedAndWholeAsItsTooltip)
+{
+    QLabel label;
+    label.resize(200, 20);
+    const QString path = "Datapath = /home/someone/projects/daybrook/build/demo/data/";
+    ASSERT_GT(QFontMetrics(label.font()).horizontalAdvance(path), 200);
+    setTextElided(&label, path);
+    EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(label.text()), 200);
+    EXPECT_TRUE(label.text().startsWith("Datapath = /")) << label.text().toStdString();
+    EXPECT_TRUE(label.text().endsWith("data/")) << label.text().toStdString();
+    EXPECT_EQ(label.toolTip(), path);
+
+    // A text that fits shows as it is, with no tooltip left from before.
+    setTextElided(&label, "Datapath = /data/");
+    EXPECT_EQ(label.text(), "Datapath = /data/");
+    EXPECT_EQ(label.toolTip(), "");
 }
 
 TEST_F(ControlHandlingTest, PrinterRefusalIsShownAndEarlierLinesStay)

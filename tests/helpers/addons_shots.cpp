@@ -2,8 +2,9 @@
 // default quick events and one picked, its quick-event dialog on a quick
 // event, and the list editor on the list of actions, written as PNGs into
 // the output folder (jotwell-main.png, jotwell-quick-event.png,
-// jotwell-edit-list.png); Talliant's window with a month of usage events
-// built (talliant-timesheet.png). Not installed.
+// jotwell-edit-list.png); Talliant's window as it opens and with a month of
+// usage events built (talliant-opened.png, talliant-timesheet.png). Not
+// installed.
 //   QT_QPA_PLATFORM=offscreen addons_shots <output folder>
 #include <QApplication>
 #include <QDir>
@@ -109,10 +110,15 @@ int main(int argc, char** argv)
         !writeFileAtomic(joinPath(data, "D202403.dat"), usageMonth()))
         return 2;
     glbDataPath = data;
+    // Its list's headings show whole as it opens and once a month is built.
     frmTimesheet timesheet;
     timesheet.move(0, 0);
+    timesheet.show();
+    ok = shots::headingsWhole(&timesheet, out + "/talliant-opened.png") && ok;
+    ok = shoot(timesheet, out, "talliant-opened.png") && ok;
     timesheet.cmdManual_Click();
     timesheet.lvStat->scrollToItem(timesheet.lvStat->topLevelItem(12));
+    ok = shots::headingsWhole(&timesheet, out + "/talliant-timesheet.png") && ok;
     ok = shoot(timesheet, out, "talliant-timesheet.png") && ok;
     return ok ? 0 : 1;
 }

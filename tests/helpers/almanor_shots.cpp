@@ -482,6 +482,26 @@ bool shootEverydayMenus(frmClientDiaryMain& window, const QString& out)
 
 }  // namespace
 
+// The day's grid after a click on a cell of its day, as the mouse gives it:
+// the hours beside it show whole.
+bool shootDayGridClick(frmClientDiaryMain& window, const QString& out)
+{
+    window.MonthView1()->setValue(Now.date());
+    // Lower than its slots: the grid shows its vertical scroll bar.
+    window.resize(twipsToPixels(15000), twipsToPixels(5000));
+    choose(window, 0, 0);
+    QApplication::processEvents();
+    QTableWidget* grid = window.gridDays();
+    const QPoint at = grid->visualRect(grid->model()->index(5, 2)).center();
+    mouse(grid->viewport(), QEvent::MouseButtonPress, at);
+    mouse(grid->viewport(), QEvent::MouseButtonRelease, at);
+    const QString file = out + "/day-grid-click.png";
+    const bool ok = daybrook::shots::headingsWhole(grid, file) & shoot(window, file);
+    window.resize(twipsToPixels(15000), twipsToPixels(10500));
+    QApplication::processEvents();
+    return ok;
+}
+
 // The lists and the calendar under the mouse: an event row clicked in the
 // day's list, the Tasks pop-up of a click below the last task (its task
 // items greyed), and the status line while an event is dragged over a day
@@ -602,6 +622,7 @@ int main(int argc, char** argv)
     ok = shootGridMouse(window, out) && ok;
     ok = shootPrinting(window, out) && ok;
     ok = shootEventMultiple(out) && ok;
+    ok = shootDayGridClick(window, out) && ok;
     ok = shootListsMouse(window, out) && ok;
     ok = shootMenusII(window, out) && ok;
     ok = shootEverydayMenus(window, out) && ok;

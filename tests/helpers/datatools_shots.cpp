@@ -98,10 +98,11 @@ int main(int argc, char** argv)
 
     setProgramName("rawmill");
     // The data folder's path shows in a caption, whose width must not hang
-    // on the letters of a random folder name: a folder of a fixed name.
+    // on the letters of a random folder name: a folder of a fixed name, as
+    // deep as a demo's in a clone of the sources.
     const QString dataRoot = QDir::tempPath() + "/dbshots";
     QDir(dataRoot).removeRecursively();
-    glbDiaryDatapath = dataRoot.toStdString() + "/data/";
+    glbDiaryDatapath = dataRoot.toStdString() + "/home/jsmith/src/daybrook/build/demo/data/";
     QDir().mkpath(QString::fromStdString(glbDiaryDatapath));
     const std::string month = glbDiaryDatapath + "D202403.dat";
     if (!writeFileAtomic(glbDiaryDatapath + "D202402.dat", "\r\n") ||

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <vector>
@@ -61,7 +62,7 @@ TEST_F(QuickAddTest, OpensAsANoteForNowAndEnterAddsIt)
     EXPECT_TRUE(dlg.lstLocation->selectedItems().isEmpty());
     EXPECT_FALSE(dlg.chkRemind->isChecked());
     EXPECT_EQ(dlg.dtTime->time().toString("hhmm").toStdString(), "0905");
-    EXPECT_EQ(dlg.width(), 5655 / 15);
+    EXPECT_GE(dlg.width(), 5655 / 15);
 
     dlg.txtDetails->setPlainText("Ring the printers");
     press(dlg.txtDetails, Qt::Key_Return, Qt::ShiftModifier);
@@ -76,6 +77,29 @@ TEST_F(QuickAddTest, OpensAsANoteForNowAndEnterAddsIt)
     EXPECT_EQ(a.location, "");
     EXPECT_EQ(a.isPrivate, 0);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+// Each day of the week can be picked: the calendar shows all seven columns
+// whole, and what stands beside it stays clear of it and inside the dialog.
+TEST_F(QuickAddTest, TheCalendarShowsEveryDayOfTheWeek)
+{
+    frmQuickAdd dlg;
+    dlg.show();
+    QApplication::processEvents();
+    const auto* days = dlg.dtPickDate->findChild<QTableView*>("qt_calendar_calendarview");
+    ASSERT_NE(days, nullptr);
+    ASSERT_EQ(days->model()->columnCount(), 7);
+    for (int c = 0; c < 7; ++c) {
+        const QRect cell = days->visualRect(days->model()->index(1, c));
+        EXPECT_TRUE(days->viewport()->rect().contains(cell)) << "day column " << c;
+    }
+    const int calendarRight = dlg.dtPickDate->geometry().right();
+    for (const QWidget* beside :
+         std::initializer_list<const QWidget*>{dlg.dtTime, dlg.chkRemind, dlg.chkPrivate, dlg.cmdOK,
+                                               dlg.cmdCancel, dlg.lstType, dlg.lstLocation}) {
+        EXPECT_GT(beside->x(), calendarRight) << beside->metaObject()->className();
+        EXPECT_LE(beside->geometry().right(), dlg.width()) << beside->metaObject()->className();
+    }
 }
 
 TEST_F(QuickAddTest, AReferenceFileLeavesNothingSelected)

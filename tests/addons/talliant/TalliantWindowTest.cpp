@@ -81,16 +81,19 @@ TEST_F(TalliantWindowTest, LoadShowsItsControlsAndNamesTheReportForThisMonth)
 
 // Each column at its designed width, whatever its heading needs, the last
 // one too when the window is wider than the columns.
-TEST_F(TalliantWindowTest, TheColumnsStandAtTheirDesignedWidths)
+// Each column stands at its designed width, or at its heading's where that
+// is wider ("Num Events", "Time in hour format"), so that no heading is cut.
+TEST_F(TalliantWindowTest, TheColumnsStandAtTheirDesignedWidthsOrTheirHeadings)
 {
     frmTimesheet form;
     form.show();
     form.resize(1400, 600);
     const int twips[] = {1440, 740, 2440, 840, 1440, 1440, 740, 740, 2440};
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(form.lvStat->columnWidth(i), twipsToPixels(twips[i]))
+        EXPECT_EQ(form.lvStat->columnWidth(i),
+                  std::max(twipsToPixels(twips[i]), form.lvStat->header()->sectionSizeHint(i)))
             << form.lvStat->headerItem()->text(i).toStdString();
-    EXPECT_GT(form.lvStat->header()->sectionSizeHint(3), form.lvStat->columnWidth(3));
+    EXPECT_GT(form.lvStat->columnWidth(3), twipsToPixels(840));
 }
 
 TEST_F(TalliantWindowTest, TheReportHoldsEveryRowAndReplacesAnOlderOne)
