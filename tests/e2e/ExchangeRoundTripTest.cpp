@@ -283,8 +283,8 @@ TEST_F(ExchangeRoundTripTest, BookingsAndCancellationsReachOnlyTheRightMeetings)
 TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotTaken)
 {
     // The server holds its answers back longer than any of the short waits
-    // below can last, however late a busy machine ends them.
-    const int delayMs = 8000;
+    // below can last.
+    const int delayMs = 4000;
     startServer(delayMs);
     actAs("alice");
     gBoolNetworkPathFound = gBoolServerAlive = true;  // as the toolbar's "network" command sets
@@ -295,12 +295,13 @@ TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotT
                              "\r\n");
     writeFile(marker(), "changed\r\n");
 
-    // A receipt wait of 1 second gives up within 2.
+    // A receipt wait of 1 second gives up within 2, and always before the
+    // default wait of 3 could.
     QElapsedTimer t;
     t.start();
     UpdateServerWithChangedFiles(data);
     EXPECT_GE(t.elapsed(), 900);
-    EXPECT_LE(t.elapsed(), 2000 + LateMs);
+    EXPECT_LT(t.elapsed(), 3000);
     EXPECT_TRUE(fileExists(marker()));
     EXPECT_FALSE(gBoolServerAlive);
 
@@ -309,11 +310,11 @@ TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotT
     ASSERT_TRUE(
         waitFor([&] { return fileExists(folderOf("alice") + "SERVER.FIN"); }, delayMs + 10000));
     gBoolServerAlive = true;
-    exchangeWaits().receiptSeconds = 12;
+    exchangeWaits().receiptSeconds = 8;
     t.restart();
     UpdateServerWithChangedFiles(data);
     EXPECT_GE(t.elapsed(), delayMs - 500);
-    EXPECT_LE(t.elapsed(), 13000 + LateMs);
+    EXPECT_LT(t.elapsed(), 8000);  // ended by the receipt, not by the wait
     EXPECT_FALSE(fileExists(marker()));
     EXPECT_TRUE(gBoolServerAlive);
 
@@ -321,8 +322,8 @@ TEST_F(ExchangeRoundTripTest, ALateServerMeetsTheTimeOutsAndItsLateReceiptIsNotT
     t.restart();
     EXPECT_EQ(ClientDiaryRequest("", "alice, ", "20000101", "20000131"), "");
     EXPECT_GE(t.elapsed(), 1900);
-    EXPECT_LE(t.elapsed(), 3000 + LateMs);
-    exchangeWaits().searchSeconds = 12;
+    EXPECT_LT(t.elapsed(), delayMs);  // before the server could answer
+    exchangeWaits().searchSeconds = 5;
     const std::string answer = ClientDiaryRequest("", "alice, ", "20000101", "20000131");
     EXPECT_EQ(answer.rfind(";Results for user.alice", 0), 0u) << answer;
 }

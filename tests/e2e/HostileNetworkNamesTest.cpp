@@ -229,9 +229,12 @@ TEST_F(HostileNetworkNames, NoWriterWaitsWritesOutsideOrCountsItDoneAndTheNameIs
         gBoolServerAlive = true;
         attempt("CHAT.TXT", [] { CheckServerAlive(); });
         EXPECT_FALSE(gBoolServerAlive);
-        EXPECT_NE(readFile(programLogPath())
-                      .find("CheckServerAlive - could not write the ping to " + mine + "CHAT.TXT"),
+        const std::string log = readFile(programLogPath());
+        EXPECT_NE(log.find("CheckServerAlive - could not write the ping to " + mine + "CHAT.TXT"),
                   std::string::npos);
+        // Nor did it wait for an answer, which would log its time-out:
+        // attempt()'s room for a busy machine is longer than that wait.
+        EXPECT_EQ(log.find("for file " + mine + "CHAT.TXT.OK"), std::string::npos) << log;
         if (!expectSetAside("CHAT.TXT", type)) return;
         polling.start();
         CheckServerAlive();

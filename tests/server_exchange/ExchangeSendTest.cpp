@@ -299,9 +299,10 @@ TEST_F(ExchangeSendTest, NoReceiptKeepsTheMarkerAndAStaleReceiptNeverCounts)
     UpdateServerWithChangedFiles(data);
     const qint64 waited = t.elapsed();
     EXPECT_TRUE(ticked);
-    // The receipt's wait of 1 second ends within 2.
+    // The receipt's wait of 1 second ends within 2, and always before the
+    // default wait of 3 could.
     EXPECT_GE(waited, 900);
-    EXPECT_LE(waited, 2000 + LateMs);
+    EXPECT_LT(waited, 3000);
     EXPECT_TRUE(fileExists(alice + "_4CLIENT.MESSAGE"));
 
     EXPECT_TRUE(fileExists(marker("D200001.dat")));
