@@ -64,7 +64,7 @@ inline constexpr const char* MessageOkLine = "Finished writing request to server
 void letWindowEventsRun();
 std::string stampNow();
 std::string withTrailingSlash(std::string folder);
-// A file of the network folder: the folder text directly followed by the name.
+// A file of the network folder, joined to it by exactly one separator.
 std::string networkFile(const std::string& name);
 // Deletes a file; a file that is not there is no failure. False (and one
 // log line) when it stays.
