@@ -141,6 +141,7 @@ private:
     struct Unmarked {
         std::string stamp;         // size and modification time last seen
         std::int64_t sinceMs = 0;  // unchanged since, on the monotonic clock
+        bool said = false;         // its take was logged
     };
     // The hidden state of a run, in one object.
     struct State {

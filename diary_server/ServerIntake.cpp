@@ -130,16 +130,17 @@ void DiaryServer::serve(const std::string& user)
     // A request file that a crash left without its marker would keep the
     // name from every later one of the user: once it has stood unchanged
     // long enough it is taken as if it were marked.
-    std::map<std::string, Unmarked>& unmarked = state_.unmarked[user];
-    std::erase_if(unmarked, [&](const auto& u) {
-        return findName(names, u.first) != u.first || !findName(names, u.first + ".OK").empty();
-    });
+    if (const auto seen = state_.unmarked.find(user); seen != state_.unmarked.end()) {
+        std::erase_if(seen->second, [&](const auto& u) {
+            return findName(names, u.first) != u.first || !findName(names, u.first + ".OK").empty();
+        });
+        if (seen->second.empty()) state_.unmarked.erase(seen);
+    }
     for (const std::string& n : names) {
         const Kind kind = kindOf(n);
         if (!claimedByCreate(kind) || !findName(names, n + ".OK").empty()) continue;
         if (unmarkedLongEnough(user, n)) taken.push_back({kind, n + ".OK", n});
     }
-    if (unmarked.empty()) state_.unmarked.erase(user);
     std::stable_sort(taken.begin(), taken.end(),
                      [](const Taken& a, const Taken& b) { return a.kind < b.kind; });
     for (const Taken& t : taken) {
@@ -156,16 +157,19 @@ bool DiaryServer::unmarkedLongEnough(const std::string& user, const std::string&
     if (!f.exists) return false;
     const std::int64_t now = monotonic_.elapsed();
     Unmarked& seen = state_.unmarked[user][name];
-    if (seen.stamp != f.stamp) seen = {f.stamp, now};
+    if (seen.stamp != f.stamp) seen = {f.stamp, now, false};
     const std::int64_t stood = now - seen.sinceMs;
     if (stood < unmarkedMs) {
         // Looked at again at the poll interval, changed or not.
         state_.pending.insert(user);
         return false;
     }
-    log(user + ": " + name + " stood " + std::to_string(stood / 1000) +
-        " s without its marker, taken as if marked");
-    state_.unmarked[user].erase(name);
+    // Said once: a take put off (one of its kind still waits in the store)
+    // is tried again at the next poll. The entry goes with the file.
+    if (!seen.said)
+        log(user + ": " + name + " stood " + std::to_string(stood / 1000) +
+            " s without its marker, taken as if marked");
+    seen.said = true;
     return true;
 }
 
@@ -202,9 +206,10 @@ std::string DiaryServer::claim(const std::string& user, const std::string& name,
             if (old != name && equalsNoCase(old, name)) removeFile(joinPath(folder, old));
     }
     const std::string to = joinPath(folder, name);
-    // Clients write these files whole under another name and rename them in,
-    // so nothing is written into a file once it is here. (Bookings, which
-    // older clients append to, are taken by takeBookings.)
+    // Clients write these files whole before their marker (under another
+    // name and renamed in, or at the name they claimed by an exclusive
+    // create), so nothing is written into a file once it is here. (Bookings,
+    // which older clients append to, are taken by takeBookings.)
     if (renameFile(from, to)) {
         state_.claimedThisRun.insert(to);
         state_.progress.erase(to);
