@@ -95,6 +95,14 @@ public:
     // it, unseen by any lock of this one; what it adds meanwhile is passed on.
     int settleMs = 1000;
 
+    // How long ADD.TXT, message.txt or _CHANGE_REQUEST.TXT must stand without
+    // its ".OK" and unchanged before it is taken as if marked. A client
+    // writes the file whole at once and its marker right after, so only a
+    // crash between the two steps (the client's, or the server's own between
+    // clearing a marker and taking the file) leaves one standing; left there
+    // it would keep the name from every later hand-over of the user.
+    int unmarkedMs = 60000;
+
 private:
     enum class Kind { Diary, ChangeRequest, Message, Booking, Search, Unknown };
     // What became of a claimed file: worked off, kept for the next poll, or
@@ -129,6 +137,12 @@ private:
         std::string stamp;          // size and modification time last seen
         std::int64_t sinceMs = 0;   // unchanged since, on the monotonic clock
     };
+    // A request file seen standing without its marker.
+    struct Unmarked {
+        std::string stamp;         // size and modification time last seen
+        std::int64_t sinceMs = 0;  // unchanged since, on the monotonic clock
+        bool said = false;         // its take was logged
+    };
     // The hidden state of a run, in one object.
     struct State {
         std::vector<std::string> users;
@@ -154,6 +168,7 @@ private:
         std::set<std::string> claimedThisRun;
         std::map<std::string, Progress> progress;                         // by claimed path
         std::map<std::string, std::vector<TakenBookings>> takenBookings;  // by user
+        std::map<std::string, std::map<std::string, Unmarked>> unmarked;  // by user, name
         std::uint64_t takenCount = 0;
         // Buffers of the searches, kept from one search to the next so that
         // an answer is built in memory already at hand.
@@ -194,6 +209,9 @@ private:
     void takeClaimed(const std::string& user, const std::string& okName, const std::string& name,
                      Kind kind);
     void takeBookings(const std::string& user, const std::string& okName);
+    bool unmarkedLongEnough(const std::string& user, const std::string& name);
+    std::string wholeLines(const std::string& user, const std::string& name,
+                           const std::string& claimed, const std::string& bytes);
     void findTakenBookings(const std::string& user);
     bool passOnTaken(const std::string& user, TakenBookings& taken, bool settled);
     void settleTakenBookings(const std::string& user);
@@ -219,6 +237,9 @@ private:
                        Durability durability = Durability::Synced);
 
     static Kind kindOf(const std::string& name);
+    // The request files that two machines of one user may hand over into the
+    // same name, each claiming the name by an exclusive create.
+    static bool claimedByCreate(Kind kind);
 
     std::string root_;
     LogSink log_;

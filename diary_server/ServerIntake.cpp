@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <string_view>
 
 #include "diary_server/DiaryServer.h"
@@ -61,6 +62,13 @@ bool readTakenName(const std::string& name, std::string& seq, std::uint64_t& han
     return true;
 }
 
+// The length of the whole lines at the start of bytes: up to the last line end.
+std::size_t wholeLinesLength(std::string_view bytes)
+{
+    const auto end = bytes.rfind('\n');
+    return end == std::string_view::npos ? 0 : end + 1;
+}
+
 std::uint64_t capOf(bool diary)
 {
     return diary ? MonthFileCap : RequestFileCap;
@@ -79,6 +87,11 @@ std::string whyNotRead(ReadStatus status)
 }
 
 }  // namespace
+
+bool DiaryServer::claimedByCreate(Kind kind)
+{
+    return kind == Kind::Booking || kind == Kind::Message || kind == Kind::ChangeRequest;
+}
 
 DiaryServer::Kind DiaryServer::kindOf(const std::string& name)
 {
@@ -114,6 +127,20 @@ void DiaryServer::serve(const std::string& user)
         if (kind == Kind::Unknown) continue;
         taken.push_back({kind, n, findName(names, base)});
     }
+    // A request file that a crash left without its marker would keep the
+    // name from every later one of the user: once it has stood unchanged
+    // long enough it is taken as if it were marked.
+    if (const auto seen = state_.unmarked.find(user); seen != state_.unmarked.end()) {
+        std::erase_if(seen->second, [&](const auto& u) {
+            return findName(names, u.first) != u.first || !findName(names, u.first + ".OK").empty();
+        });
+        if (seen->second.empty()) state_.unmarked.erase(seen);
+    }
+    for (const std::string& n : names) {
+        const Kind kind = kindOf(n);
+        if (!claimedByCreate(kind) || !findName(names, n + ".OK").empty()) continue;
+        if (unmarkedLongEnough(user, n)) taken.push_back({kind, n + ".OK", n});
+    }
     std::stable_sort(taken.begin(), taken.end(),
                      [](const Taken& a, const Taken& b) { return a.kind < b.kind; });
     for (const Taken& t : taken) {
@@ -122,6 +149,28 @@ void DiaryServer::serve(const std::string& user)
         else
             takeClaimed(user, t.okName, t.name, t.kind);
     }
+}
+
+bool DiaryServer::unmarkedLongEnough(const std::string& user, const std::string& name)
+{
+    const FileFacts& f = factsNow(user, name);
+    if (!f.exists) return false;
+    const std::int64_t now = monotonic_.elapsed();
+    Unmarked& seen = state_.unmarked[user][name];
+    if (seen.stamp != f.stamp) seen = {f.stamp, now, false};
+    const std::int64_t stood = now - seen.sinceMs;
+    if (stood < unmarkedMs) {
+        // Looked at again at the poll interval, changed or not.
+        state_.pending.insert(user);
+        return false;
+    }
+    // Said once: a take put off (one of its kind still waits in the store)
+    // is tried again at the next poll. The entry goes with the file.
+    if (!seen.said)
+        log(user + ": " + name + " stood " + std::to_string(stood / 1000) +
+            " s without its marker, taken as if marked");
+    seen.said = true;
+    return true;
 }
 
 void DiaryServer::retryClaimed(const std::string& user)
@@ -157,9 +206,10 @@ std::string DiaryServer::claim(const std::string& user, const std::string& name,
             if (old != name && equalsNoCase(old, name)) removeFile(joinPath(folder, old));
     }
     const std::string to = joinPath(folder, name);
-    // Clients write these files whole under another name and rename them in,
-    // so nothing is written into a file once it is here. (Bookings, which
-    // older clients append to, are taken by takeBookings.)
+    // Clients write these files whole before their marker (under another
+    // name and renamed in, or at the name they claimed by an exclusive
+    // create), so nothing is written into a file once it is here. (Bookings,
+    // which older clients append to, are taken by takeBookings.)
     if (renameFile(from, to)) {
         state_.claimedThisRun.insert(to);
         state_.progress.erase(to);
@@ -284,23 +334,34 @@ bool DiaryServer::passOnTaken(const std::string& user, TakenBookings& taken, boo
     if (!f.exists || static_cast<std::uint64_t>(f.size) <= taken.handled) return true;
     std::uint64_t offset = taken.handled;
     const CappedRead read = readFileFrom(taken.path, offset, RequestFileCap);
-    std::string bytes = read.bytes;
     if (read.status == ReadStatus::TooBig) {
-        log(user + ": ADD.TXT taken grew by more than " + std::to_string(RequestFileCap) +
-            " bytes at once, skipped");
-        bytes.clear();
-    } else if (!read.ok()) {
+        // Only a damaged or hostile file grows so much at once. What it held
+        // before was passed on; the file is kept for a look, as it came.
+        const std::string aside =
+            setFileAside(taken.path, joinPath(folderOf(taken.path), "ADD.TXT"));
+        const std::string grew = user + ": ADD.TXT taken grew by more than " +
+                                 std::to_string(RequestFileCap) + " bytes at once, ";
+        if (aside.empty()) {
+            logOnce("aside:" + taken.path, grew + "and cannot be set aside");
+            return false;
+        }
+        log(grew + "set aside as " + fileNameOf(aside));
+        return true;
+    }
+    if (!read.ok()) {
         logOnce("read:" + taken.path, user + ": cannot read " + fileNameOf(taken.path));
         return false;
-    } else if (!settled) {
-        const auto end = bytes.rfind('\n');
-        bytes.resize(end == std::string::npos ? 0 : end + 1);
-        if (bytes.empty()) return false;
     }
-    const std::uint64_t handled =
-        read.status == ReadStatus::TooBig ? offset : taken.handled + bytes.size();
+    // A last line not ended is still being written; once the file has
+    // settled it is a line a crash cut off, and no request.
+    std::string bytes = read.bytes;
+    bytes.resize(wholeLinesLength(bytes));
+    if (!settled && bytes.empty()) return false;
+    if (settled && bytes.size() < read.bytes.size())
+        log(user + ": ADD.TXT taken ends in a line cut off (" +
+            std::to_string(read.bytes.size() - bytes.size()) + " bytes), not passed on");
+    const std::uint64_t handled = taken.handled + (settled ? read.bytes.size() : bytes.size());
     if (!bytes.empty()) {
-        if (bytes.back() != '\n') bytes += CRLF;
         const std::string folder = joinPath(joinPath(storeFolder(), "incoming"), user);
         const std::string claimed = joinPath(folder, "ADD.TXT");
         if (!makeFolder(folder) || !appendToFile(claimed, bytes)) {
@@ -388,11 +449,11 @@ DiaryServer::Outcome DiaryServer::work(const std::string& user, const std::strin
                        : Outcome::Retry;
         }
         case Kind::ChangeRequest:
-            return passOnChanges(user, claimed, read.bytes);
+            return passOnChanges(user, claimed, wholeLines(user, name, claimed, read.bytes));
         case Kind::Message:
-            return passOnMessage(user, claimed, read.bytes);
+            return passOnMessage(user, claimed, wholeLines(user, name, claimed, read.bytes));
         case Kind::Booking:
-            return passOnBookings(user, claimed, read.bytes);
+            return passOnBookings(user, claimed, wholeLines(user, name, claimed, read.bytes));
         case Kind::Search:
             if (!recovering) return answerSearch(user, read.bytes);
             log(user + ": search request of an earlier run dropped");
@@ -401,6 +462,18 @@ DiaryServer::Outcome DiaryServer::work(const std::string& user, const std::strin
             break;
     }
     return Outcome::Done;
+}
+
+// A request file is written whole before its marker; a last line not ended
+// is one a crash cut off (in a file taken without its marker), not a request.
+std::string DiaryServer::wholeLines(const std::string& user, const std::string& name,
+                                    const std::string& claimed, const std::string& bytes)
+{
+    const std::size_t whole = wholeLinesLength(bytes);
+    if (whole == bytes.size()) return bytes;
+    note(claimed, user + ": " + name + " ends in a line cut off (" +
+                      std::to_string(bytes.size() - whole) + " bytes), not taken");
+    return bytes.substr(0, whole);
 }
 
 void DiaryServer::settle(const std::string& user, const std::string& name,

@@ -22,22 +22,25 @@ constexpr int DefaultPollMs = 500;
 int usage()
 {
     std::fputs(
-        "usage: diary-server ROOT [POLL_MS]\n"
-        "  ROOT     the folder holding one folder per user\n"
-        "  POLL_MS  milliseconds between two looks at every folder (10-60000, default "
-        "500);\n"
-        "           a change in a user's folder makes it look there at once, and on a\n"
-        "           local file system the look at every folder is 20 times as far apart\n",
+        "usage: diary-server ROOT [POLL_MS [UNMARKED_MS]]\n"
+        "  ROOT         the folder holding one folder per user\n"
+        "  POLL_MS      milliseconds between two looks at every folder (10-60000, default\n"
+        "               500); a change in a user's folder makes it look there at once, and\n"
+        "               on a local file system the look at every folder is 20 times as far\n"
+        "               apart\n"
+        "  UNMARKED_MS  milliseconds an ADD.TXT, message.txt or _CHANGE_REQUEST.TXT must\n"
+        "               stand unchanged without its .OK before it is taken as if marked\n"
+        "               (1000-60000, default 60000)\n",
         stderr);
     return 2;
 }
 
-std::optional<int> readMs(const char* text)
+std::optional<int> readMs(const char* text, long least)
 {
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 10 || value > 60000)
+    if (errno != 0 || end == text || *end != '\0' || value < least || value > 60000)
         return std::nullopt;
     return static_cast<int>(value);
 }
@@ -64,12 +67,17 @@ bool readAnswerDelay(DiaryServer& server)
 
 int runDiaryServer(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) return usage();
+    if (argc < 2 || argc > 4) return usage();
     int pollMs = DefaultPollMs;
-    if (argc == 3) {
-        const auto ms = readMs(argv[2]);
+    if (argc >= 3) {
+        const auto ms = readMs(argv[2], 10);
         if (!ms) return usage();
         pollMs = *ms;
+    }
+    std::optional<int> unmarkedMs;
+    if (argc == 4) {
+        unmarkedMs = readMs(argv[3], 1000);
+        if (!unmarkedMs) return usage();
     }
     const std::string root = argv[1];
     int qtArgc = 1;
@@ -79,6 +87,7 @@ int runDiaryServer(int argc, char** argv)
     // A taken booking file settles once unchanged for two polls, and for a
     // second at least.
     server.settleMs = std::max(2 * pollMs, 1000);
+    if (unmarkedMs) server.unmarkedMs = *unmarkedMs;
 
     // A stop signal reaches the event loop as an event of its own.
     onTerminationSignal([&app] { app.quit(); });

@@ -420,27 +420,6 @@ bool replaceDisposable(const std::string& from, const std::string& to)
     return renameFile(from, to);
 }
 
-// Puts a file at a name only while nothing stands there. A file system
-// that refuses the call's flag (EINVAL; ENOSYS where the kernel lacks the
-// call) gets a look at the name and a plain rename.
-bool renameWhereFree(const std::string& from, const std::string& to)
-{
-    ++opCounts.renames;
-    if (injectedFailure(renameFailureAt)) {
-        errno = EIO;
-        return false;
-    }
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.c_str(), to.c_str()) == 0;
-}
-
 }  // namespace
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes, Durability durability)
@@ -450,11 +429,29 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes, Durabili
     return writer.commit(durability);
 }
 
-bool writeFileWhereFree(const std::string& path, const std::string& bytes)
+bool writeFileExclusive(const std::string& path, const std::string& bytes)
 {
-    AtomicFileWriter writer(path);
-    writer.write(bytes);
-    return writer.commitWhereFree();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    bool ok = fileops::writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        // The name is in place; a failed folder sync cannot undo that.
+        syncFolder(folderOf(path));
+        return true;
+    }
+    // The part written would keep the name from every later writer until
+    // its reader gives up waiting for the marker. Only the file this call
+    // made goes: another may stand there by now.
+    const int error = errno;
+    struct stat now {};
+    if (known && ::lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
+        now.st_ino == made.st_ino)
+        ::unlink(path.c_str());
+    errno = error;
+    return false;
 }
 
 namespace {
@@ -514,12 +511,6 @@ void AtomicFileWriter::write(std::string_view bytes)
     }
 }
 
-bool AtomicFileWriter::commitWhereFree()
-{
-    whereFree_ = true;
-    return commit(Durability::Synced);
-}
-
 bool AtomicFileWriter::commit(Durability durability)
 {
     if (!ok_) {
@@ -535,10 +526,7 @@ bool AtomicFileWriter::commit(Durability durability)
     bool ok = !synced || ::fsync(fd_) == 0;
     ok = (::close(fd_) == 0) && ok;
     fd_ = -1;
-    if (whereFree_)
-        ok = ok && renameWhereFree(tmp_, path_);
-    else
-        ok = ok && (synced ? renameFile(tmp_, path_) : replaceDisposable(tmp_, path_));
+    ok = ok && (synced ? renameFile(tmp_, path_) : replaceDisposable(tmp_, path_));
     if (!ok) {
         const int error = errno;
         ::unlink(tmp_.c_str());

@@ -113,14 +113,17 @@ enum class Durability { Synced, Disposable };
 bool writeFileAtomic(const std::string& path, const std::string& bytes,
                      Durability durability = Durability::Synced);
 
-// The same writer for a file that must never replace another: the new file
-// is put at the name only while nothing stands there (renameat2 with
-// RENAME_NOREPLACE; where the file system refuses that call, as a FUSE
-// mount whose daemon lacks it does, a plain rename after a look at the
-// name, so two writers on two machines can still meet between the look and
-// the rename). False with errno EEXIST when something stands at the name;
-// no temporary file is left.
-bool writeFileWhereFree(const std::string& path, const std::string& bytes);
+// The writer of a file that writers on several machines may hand over
+// into one name, each waiting while the name is taken: the name is claimed
+// by an exclusive create (O_CREAT|O_EXCL, which a network share decides
+// itself, where a rename that refuses to replace is not enforced through
+// every mount), the bytes are written there and synced, and the folder
+// synced. So the file is seen at its name while it is being written: its
+// reader waits for a marker written after it. False with errno EEXIST when
+// anything stands at the name (nothing written then). A write that fails
+// after the create removes the part written when the file at the name is
+// still the one this call made; where it cannot, the part stays there.
+bool writeFileExclusive(const std::string& path, const std::string& bytes);
 
 // The same writer for a file too large to build in memory first: the bytes
 // go out in blocks as they come, and only commit() puts the new file in
@@ -137,9 +140,6 @@ public:
     bool ok() const { return ok_; }
     void write(std::string_view bytes);
     bool commit(Durability durability = Durability::Synced);
-    // Synced, and put in place only where nothing stands at the name, as
-    // writeFileWhereFree does.
-    bool commitWhereFree();
 
 private:
     bool flushBuffer();
@@ -151,7 +151,6 @@ private:
     int fd_ = -1;
     bool ok_ = false;
     bool wrote_ = false;
-    bool whereFree_ = false;
 };
 
 // Syncs a folder, so that a rename or a new name in it lasts.

@@ -46,6 +46,13 @@ struct NetworkClientState {
     // Groups applied on a poll whose rewrite of the file failed: they are not
     // applied a second time when the file is read again.
     std::set<std::string> appliedGroups;
+    // Hand-over files seen standing without their marker, by path: what
+    // was seen of the file (size and modification time) and since when.
+    struct Unmarked {
+        std::string stamp;
+        std::int64_t sinceMs = 0;  // on the monotonic clock
+    };
+    std::map<std::string, Unmarked> unmarked;
     // The markers left by a program that died mid-send were put back.
     bool takenMarkersRecovered = false;
     // What tells the once-a-second send whether the program folder may have
@@ -64,7 +71,7 @@ inline constexpr const char* MessageOkLine = "Finished writing request to server
 void letWindowEventsRun();
 std::string stampNow();
 std::string withTrailingSlash(std::string folder);
-// A file of the network folder: the folder text directly followed by the name.
+// A file of the network folder, joined to it by exactly one separator.
 std::string networkFile(const std::string& name);
 // Deletes a file; a file that is not there is no failure. False (and one
 // log line) when it stays.
@@ -83,6 +90,25 @@ bool forEachNameIn(const std::string& folder, const std::function<void(const std
 // its send did had taken (merged with any marker written since). Done once
 // per program, at the client's start or before its first send.
 void recoverTakenMarkers();
+
+// The hand-overs of a file that two machines of this user may hand over into
+// the same name (ADD.TXT, message.txt, _CHANGE_REQUEST.TXT). Whether one must
+// wait now: the name, in any spelling, or its ".OK" stands in the network
+// folder (the server has not taken the last one). One that has stood
+// without its marker for a while, unchanged, is said once in the log: it
+// keeps the name until the server takes it as if it were marked.
+bool handOverWaits(const std::string& name);
+enum class HandOver {
+    Done,
+    Waits,         // something came to the name since the look
+    FileFailed,    // the file could not be written; errno tells why
+    MarkerFailed,  // nor its ".OK"
+};
+// Claims the name by an exclusive create, writes bytes there, then its
+// ".OK" holding marker. A failed step leaves nothing of this program's at
+// the name where it can be removed, so what was to go can wait and go again.
+HandOver handOverWhole(const std::string& name, const std::string& bytes,
+                       const std::string& marker);
 
 bool allDigits(const std::string& text);
 // The files a change marker may name: a month file or the task file.

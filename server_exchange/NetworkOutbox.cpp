@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -113,6 +115,56 @@ bool troubleOnce(std::string& lastTrouble, const std::string& text)
 
 }  // namespace
 
+namespace netclient {
+
+bool handOverWaits(const std::string& name)
+{
+    const std::string folder = glbClientsNetworkDatapath;
+    const std::string key = networkFile(name);
+    const auto standing = findFileNoCase(folder, name);
+    const bool marked = findFileNoCase(folder, name + ".OK").has_value();
+    auto& unmarked = networkClientState().unmarked;
+    if (!standing || marked) {
+        unmarked.erase(key);
+        forgetReported("unmarked:" + key);
+        return standing || marked;
+    }
+    struct stat st {};
+    const std::string stamp = ::lstat(standing->c_str(), &st) != 0
+                                  ? std::string()
+                                  : std::to_string(st.st_size) + "@" +
+                                        std::to_string(st.st_mtim.tv_sec) + "." +
+                                        std::to_string(st.st_mtim.tv_nsec);
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
+    auto [seen, fresh] = unmarked.try_emplace(key);
+    if (fresh || seen->second.stamp != stamp) seen->second = {stamp, now};
+    if (now - seen->second.sinceMs >= exchangeWaits().unmarkedLogMs)
+        logOnce("unmarked:" + key,
+                fileNameOf(*standing) + " stands without its .OK in " + folder +
+                    " - what goes there next waits until the server takes it",
+                0);
+    return true;
+}
+
+HandOver handOverWhole(const std::string& name, const std::string& bytes, const std::string& marker)
+{
+    const std::string target = networkFile(name);
+    if (!writeFileExclusive(target, bytes))
+        return errno == EEXIST ? HandOver::Waits : HandOver::FileFailed;
+    if (writeFileAtomic(target + ".OK", marker)) return HandOver::Done;
+    // Left without its marker the file would keep the name until the server
+    // takes it as unmarked, and what it holds goes again from here: it goes
+    // now, where it can.
+    const int error = errno;
+    removeFile(target);
+    errno = error;
+    return HandOver::MarkerFailed;
+}
+
+}  // namespace netclient
+
 std::string messageOutboxFolder()
 {
     return GetLocalDiaryFolder() + "outbox/";
@@ -144,14 +196,15 @@ bool SendPendingMessages()
     if (outboxEntries(MessageSuffix).empty()) return true;
     if (glbClientsNetworkDatapath.empty() || !folderExists(glbClientsNetworkDatapath)) return false;
     // Another program of this user may hand over a message at the same
-    // moment: the check that the server took the last one and the write of
-    // the next happen under message.txt's lock, so neither replaces the other.
+    // moment: the look at the name and the write of the next message happen
+    // under message.txt's lock, so the programs of this machine take turns;
+    // another machine of the user is kept out by the exclusive create.
     FileLock handOver(networkFile("message.txt"), HandOverLockMs);
     if (!handOver.locked())
         return trouble("Cant lock message.txt in " + glbClientsNetworkDatapath +
                        " - the message waits");
     // The server has not taken the last message yet: it stays where it is.
-    if (findFileNoCase(glbClientsNetworkDatapath, "message.txt.OK")) return false;
+    if (handOverWaits("message.txt")) return false;
 
     FileLock outbox(outboxLockPath(), HandOverLockMs);
     const auto entries = outboxEntries(MessageSuffix);
@@ -159,12 +212,18 @@ bool SendPendingMessages()
     const std::string entryPath = messageOutboxFolder() + entries.front();
     const auto bytes = readFileBytes(entryPath);
     if (!bytes) return trouble("Cant read the waiting message " + entryPath);
-    if (!writeFileAtomic(networkFile("message.txt"), *bytes))
-        return trouble("Cant hand over message.txt to " + glbClientsNetworkDatapath +
-                       " - the message waits");
-    if (!writeFileAtomic(networkFile("message.txt.OK"), std::string(MessageOkLine) + CRLF))
-        return trouble("Cant write message.txt.OK to " + glbClientsNetworkDatapath +
-                       " - the message waits");
+    switch (handOverWhole("message.txt", *bytes, std::string(MessageOkLine) + CRLF)) {
+        case HandOver::Done:
+            break;
+        case HandOver::Waits:
+            return false;
+        case HandOver::FileFailed:
+            return trouble("Cant hand over message.txt to " + glbClientsNetworkDatapath +
+                           " - the message waits");
+        case HandOver::MarkerFailed:
+            return trouble("Cant write message.txt.OK to " + glbClientsNetworkDatapath +
+                           " - the message waits");
+    }
     lastTrouble.clear();
     removeFile(entryPath);
 
@@ -201,12 +260,13 @@ bool SendPendingBookings()
     // one is seen: the bookings are never added to a file it may be taking.
     // A new ADD.TXT goes in whole, only while neither it nor its marker
     // stands in the folder (the server has taken the last one); under the
-    // lock, no other program of this machine writes one meanwhile.
+    // lock, no other program of this machine writes one meanwhile, and the
+    // exclusive create keeps out another machine of the user.
     const std::string target = networkFile(BookingFile);
     FileLock handOver(target, HandOverLockMs);
     if (!handOver.locked())
         return trouble("Cant lock ADD.TXT in " + folder + " - the bookings wait");
-    if (findFileNoCase(folder, BookingFile) || findFileNoCase(folder, "ADD.TXT.OK")) return false;
+    if (handOverWaits(BookingFile)) return false;
 
     // What waits goes together, as much as the server reads in one file.
     FileLock outbox(outboxLockPath(), HandOverLockMs);
@@ -223,19 +283,17 @@ bool SendPendingBookings()
         markers += "done" + CRLF;
         sent.push_back(entryPath);
     }
-    if (!writeFileWhereFree(target, requests)) {
-        // Another machine of this user put one there since the look.
-        if (errno == EEXIST) return false;
-        return trouble("Cant hand over ADD.TXT to " + folder + " - " + std::strerror(errno) +
-                       " - the bookings wait");
-    }
-    if (!writeFileAtomic(target + ".OK", markers)) {
-        const int error = errno;
-        // Without its marker the server never takes the file, and it would
-        // keep the name from the next: it goes, and the bookings wait.
-        removeFile(target);
-        return trouble("Cant write ADD.TXT.OK to " + folder + " - " + std::strerror(error) +
-                       " - the bookings wait");
+    switch (handOverWhole(BookingFile, requests, markers)) {
+        case HandOver::Done:
+            break;
+        case HandOver::Waits:
+            return false;
+        case HandOver::FileFailed:
+            return trouble("Cant hand over ADD.TXT to " + folder + " - " + std::strerror(errno) +
+                           " - the bookings wait");
+        case HandOver::MarkerFailed:
+            return trouble("Cant write ADD.TXT.OK to " + folder + " - " + std::strerror(errno) +
+                           " - the bookings wait");
     }
     lastTrouble.clear();
     for (const std::string& entryPath : sent) removeFile(entryPath);

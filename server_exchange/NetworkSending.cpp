@@ -299,25 +299,41 @@ bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWa
         return false;
     }
     // The server has not taken the one handed over before: it stays as it is
-    // and this one waits behind it.
-    if (findFileNoCase(glbClientsNetworkDatapath, name + ".OK")) {
+    // and this one waits behind it. The change request, which another
+    // machine of the user may hand over at the same moment (or a crash may
+    // have left without its marker), also waits behind a file at its name,
+    // and claims the name rather than replacing what stands there.
+    const bool claimed = equalsNoCase(name, ChangeRequestName);
+    if (claimed ? handOverWaits(name)
+                : findFileNoCase(glbClientsNetworkDatapath, name + ".OK").has_value()) {
         logOnce("queued:" + target,
                 name + " waits - the server has not yet taken the one handed over before", 0);
         return false;
     }
     forgetReported("queued:" + target);
 
-    const auto bytes = readFileBytes(fileName);
-    bool written = bytes && writeFileAtomic(target, *bytes);
     // A receipt left from an earlier send must not confirm this one.
-    if (written && !noWait) {
+    const auto forgetReceipt = [noWait] {
+        if (noWait) return;
         removeFile(networkFile("SERVER.FIN"));
         if (auto stale = findFileNoCase(glbClientsNetworkDatapath, "SERVER.FIN"))
             removeFile(*stale);
+    };
+    const std::string marker =
+        "this was saved by the client on " + FormatDate(clockNow(), "yyyy-mm-dd hh:mm:ss") + CRLF;
+    const auto bytes = readFileBytes(fileName);
+    bool written = false;
+    if (claimed && bytes) {
+        forgetReceipt();
+        const HandOver handedOver = handOverWhole(name, *bytes, marker);
+        // Another machine's came to the name since the look.
+        if (handedOver == HandOver::Waits) return false;
+        written = handedOver == HandOver::Done;
+    } else if (!claimed) {
+        written = bytes && writeFileAtomic(target, *bytes);
+        if (written) forgetReceipt();
+        written = written && writeFileAtomic(target + ".OK", marker);
     }
-    written = written && writeFileAtomic(target + ".OK",
-                                         "this was saved by the client on " +
-                                             FormatDate(clockNow(), "yyyy-mm-dd hh:mm:ss") + CRLF);
     if (!written) {
         // Retried every second until it works: said once.
         if (reportOnce("copy:" + target)) {

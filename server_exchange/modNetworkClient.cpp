@@ -66,7 +66,8 @@ std::string withTrailingSlash(std::string folder)
 
 std::string networkFile(const std::string& name)
 {
-    return glbClientsNetworkDatapath + name;
+    // The folder as a program was given it: with or without its separator.
+    return joinPath(glbClientsNetworkDatapath, name);
 }
 
 bool removeFile(const std::string& path)

@@ -41,9 +41,9 @@ std::string GetLocalDiaryFolder();
 // ---- Messages, message log and user list -------------------------------------
 
 // Hands a message for the server to pass on. Messages wait in a local outbox
-// and go one at a time: "message.txt" is written only once the server took
-// the previous one (its "message.txt.OK" is gone), and each is logged "TX"
-// when it was handed over.
+// and go one at a time: "message.txt" is claimed by an exclusive create and
+// written only once the server took the previous one (neither it nor its
+// "message.txt.OK" stands), and each is logged "TX" when it was handed over.
 void SendMessageToUsers(const std::string& recipients, const std::string& text);
 // Hands over the oldest waiting message when the server has taken the last
 // one; the once-a-second UpdateServerWithChangedFiles calls it. True when no
@@ -56,9 +56,10 @@ std::string messageOutboxFolder();
 // the server. The server takes ADD.TXT from its own machine, where this
 // machine's locks are not seen, so a booking is never added to a file it
 // may be taking: it waits in the outbox, and all that wait go out together
-// as one new ADD.TXT, written whole and put in place only while neither
-// ADD.TXT nor ADD.TXT.OK stands in the network folder, then ADD.TXT.OK
-// with a "done" line per booking. Tried at once, then by the
+// as one new ADD.TXT, claimed by an exclusive create only while neither
+// ADD.TXT nor ADD.TXT.OK stands in the network folder (another machine of
+// the user may hand over at the same moment) and written whole there, then
+// ADD.TXT.OK with a "done" line per booking. Tried at once, then by the
 // once-a-second UpdateServerWithChangedFiles. True when the booking waits
 // safely or was handed over; a failure to queue it is shown in a box.
 bool QueueMeetingRequests(const std::string& lines);
@@ -99,7 +100,10 @@ std::string FormatRecordForServer(const EventRecord& record, const std::string& 
 bool SendDataFileToServer(const std::string& fileName, bool noWait);
 // Hands one file to the network folder under its own name, then its ".OK".
 // A file of that name the server has not taken yet (its ".OK" still there)
-// is never overwritten: nothing is written and the result is false. True when
+// is never overwritten: nothing is written and the result is false. The
+// change request, which two machines of the user may hand over at once,
+// also waits while a file stands at its name, and claims the name by an
+// exclusive create. True when
 // the file and its ".OK" were written and, unless noWait, the server's
 // receipt "SERVER.FIN" came; deleteSource removes fileName once both were
 // written.
@@ -153,6 +157,10 @@ struct ExchangeWaits {
     std::int16_t receiptSeconds = 3;
     std::int16_t searchSeconds = 19;
     std::int16_t answerSeconds = 3;
+    // How long a hand-over file stands unchanged without its ".OK" before a
+    // hand-over waiting behind it says so in the log; another machine of the
+    // user writes both within a moment.
+    int unmarkedLogMs = 3000;
 };
 ExchangeWaits& exchangeWaits();
 

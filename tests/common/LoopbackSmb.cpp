@@ -172,14 +172,19 @@ bool GvfsSession::start(const std::string& runtime)
             },
             10000))
         return false;
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.trimmed());
+    address_ = address.trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address_);
     return true;
 }
 
 void GvfsSession::stop(const std::string& mountUri)
 {
     if (runtime_.empty()) return;
-    if (!mountUri.empty()) runProcess("gio", {"mount", "-u", mountUri}, 10000);
+    if (!mountUri.empty() && !address_.isEmpty()) {
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime_));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", address_);
+        runProcess("gio", {"mount", "-u", mountUri}, 10000);
+    }
     bus_.stop();
     // A FUSE folder left mounted (the services ended before they could
     // unmount it) is let go.

@@ -46,7 +46,9 @@ private:
 // A private session bus, and the gvfs services it starts, in a process group
 // of their own; the FUSE folder of gvfs is in the runtime folder. The caller
 // keeps and puts back XDG_RUNTIME_DIR and DBUS_SESSION_BUS_ADDRESS, which
-// start() sets for this process and the programs it starts.
+// start() sets for this process and the programs it starts. Several sessions
+// stand for several machines: each mounts what is mounted while its
+// start() was the last, and stop() unmounts in its own session.
 class GvfsSession {
 public:
     ~GvfsSession() { stop(); }
@@ -58,6 +60,7 @@ public:
 
 private:
     std::string runtime_;
+    QByteArray address_;
     Daemon bus_;
 };
 

@@ -130,5 +130,31 @@ TEST_F(DiaryServerTest, AServerStartedAfreshPassesOnWhatATakenBookingFileHoldsBe
     EXPECT_EQ(takenIn(at("alice", "")), std::vector<std::string>{".ADD.TXT.not-ours"});
 }
 
+// More than the cap written into a taken booking file at once is never
+// read: the file is kept beside the user's others as ADD.TXT.bad, as any
+// file over its cap is, and what it held before was passed on.
+TEST_F(DiaryServerTest, ABookingFileThatGrewPastItsCapAtOnceIsSetAside)
+{
+    const std::string first = "bob\x1f" + rec("20000105", "0930", "First") + "\r\n";
+    put("alice", "ADD.TXT", first);
+    const int appending = ::open(at("alice", "ADD.TXT").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    put("alice", "ADD.TXT.OK", "done\r\n");
+    server->poll();
+    EXPECT_EQ(get("bob", "_4CLIENT.ADD"), rec("20000105", "0930", "First", "", "alice") + "\r\n");
+
+    const std::string flood(RequestFileCap + 1, 'x');
+    ASSERT_EQ(::write(appending, flood.data(), flood.size()), ssize_t(flood.size()));
+    ::close(appending);
+    server->poll();
+    EXPECT_EQ(timesLogged("alice: ADD.TXT taken grew by more than 1048576 bytes at once, set "
+                          "aside as ADD.TXT.bad"),
+              1);
+    EXPECT_EQ(get("alice", "ADD.TXT.bad"), first + flood);
+    server->poll();
+    EXPECT_TRUE(takenIn(at("alice", "")).empty());
+    EXPECT_EQ(get("alice", "ADD.TXT.bad"), first + flood);
+}
+
 }  // namespace
 }  // namespace daybrook::test

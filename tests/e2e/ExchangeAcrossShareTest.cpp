@@ -7,7 +7,10 @@
 // round). Three programs of ann book 100 meetings each for ben and cal, all
 // at once; each user sends the others 100 messages and takes what comes.
 // Every booking reaches each attendee once, every message its recipients
-// once, and nothing a user was told is on its way goes missing.
+// once, and nothing a user was told is on its way goes missing. The same
+// holds for two machines of one user: two mounts of ann's folder, each with
+// a program of ann's booking for and writing to ben at the same moments,
+// both handing over into the same names.
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -88,22 +91,22 @@ std::map<std::string, int> bookingsIn(const std::string& path)
     return seen;
 }
 
-class ExchangeAcrossShare : public TestEnv, public ::testing::WithParamInterface<Reach> {
+// The users' folders on a local folder that the server serves, and the
+// programs and mounts a test starts, stopped at its end.
+class ShareEnv : public TestEnv {
 protected:
     void SetUp() override
     {
         TestEnv::SetUp();
         root = path("smb/share");
         for (const char* u : Users) std::filesystem::create_directories(root + "/" + u);
-        clientRoot = root;
-        if (GetParam() == Reach::ThroughTheMount) mount();
     }
 
     void TearDown() override
     {
         for (auto& p : programs) stopProcess(*p);
         stopProcess(server);
-        gvfs.stop(mountUri);
+        for (auto& session : sessions) session->stop(mountUri);
         smb.stop();
         for (const auto& [name, value] : saved) {
             if (value)
@@ -114,39 +117,54 @@ protected:
         TestEnv::TearDown();
     }
 
-    void mount()
+    // A gvfs mount of the loopback share, in a desktop session of its own
+    // (as a machine of its own mounts it): the folder of the share. Nothing
+    // when the test is skipped or failed.
+    void mount(std::string& folder)
     {
         if (::geteuid() != 0) GTEST_SKIP() << "smbd runs only as root here; not root";
         if (!std::filesystem::exists("/dev/fuse")) GTEST_SKIP() << "no /dev/fuse here";
-        for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
-            saved.emplace_back(name, qEnvironmentVariableIsSet(name)
-                                         ? std::optional<QByteArray>(qgetenv(name))
-                                         : std::nullopt);
-        ASSERT_TRUE(smb.start(path("smb"), root)) << smb.error();
-        ASSERT_TRUE(gvfs.start(path("run")));
-        mountUri = shareUri(smb.host(), "DAYBROOK");
+        if (sessions.empty()) {
+            for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+                saved.emplace_back(name, qEnvironmentVariableIsSet(name)
+                                             ? std::optional<QByteArray>(qgetenv(name))
+                                             : std::nullopt);
+            ASSERT_TRUE(smb.start(path("smb"), root)) << smb.error();
+            mountUri = shareUri(smb.host(), "DAYBROOK");
+        }
+        auto& gvfs = *sessions.emplace_back(std::make_unique<GvfsSession>());
+        ASSERT_TRUE(gvfs.start(path("run" + std::to_string(sessions.size()))));
         const auto mounted = SmbNetwork().mountShare(smb.host(), "DAYBROOK");
         if (!mounted && !gvfs.fuseMounted())
             GTEST_SKIP() << "the FUSE mount of gvfs was refused here: "
                          << readFile(path("testprog.log"));
         ASSERT_TRUE(mounted) << readFile(path("testprog.log"));
-        clientRoot = mounted->folder;
-        ASSERT_TRUE(folderExists(clientRoot + "/ann"));
+        ASSERT_TRUE(folderExists(mounted->folder + "/ann"));
+        folder = mounted->folder;
     }
 
     std::string programFolder(const std::string& name) const { return path("prog-" + name); }
-    std::string dataFolder(const std::string& user) const { return path("data-" + user) + "/"; }
+    std::string dataFolder(const std::string& name) const { return path("data-" + name) + "/"; }
 
-    // A program of the user in a program folder of its own, the user's data
-    // folder shared with the user's other programs.
-    void startProgram(const std::string& name, const std::string& user, int bookings, int messages,
+    void startServer()
+    {
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(root)});
+        ASSERT_TRUE(server.waitForStarted(5000));
+    }
+
+    // A program of the user in a program folder of its own, reaching the
+    // users' folders below clientRoot, with the local data folder named
+    // (one machine's programs of a user share it).
+    void startProgram(const std::string& name, const std::string& user, const std::string& data,
+                      const std::string& clientRoot, int bookings, int messages,
                       const std::string& recipients, std::size_t bookingsExpected,
                       std::size_t messagesExpected)
     {
         const std::string folder = programFolder(name);
         std::filesystem::create_directories(folder);
-        std::filesystem::create_directories(dataFolder(user));
-        writeFile(folder + "/daybrook.ini", "[diary]\r\ndataPath=" + dataFolder(user) + "\r\n");
+        std::filesystem::create_directories(dataFolder(data));
+        writeFile(folder + "/daybrook.ini", "[diary]\r\ndataPath=" + dataFolder(data) + "\r\n");
         auto& p = *programs.emplace_back(std::make_unique<QProcess>());
         p.setProcessEnvironment(programEnvironment(folder, this->folder()));
         p.start(DAYBROOK_TEST_HELPER_DIR "/exchangeclient",
@@ -157,21 +175,57 @@ protected:
         ASSERT_TRUE(p.waitForStarted(5000));
     }
 
-    std::string root, clientRoot, mountUri;
+    // The texts of the messages a data folder's log holds of the kind
+    // ("TX" handed over, "RX" received), counted.
+    std::map<std::string, int> messagesIn(const std::string& data, const std::string& kind) const
+    {
+        std::map<std::string, int> texts;
+        const std::string mark = ";" + kind + ";";
+        for (const auto& [line, n] : linesWith(dataFolder(data) + "messages.log", mark)) {
+            // "<stamp>;<kind>;<user>;<text>;"
+            const auto text = line.find(';', line.find(mark) + mark.size()) + 1;
+            texts[line.substr(text, line.size() - text - 1)] += n;
+        }
+        return texts;
+    }
+
+    std::string root, mountUri;
     LoopbackSmb smb;
-    GvfsSession gvfs;
+    std::vector<std::unique_ptr<GvfsSession>> sessions;
     QProcess server;
     std::vector<std::unique_ptr<QProcess>> programs;
     std::vector<std::pair<const char*, std::optional<QByteArray>>> saved;
+};
+
+class ExchangeAcrossShare : public ShareEnv, public ::testing::WithParamInterface<Reach> {
+protected:
+    void SetUp() override
+    {
+        ShareEnv::SetUp();
+        if (GetParam() == Reach::ThroughTheMount)
+            mount(clientRoot);
+        else
+            clientRoot = root;
+    }
+
+    // A program of the user, the user's data folder shared with the user's
+    // other programs.
+    void startProgram(const std::string& name, const std::string& user, int bookings, int messages,
+                      const std::string& recipients, std::size_t bookingsExpected,
+                      std::size_t messagesExpected)
+    {
+        ShareEnv::startProgram(name, user, user, clientRoot, bookings, messages, recipients,
+                               bookingsExpected, messagesExpected);
+    }
+
+    std::string clientRoot;
 };
 
 TEST_P(ExchangeAcrossShare, EveryBookingAndMessageArrivesOnceAndNothingToldSentIsLost)
 {
     QElapsedTimer took;
     took.start();
-    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server.start(DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(root)});
-    ASSERT_TRUE(server.waitForStarted(5000));
+    startServer();
     for (int b = 1; b <= Bookers; ++b)
         startProgram("ann-" + std::to_string(b), "ann", Count, 0, "ben, cal, ", 0, 0);
     for (const std::string user : Users) {
@@ -205,28 +259,59 @@ TEST_P(ExchangeAcrossShare, EveryBookingAndMessageArrivesOnceAndNothingToldSentI
     // nothing else came.
     for (const std::string to : Users) {
         SCOPED_TRACE("messages received by " + to);
-        std::map<std::string, int> received, sent;
-        for (const auto& [line, n] : linesWith(dataFolder(to) + "messages.log", ";RX;")) {
-            // "<stamp>;RX;<sender>;<text>;"
-            const auto text = line.find(';', line.find(";RX;") + 4) + 1;
-            received[line.substr(text, line.size() - text - 1)] += n;
-        }
+        std::map<std::string, int> sent;
         for (const std::string from : Users) {
             if (from == to) continue;
-            const auto handedOver = linesWith(dataFolder(from) + "messages.log", ";TX;");
+            const auto handedOver = messagesIn(from, "TX");
             EXPECT_EQ(handedOver.size(), std::size_t(Count)) << from;
-            for (const auto& [line, n] : handedOver) {
-                const auto text = line.find(';', line.find(";TX;") + 4) + 1;
-                sent[line.substr(text, line.size() - text - 1)] += n;
-            }
+            sent.insert(handedOver.begin(), handedOver.end());
         }
-        EXPECT_EQ(differences(received, sent), "");
+        EXPECT_EQ(differences(messagesIn(to, "RX"), sent), "");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Reaches, ExchangeAcrossShare,
                          ::testing::Values(Reach::LocalFolder, Reach::ThroughTheMount),
                          [](const auto& info) { return std::string(nameOf(info.param)); });
+
+// Two machines of ann, each through a mount of its own, book meetings for
+// ben and write to him at the same moments: both hand over into ann's one
+// ADD.TXT and message.txt, and neither replaces the other's.
+class OneUserOnTwoMachines : public ShareEnv {};
+
+TEST_F(OneUserOnTwoMachines, HandingOverAtTheSameMomentsLosesNothing)
+{
+    constexpr int Each = 100;  // bookings and messages of each machine
+    const char* const Machines[] = {"ann-pc1", "ann-pc2"};
+    std::map<std::string, std::string> mounts;
+    for (const char* machine : Machines) {
+        mount(mounts[machine]);
+        if (IsSkipped() || HasFatalFailure()) return;
+    }
+    ASSERT_NE(mounts[Machines[0]], mounts[Machines[1]]);
+    QElapsedTimer took;
+    took.start();
+    startServer();
+    for (const char* machine : Machines)
+        startProgram(machine, "ann", machine, mounts[machine], Each, Each, "ben, ", 0, 0);
+    startProgram("ben", "ben", "ben", root, 0, 0, "", 2 * Each, 2 * Each);
+    for (auto& p : programs) finishProcess(*p, 240000);
+    std::cout << "[ 2 x " << Each << " bookings and messages of one user: " << took.elapsed()
+              << " ms ]" << std::endl;
+
+    std::map<std::string, int> confirmed, sent;
+    for (const char* machine : Machines) {
+        SCOPED_TRACE(machine);
+        const auto told = linesWith(programFolder(machine) + "/confirmed.txt", " booking ");
+        EXPECT_EQ(told.size(), std::size_t(Each));
+        confirmed.insert(told.begin(), told.end());
+        const auto handedOver = messagesIn(machine, "TX");
+        EXPECT_EQ(handedOver.size(), std::size_t(Each));
+        sent.insert(handedOver.begin(), handedOver.end());
+    }
+    EXPECT_EQ(differences(bookingsIn(programFolder("ben") + "/received.txt"), confirmed), "");
+    EXPECT_EQ(differences(messagesIn("ben", "RX"), sent), "");
+}
 
 }  // namespace
 }  // namespace daybrook::test

@@ -3,17 +3,22 @@
 // and the network client do, and takes what the server delivers to the user
 // as Tidewire's poll does.
 //   exchangeclient <program folder> <network folder> <bookings> <messages>
-//                  <recipients> <bookings expected> <messages expected>
+//                  <recipients> <bookings expected> <messages expected> [dies]
 // The settings file of the program folder names the local data folder; the
 // user is the network folder's last name. Booking i is a meeting for the
 // recipients ("a, b, ") with the details "<user> booking <tag><i>", tag being
-// the program folder's name; message i to them reads "<user> message <i>".
+// the program folder's name; message i to them reads "<user> message
+// <tag>-<i>".
 // Bookings confirmed to the user are listed in confirmed.txt of the program
 // folder, the record lines received in received.txt; messages handed over
 // and received are logged in messages.log of the data folder ("TX", "RX").
 // It runs the exchange until the outbox is empty and the bookings and
 // messages expected have come in (none expected: nothing is taken), or 200
-// seconds passed; exits 0 when everything came.
+// seconds passed; exits 0 when everything came. With "dies" it ends as a
+// power cut would end it (SIGKILL) in the middle of its first booking's
+// hand-over: ADD.TXT written, ADD.TXT.OK not yet.
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdlib>
@@ -84,7 +89,8 @@ bool outboxEmpty()
 
 int main(int argc, char** argv)
 {
-    if (argc != 8) return 2;
+    if (argc != 8 && !(argc == 9 && std::string(argv[8]) == "dies")) return 2;
+    const bool dies = argc == 9;
     QCoreApplication app(argc, argv);
     const std::string folder = argv[1];
     const int bookings = std::atoi(argv[3]);
@@ -124,12 +130,15 @@ int main(int argc, char** argv)
         record.ActionToPerform("Lunch Room");
         record.details(user + " booking " + tag + "-" + std::to_string(i));
         prompt->clearRecords();
+        // The booking's writes: its outbox entry, then ADD.TXT, then the
+        // marker, which it does not live to write.
+        if (dies) injectRacingWriteFailure(3, [] { ::raise(SIGKILL); });
         if (WriteMeetingRequests(record, recipients) && !prompt->records().empty() &&
             prompt->records().back().title == "Made Meeting Requests")
             appendToFile(joinPath(folder, "confirmed.txt"), record.details() + "\r\n");
     }
     for (int i = 0; i < messages; ++i)
-        SendMessageToUsers(recipients, user + " message " + std::to_string(i));
+        SendMessageToUsers(recipients, user + " message " + tag + "-" + std::to_string(i));
 
     QElapsedTimer waited;
     waited.start();

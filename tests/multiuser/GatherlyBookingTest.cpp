@@ -129,6 +129,19 @@ TEST_F(GatherlyBookingTest, TheExampleBookingIsWrittenByteForByteAndASecondOneFo
     EXPECT_EQ(marker(), "done\r\ndone\r\n");
 }
 
+// The network folder kept as typed, without its separator: the booking goes
+// into the folder, where the server takes it, not beside it.
+TEST_F(GatherlyBookingTest, AFolderTypedWithoutItsSeparatorGetsTheBooking)
+{
+    const std::string typed = ulvard.substr(0, ulvard.size() - 1);
+    ASSERT_TRUE(profileWrite(glbIniFile, "Network", "datapath", typed));
+    ASSERT_TRUE(loadWithDetails("Budget review").cmdOK_Click());
+    EXPECT_NE(requests().find("Budget review"), std::string::npos);
+    EXPECT_EQ(marker(), "done\r\n");
+    EXPECT_FALSE(fileExists(typed + "ADD.TXT"));
+    EXPECT_FALSE(fileExists(typed + "ADD.TXT.OK"));
+}
+
 TEST_F(GatherlyBookingTest, AttendeeTextsGiveOneLinePerNamedAttendee)
 {
     glbClientsNetworkDatapath = ulvard;

@@ -127,7 +127,7 @@ TEST_F(FilesTest, ADisposableRewriteReplacesAFileOrLinkAndNeverAFolder)
               QStringList({"a.csv", "folder.csv", "fresh.csv", "link.csv", "target.txt"}));
 }
 
-TEST_F(FilesTest, AWriteWhereFreeNeverReplacesWhatStandsAtTheName)
+TEST_F(FilesTest, AnExclusiveWriteNeverReplacesWhatStandsAtTheName)
 {
     writeFile(path("target.txt"), "kept");
     ASSERT_EQ(::symlink(path("target.txt").c_str(), path("link.txt").c_str()), 0);
@@ -138,21 +138,29 @@ TEST_F(FilesTest, AWriteWhereFreeNeverReplacesWhatStandsAtTheName)
     for (const char* name : {"link.txt", "dangling.txt", "folder.txt", "pipe.txt", "file.txt"}) {
         SCOPED_TRACE(name);
         errno = 0;
-        EXPECT_FALSE(writeFileWhereFree(path(name), "new"));
+        EXPECT_FALSE(writeFileExclusive(path(name), "new"));
         EXPECT_EQ(errno, EEXIST);
     }
     EXPECT_EQ(readFile(path("target.txt")), "kept");
     EXPECT_EQ(readFile(path("file.txt")), "old");
+    EXPECT_FALSE(fileExists(path("none")));
 
-    ASSERT_TRUE(writeFileWhereFree(path("new.txt"), "new"));
+    ASSERT_TRUE(writeFileExclusive(path("new.txt"), "new"));
     EXPECT_EQ(readFile(path("new.txt")), "new");
-    injectRenameFailure(1);
-    EXPECT_FALSE(writeFileWhereFree(path("lost.txt"), "lost"));
+
+    // Failed part-way: the part written does not keep the name.
+    injectWriteFailure(1);
+    errno = 0;
+    EXPECT_FALSE(writeFileExclusive(path("lost.txt"), "lost"));
+    EXPECT_EQ(errno, ENOSPC);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("lost.txt"))));
-    // No temporary file is left behind.
-    EXPECT_EQ(QDir(QString::fromStdString(folder()))
-                  .entryList({".*tmp*"}, QDir::AllEntries | QDir::Hidden | QDir::System),
-              QStringList());
+    // Unless what stands there by then is another's: that stays.
+    injectRacingWriteFailure(1, [&] {
+        std::remove(path("taken.txt").c_str());
+        writeFile(path("taken.txt"), "another's");
+    });
+    EXPECT_FALSE(writeFileExclusive(path("taken.txt"), "mine"));
+    EXPECT_EQ(readFile(path("taken.txt")), "another's");
 }
 
 TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)

@@ -1,3 +1,4 @@
+#include <functional>
 #include <map>
 
 #include "ExchangeEnv.h"
@@ -86,6 +87,40 @@ TEST_F(HandOverFaultTest, ChangeRequestGoesWholeBeforeItIsDeleted)
         }
     };
     runFaultCase(handOver);
+}
+
+// Bookings and messages wait in the outbox until the hand-over is whole: a
+// failed step leaves the entry, and nothing at the name that would keep it
+// from the next hand-over.
+TEST_F(HandOverFaultTest, OutboxEntriesGoOnlyWithTheirWholeFileAndMarker)
+{
+    const std::string outbox = messageOutboxFolder();
+    const struct {
+        const char* entry;
+        const char* file;
+        std::string bytes;
+        std::function<bool()> send;
+    } cases[] = {
+        {"0000000001.add", "ADD.TXT", "bob\x1f" + lineOf({"", "20000110"}) + "\r\n",
+         [] { return SendPendingBookings(); }},
+        {"0000000001.msg", "message.txt", "bob , \r\n20000101 09:05:07\r\nhi\r\n",
+         [] { return SendPendingMessages(); }},
+    };
+    for (const auto& c : cases) {
+        const std::string target = alice + c.file;
+        FaultCase handOver{
+            c.file, {outbox + c.entry, target, target + ".OK"}, true, "", nullptr, nullptr,
+            nullptr};
+        handOver.setup = [&] {
+            networkClientState().reset();
+            freshFolder(outbox);
+            writeFile(outbox + c.entry, c.bytes);
+            std::remove(target.c_str());
+            std::remove((target + ".OK").c_str());
+        };
+        handOver.run = [&] { return c.send(); };
+        runFaultCase(handOver);
+    }
 }
 
 // Counts the bookings it takes; one holding "Later" it takes only once told.
