@@ -13,7 +13,8 @@
 // folder, the record lines received in received.txt; messages handed over
 // and received are logged in messages.log of the data folder ("TX", "RX").
 // It runs the exchange until the outbox is empty and the bookings and
-// messages expected have come in (none expected: nothing is taken), or 200
+// messages expected have come in (bookings counted by their details, so one
+// delivered twice counts once; none expected: nothing is taken), or 200
 // seconds passed; exits 0 when everything came. With "dies" it ends as a
 // power cut would end it (SIGKILL) in the middle of its first booking's
 // hand-over: ADD.TXT written, ADD.TXT.OK not yet.
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "diary_store/cDiaryRecord.h"
@@ -74,6 +76,24 @@ std::size_t linesHolding(const std::string& path, const std::string& part)
     for (std::string_view line : splitLines(*bytes))
         if (line.find(part) != std::string_view::npos) ++n;
     return n;
+}
+
+// The different bookings received: a booking delivered twice (its sender
+// died between its two steps and sent it again) counts once, so the
+// taker waits for every booking rather than for a number of lines.
+std::size_t bookingsReceived(const std::string& path)
+{
+    const auto bytes = readFileBytes(path);
+    if (!bytes) return 0;
+    std::set<std::string, std::less<>> details;
+    for (std::string_view line : splitLines(*bytes)) {
+        const auto at = line.find(" booking ");
+        if (at == std::string_view::npos) continue;
+        const auto before = line.rfind('\x1f', at);
+        const auto start = before == std::string_view::npos ? 0 : before + 1;
+        details.emplace(line.substr(start, line.find('\x1f', at) - start));
+    }
+    return details.size();
 }
 
 bool outboxEmpty()
@@ -142,7 +162,7 @@ int main(int argc, char** argv)
 
     QElapsedTimer waited;
     waited.start();
-    while (!(outboxEmpty() && linesHolding(received, " booking ") >= bookingsExpected &&
+    while (!(outboxEmpty() && bookingsReceived(received) >= bookingsExpected &&
              linesHolding(log, ";RX;") >= messagesExpected)) {
         if (waited.elapsed() > 200000) return 1;
         UpdateServerWithChangedFiles(glbDiaryDatapath);
