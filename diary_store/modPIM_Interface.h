@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-// forEachLine, which cuts the lines of a month file as of every text file.
+// forEachLine: the lines of a month file are cut as those of every text file.
 #include "platform/TextConv.h"
 
 namespace daybrook {
