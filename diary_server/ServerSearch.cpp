@@ -117,32 +117,25 @@ bool RecordSearch::lineMatches(std::string_view line) const
            holdsText(field(FieldAction)) || holdsText(field(FieldActionToPerform));
 }
 
-// Lines end at LF and a CR before it is not part of the line: the line rule
-// of the clients' month search (MonthTextSearch in the diary store). The
-// server keeps a matcher of its own for speed: it looks in four fields of a
-// line only, and never copies a month whole.
+// Lines are cut as every reader of a month cuts them (forEachLine): at CR LF,
+// LF or a lone CR. The server keeps a matcher of its own for speed: it looks
+// in four fields of a line only, and never copies a month whole.
 std::size_t RecordSearch::appendMatches(std::string_view bytes, std::string& out) const
 {
     std::size_t found = 0;
     auto take = [&](std::size_t start, std::size_t end) {
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        const std::string_view line = bytes.substr(start, stop - start);
+        const std::string_view line = bytes.substr(start, end - start);
         if (!lineMatches(line)) return;
         out.append(line);
         out += CRLF;
         ++found;
     };
-    auto endOf = [&](std::size_t from) {
-        const std::size_t end = bytes.find('\n', from);
-        return end == std::string_view::npos ? bytes.size() : end;
-    };
     std::size_t pos = 0;
     if (needle_.empty()) {
         while (pos < bytes.size()) {
-            const std::size_t end = endOf(pos);
+            const std::size_t end = lineBreakFrom(bytes, pos);
             take(pos, end);
-            pos = end + 1;
+            pos = afterLineBreak(bytes, end);
         }
         return found;
     }
@@ -150,12 +143,9 @@ std::size_t RecordSearch::appendMatches(std::string_view bytes, std::string& out
     while (pos < bytes.size()) {
         const std::size_t hit = findText(bytes, pos);
         if (hit == std::string_view::npos) break;
-        const std::size_t lineEnd = bytes.rfind('\n', hit);
-        const std::size_t start =
-            lineEnd == std::string_view::npos || lineEnd < pos ? pos : lineEnd + 1;
-        const std::size_t end = endOf(hit);
-        take(start, end);
-        pos = end + 1;
+        const std::size_t end = lineBreakFrom(bytes, hit);
+        take(lineStartBefore(bytes, pos, hit), end);
+        pos = afterLineBreak(bytes, end);
     }
     return found;
 }

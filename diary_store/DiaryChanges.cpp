@@ -57,7 +57,7 @@ bool fileHoldsId(const std::string& file, const std::string& id)
     if (!read.ok()) return false;
     const LineMatch match = underId(id);
     bool found = false;
-    forEachLine(read.bytes, [&](std::string_view line) { found = found || match(line); });
+    forEachRecordLine(read.bytes, [&](std::string_view line) { found = found || match(line); });
     return found;
 }
 
@@ -312,18 +312,31 @@ bool deleteEventLines(const std::string& monthFile, const LineMatch& matches, Ma
     std::string kept;
     kept.reserve(read.bytes.size());
     std::vector<std::string> taken;
-    for (std::size_t pos = 0; pos < read.bytes.size();) {
-        const std::size_t lf = read.bytes.find('\n', pos);
-        const std::size_t next = lf == std::string::npos ? read.bytes.size() : lf + 1;
-        const std::string_view withEnd(read.bytes.data() + pos, next - pos);
-        std::string_view line = withEnd;
-        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (matches(line))
-            taken.emplace_back(line);
-        else
-            kept.append(withEnd);
+    const std::string_view bytes = read.bytes;
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t end = lineBreakFrom(bytes, pos);
+        const std::size_t next = afterLineBreak(bytes, end);
+        const std::string_view line = bytes.substr(pos, end - pos);
+        const std::string_view withEnd = bytes.substr(pos, next - pos);
         pos = next;
+        if (!isJoinedRecordsLine(line)) {
+            if (matches(line))
+                taken.emplace_back(line);
+            else
+                kept.append(withEnd);
+            continue;
+        }
+        // Of a line of joined records only the records asked for go; the
+        // others stay, each a line of its own.
+        const std::size_t takenBefore = taken.size();
+        std::string left;
+        forEachRecordIn(line, [&](std::string_view record) {
+            if (matches(record))
+                taken.emplace_back(record);
+            else
+                left.append(record).append(CRLF);
+        });
+        kept += taken.size() > takenBefore ? left : std::string(withEnd);
     }
     if (keep && !keep(read.bytes, kept)) {
         WriteLog(failed + "could not be copied - nothing deleted", 0);

@@ -66,12 +66,18 @@ char fallbackLetterOf(const std::string& file)
 // start again at 0001: the file name's letter is taken instead.
 char letterOf(std::string_view content, char fileLetter)
 {
-    std::string_view first = content.substr(0, content.find('\n'));
+    std::string_view first = content.substr(0, lineBreakFrom(content, 0));
     if (!first.empty() && std::isalpha(static_cast<unsigned char>(first[0]))) return first[0];
     return fileLetter;
 }
 
 }  // namespace
+
+bool isEventIdentifier(std::string_view text)
+{
+    return text.size() == 13 && std::isalpha(static_cast<unsigned char>(text[0])) &&
+           std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 IdScan scanIds(std::string_view content, const std::string& file, const QDate& date)
 {
@@ -81,7 +87,7 @@ IdScan scanIds(std::string_view content, const std::string& file, const QDate& d
     IdScan scan;
     scan.prefix = letter + dateText;
     scan.fallbackPrefix = fallbackLetterOf(file) + dateText;
-    forEachLine(content, [&scan](std::string_view line) { scan.see(line); });
+    forEachRecordLine(content, [&scan](std::string_view line) { scan.see(line); });
     return scan;
 }
 
@@ -180,7 +186,7 @@ std::string MonthIds::next(const QDate& date)
         auto look = [&](std::string_view line) {
             if (countsFor(line) && line.compare(1, 8, dateText) == 0) update(day, line);
         };
-        forEachLine(content_, look);
+        forEachRecordLine(content_, look);
         for (std::string_view line : seen_) look(line);
     }
     return nextOf(std::string(day.last), std::string(day.highest), std::string(day.fallbackHighest),

@@ -68,6 +68,10 @@ private:
     std::unordered_map<std::uint64_t, Day> otherDays_;
 };
 
+// Whether a text is an event identifier as this system writes them: a
+// letter, then the event's date as yyyymmdd and a four-digit number.
+bool isEventIdentifier(std::string_view text);
+
 IdScan scanIds(std::string_view content, const std::string& file, const QDate& date);
 std::string nextIdOf(const IdScan& scan, const QDate& date);
 

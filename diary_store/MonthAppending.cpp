@@ -71,8 +71,9 @@ public:
         lines_.reserve(bytes / 100 + 16);
     }
 
-    // Indexes the lines of the bytes (LF ends a line, a CR before it is not
-    // part of it) in one pass, and shows each line to onLine.
+    // Indexes the lines of the bytes (cut as forEachLine cuts them) in one
+    // pass, and shows each line to onLine. A line with no field of a length
+    // looked for is not kept: a month of blank lines costs nothing.
     template <class F>
     void addLines(std::string_view bytes, F&& onLine)
     {
@@ -80,14 +81,17 @@ public:
         // separator of the month runs in registers.
         std::size_t lineStart = 0, open = 0, firstOpen = 11;
         auto line = static_cast<std::uint32_t>(lines_.size());
+        bool indexed = false;
         const FieldLengths& lengths = lengths_;
-        auto endLine = [&](std::size_t end) {
-            std::size_t stop = end;
-            if (stop > lineStart && bytes[stop - 1] == '\r') --stop;
-            lines_.push_back(bytes.substr(lineStart, stop - lineStart));
-            onLine(lines_.back());
-            ++line;
-            lineStart = end + 1;
+        auto endLine = [&](std::size_t end, std::size_t next) {
+            const std::string_view text = bytes.substr(lineStart, end - lineStart);
+            if (indexed) {
+                lines_.push_back(text);
+                ++line;
+            }
+            onLine(text);
+            indexed = false;
+            lineStart = next;
             open = 0;
             firstOpen = lineStart + 11;
         };
@@ -95,12 +99,14 @@ public:
             bytes,
             [&](std::size_t pos) {
                 // A field between two separators, the first at 11 or later.
-                if (open >= firstOpen && lengths.has(pos - open - 1))
+                if (open >= firstOpen && lengths.has(pos - open - 1)) {
                     insert(fieldHash(bytes.data() + open + 1, pos - open - 1), line);
+                    indexed = true;
+                }
                 open = pos;
             },
             endLine);
-        if (lineStart < bytes.size()) endLine(bytes.size());
+        if (lineStart < bytes.size()) endLine(bytes.size(), bytes.size());
     }
 
     // True when f holds for a line indexed under the field's text.
@@ -188,7 +194,9 @@ public:
         ids_.emplace(original_, file_, lengths != nullptr);
         if (lengths) {
             index_.emplace(*lengths, original_.size());
-            index_->addLines(original_, [this](std::string_view line) { ids_->see(line); });
+            index_->addLines(original_, [this](std::string_view line) {
+                forEachRecordIn(line, [this](std::string_view record) { ids_->see(record); });
+            });
         }
         ready_ = true;
     }
@@ -240,7 +248,7 @@ public:
         // A last line without its line end would otherwise swallow the first
         // new line, and a torn one would stay in the middle of the file.
         const std::optional<std::string> bytes =
-            readyMonthForAppend(file_, original_, lines, "AddDiaryRecord");
+            cutTornTailForAppend(file_, original_, lines, "AddDiaryRecord");
         full_ = !bytes && errno == EFBIG;
         bool ok = bytes && appendToFile(file_, *bytes);
         if (!ok && bytes) {

@@ -61,10 +61,12 @@ void LoadDiaryData(const QDate& date)
     glbCurrentDiaryFile = GetDiaryFileNameForDate(date);
     glbDiaryFileTime = "garbage";
 
+    // The months known before go first: a month as large as its readers
+    // take is then in memory once, not twice.
+    diaryStore().knownLines.clear();
     std::string stamp;
     MonthRead read = readMonthWithStamp(glbCurrentDiaryFile, stamp);
     const std::size_t count = parseRecordsInto(glbDiaryEvents, 0, read.bytes);
-    diaryStore().knownLines.clear();
     if (read.result == ReadResult::Ok)
         diaryStore().knownLines[glbCurrentDiaryFile] = std::move(read.bytes);
     // Also after a failure the count, the spare record, the date and the

@@ -32,6 +32,33 @@ std::string_view idOfLine(std::string_view line)
     return line.substr(0, line.find(RecordSeparator));
 }
 
+// A line of more fields than a record has that is not a run of whole
+// records shows as the one event its first fields make. While that event
+// stays as it was loaded, the save wants the line as the file held it, so
+// the fields past the record's are not lost; an edit or a delete of the
+// event acts on the whole line.
+void keepLongLinesAsKnown(std::vector<WantedLine>& wanted, const std::string& known)
+{
+    std::unordered_map<std::string, std::vector<std::string_view>> linesShownAs;
+    const std::string separator(1, RecordSeparator);
+    forEachLine(known, [&](std::string_view line) {
+        if (line.size() <= RecordFieldCount || separatorCount(line) <= RecordFieldCount ||
+            isJoinedRecordsLine(line))
+            return;
+        EventRecord shown;
+        ParseRecordLine(line, shown);
+        if (isBlankRecord(shown)) return;
+        linesShownAs[FormatRecordLine(shown, separator, "")].push_back(line);
+    });
+    if (linesShownAs.empty()) return;
+    for (WantedLine& w : wanted) {
+        auto it = linesShownAs.find(w.line);
+        if (it == linesShownAs.end() || it->second.empty()) continue;
+        w.line = std::string(it->second.back());
+        it->second.pop_back();
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
@@ -41,10 +68,13 @@ std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const st
     struct Counts {
         int known = 0, now = 0, ours = 0, keep = 0;
     };
+    if (known) keepLongLinesAsKnown(wanted, *known);
     std::unordered_map<std::string_view, Counts> counts;
     counts.reserve(wanted.size() * 2 + 16);
+    // Lines of joined records count as the records they hold, as a load
+    // reads them.
     auto eachLine = [](std::string_view bytes, auto&& f) {
-        forEachLine(bytes, [&f](std::string_view line) {
+        forEachRecordLine(bytes, [&f](std::string_view line) {
             if (!isBlankText(line)) f(line);
         });
     };
@@ -54,7 +84,7 @@ std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const st
     // A line that is not a whole record was never loaded as an event (a
     // record a crash cut short): it stays as the file holds it.
     for (auto& [line, c] : counts)
-        c.keep = isWholeRecordLine(line) ? mergedCount(c.known, c.now, c.ours) : c.now;
+        c.keep = holdsWholeRecord(line) ? mergedCount(c.known, c.now, c.ours) : c.now;
 
     std::vector<std::string> out;
     out.reserve(wanted.size() + 16);

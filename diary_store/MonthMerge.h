@@ -17,7 +17,9 @@ struct WantedLine {
 // newIds, a new event of this program whose identifier another program has
 // taken meanwhile gets the next free one, in the line and in the array
 // (glbDiaryEvents, which the wanted lines then come from). A line of the
-// file that is not a whole record stays as it is.
+// file that is not a whole record stays as it is; a line of joined records
+// counts as the records it holds; a line of more fields that is not stays as
+// the file holds it while the event it shows is wanted as it was known.
 std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const std::string* known,
                                        const std::string& current, const std::string& file,
                                        bool newIds);
@@ -27,6 +29,12 @@ std::string joinLines(const std::vector<std::string>& lines, const std::string& 
 std::string knownText(const std::vector<WantedLine>& wanted);
 // The lines of the file as this program last knew them, or none.
 const std::string* knownLinesOf(const std::string& file);
+
+// Whether a whole-month save of size bytes stays within MonthFileCap, the
+// most any reader of a month reads: a month past it would be out of reach
+// of the whole suite. When not, a log line led by the caller's name says so
+// and errno is EFBIG.
+bool fitsMonthCap(const std::string& file, std::size_t size, const std::string& caller);
 
 // How a whole-file save merges: what the file held as this program last knew
 // it (or nothing), whether the lines are sorted, whether a taken identifier

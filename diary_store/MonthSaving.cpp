@@ -138,6 +138,16 @@ std::string singleSaveTarget()
 
 }  // namespace
 
+bool fitsMonthCap(const std::string& file, std::size_t size, const std::string& caller)
+{
+    if (size <= MonthFileCap) return true;
+    WriteLog(caller + " - " + file + " would grow past 64 MB (" + std::to_string(size) +
+                 " bytes) - it was not written",
+             0);
+    errno = EFBIG;
+    return false;
+}
+
 bool saveMergedFile(const std::string& target, std::vector<WantedLine>& wanted,
                     const MergeRules& rules, std::size_t& count, int& error)
 {
@@ -154,9 +164,14 @@ bool saveMergedFile(const std::string& target, std::vector<WantedLine>& wanted,
     std::vector<std::string> merged = mergeWithFile(wanted, known, current, target, rules.newIds);
     if (rules.sorted) std::sort(merged.begin(), merged.end());
     count = merged.size();
+    const std::string bytes = joinLines(merged, "");
+    if (!fitsMonthCap(target, bytes.size(), rules.caller)) {
+        error = EFBIG;
+        return false;
+    }
     ChangeMarker mark(target);
     if (!mark.append(error)) return false;
-    if (writeMonth(target, joinLines(merged, ""), error)) {
+    if (writeMonth(target, bytes, error)) {
         markedBySave(target);
         return true;
     }
@@ -226,6 +241,7 @@ struct SaveSide {
     std::string current;
     bool existed = false;
     std::vector<std::string> merged;
+    std::string bytes;  // what the save writes
     ChangeMarker mark;
 };
 
@@ -246,14 +262,19 @@ bool saveTwoMonths(SaveSide& main, SaveSide& extra, int& error)
         if (!readCurrent(side->file, side->current, side->existed, error)) return false;
         side->merged =
             mergeWithFile(side->wanted, knownLinesOf(side->file), side->current, side->file, true);
+        side->bytes = joinLines(side->merged, CRLF);
+        if (!fitsMonthCap(side->file, side->bytes.size(), "SaveMultipleMonthsDiaryDataToDisk")) {
+            error = EFBIG;
+            return false;
+        }
     }
     if (!main.mark.append(error)) return false;
     if (!extra.mark.append(error)) {
         main.mark.takeBack();
         return false;
     }
-    bool written = writeMonth(main.file, joinLines(main.merged, CRLF), error);
-    if (written && !writeMonth(extra.file, joinLines(extra.merged, CRLF), error)) {
+    bool written = writeMonth(main.file, main.bytes, error);
+    if (written && !writeMonth(extra.file, extra.bytes, error)) {
         int ignored = 0;
         const bool restored = main.existed ? writeMonth(main.file, main.current, ignored)
                                            : ::unlink(main.file.c_str()) == 0;

@@ -1,5 +1,7 @@
 #include "diary_store/MonthTextSearch.h"
 
+#include "diary_store/StoreText.h"
+
 namespace daybrook {
 
 namespace {
@@ -46,13 +48,17 @@ void MonthTextSearch::searchBytes(std::string_view bytes, const Found& found)
             if (at == std::string_view::npos) break;
         }
         // The line around the text, in the file's own bytes.
-        const std::size_t start = at == 0 ? 0 : text.rfind('\n', at - 1) + 1;
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
-        if (stop > start) found(bytes.substr(start, stop - start));
-        from = end + 1;
+        const std::size_t start = lineStartBefore(text, from, at);
+        const std::size_t end = lineBreakFrom(text, at);
+        from = afterLineBreak(text, end);
+        if (end == start) continue;
+        // Of a line of joined records, the records that hold the text.
+        forEachRecordIn(bytes.substr(start, end - start), [&](std::string_view record) {
+            const auto offset = static_cast<std::size_t>(record.data() - bytes.data());
+            if (record.size() == end - start || needle_.empty() ||
+                text.substr(offset, record.size()).find(needle_) != std::string_view::npos)
+                found(record);
+        });
     }
 }
 

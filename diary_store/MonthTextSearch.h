@@ -8,8 +8,8 @@
 
 namespace daybrook {
 
-// The lines of month files that hold a text. A line ends at LF; a CR before
-// it is not part of the line, so CR LF and LF files read alike. The text is
+// The lines of month files that hold a text, cut as forEachLine cuts them (a
+// line of joined records as the records it holds). The text is
 // found without regard to the case of ASCII letters unless the search is
 // case sensitive. An empty text finds every line that is not empty; a text
 // holding CR or LF finds nothing, since no line holds a line end.

@@ -1,5 +1,11 @@
 #include "diary_store/modPIM_Interface.h"
 
+#include <algorithm>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "diary_store/EventIdentifiers.h"
 #include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
 #include "platform/TextConv.h"
@@ -52,7 +58,7 @@ std::string FormatRecordLine(const EventRecord& r, const std::string& separator,
 
 namespace {
 
-constexpr int FieldCount = 15;
+constexpr int FieldCount = RecordFieldCount;
 
 // A negative value needs a minus sign: most lengths skip the conversion.
 bool isNegativeLength(std::string_view length)
@@ -115,12 +121,47 @@ void ParseRecordLine(std::string_view line, EventRecord& r)
     assignFields(r, line.data(), ends, found);
 }
 
-bool isWholeRecordLine(std::string_view line)
+std::size_t separatorCount(std::string_view line)
+{
+    const char* data = line.data();
+    const std::size_t size = line.size();
+    std::size_t count = 0;
+    std::size_t pos = 0;
+#ifdef __SSE2__
+    // Looked at for lines that may hold joined records: sixteen bytes a step.
+    const __m128i separator = _mm_set1_epi8(RecordSeparator);
+    for (; pos + 16 <= size; pos += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        count += static_cast<std::size_t>(__builtin_popcount(
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator)))));
+    }
+#endif
+    for (; pos < size; ++pos) count += data[pos] == RecordSeparator;
+    return count;
+}
+
+bool holdsWholeRecord(std::string_view line)
 {
     int separators = 0;
     for (char c : line)
         if (c == RecordSeparator && ++separators == FieldCount) return true;
     return false;
+}
+
+bool isJoinedRecordsLine(std::string_view line)
+{
+    if (line.size() < ShortestJoinedRecords || line.back() != RecordSeparator) return false;
+    const std::size_t separators = separatorCount(line);
+    if (separators <= FieldCount || separators % FieldCount != 0) return false;
+    std::size_t start = 0;
+    int fields = 0;
+    for (std::size_t pos = 0; pos < line.size(); ++pos) {
+        if (line[pos] != RecordSeparator) continue;
+        if (fields == 0 && !isEventIdentifier(line.substr(start, pos - start))) return false;
+        if (++fields == FieldCount) fields = 0;
+        start = pos + 1;
+    }
+    return true;
 }
 
 std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
@@ -129,25 +170,50 @@ std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t firs
     std::size_t next = first;
     std::size_t lineStart = 0;
     std::size_t ends[FieldCount];
-    int found = 0;
-    auto endLine = [&](std::size_t lineEnd) {
+    std::size_t separators = 0;
+    bool blankRead = false;
+    auto slot = [&]() -> EventRecord& {
         if (next == records.size()) records.emplace_back();
-        EventRecord& record = records[next];
-        assignFields(record, bytes.data() + lineStart, ends, found);
+        return records[next];
+    };
+    auto endLine = [&](std::size_t lineEnd, std::size_t nextStart) {
+        const std::string_view line = bytes.substr(lineStart, lineEnd - lineStart);
+        lineStart = nextStart;
+        const int found = static_cast<int>(std::min<std::size_t>(separators, FieldCount));
+        const bool joined = separators > FieldCount && isJoinedRecordsLine(line);
+        separators = 0;
+        if (joined) {
+            forEachRecordIn(line, [&](std::string_view record) {
+                ParseRecordLine(record, slot());
+                ++next;
+            });
+            return;
+        }
+        // Of the lines that read as blank records (empty lines) one is kept,
+        // as a month's first empty line is: more show nothing and no save
+        // writes them, and a month of them would fill the memory.
+        // A line without a separator is one of them, whatever it holds.
+        if (found == 0 && blankRead) return;
+        EventRecord& record = slot();
+        assignFields(record, line.data(), ends, found);
+        if (found == 0 || (isBlankText(record.id) && isBlankRecord(record))) {
+            if (!blankRead) ++next;
+            blankRead = true;
+            return;
+        }
         // Fewer fields than the writer writes: a record a crash cut short,
         // whose fields would make an event it never was.
-        if (found == FieldCount || isBlankRecord(record)) ++next;
-        found = 0;
-        lineStart = lineEnd + 1;
+        if (found == FieldCount) ++next;
     };
     scanRecordBytes(
         bytes,
         [&](std::size_t pos) {
-            if (found < FieldCount) ends[found++] = pos - lineStart;
+            if (separators < FieldCount) ends[separators] = pos - lineStart;
+            ++separators;
         },
         endLine);
     // A last line without its line end counts too.
-    if (lineStart < bytes.size()) endLine(bytes.size());
+    if (lineStart < bytes.size()) endLine(bytes.size(), bytes.size());
     return next;
 }
 

@@ -64,20 +64,20 @@ void reportRefusedMonth(const std::string& caller, const std::string& path, cons
     thePrompt().messageBox(text, PromptButtons::OK, PromptIcon::Critical, "Diary file not read");
 }
 
-std::optional<std::string> readyMonthForAppend(const std::string& file, std::string_view read,
-                                               const std::string& lines, const std::string& caller)
+std::optional<std::string> cutTornTailForAppend(const std::string& file, std::string_view read,
+                                                const std::string& lines, const std::string& caller)
 {
     std::string bytes;
     std::size_t kept = read.size();
-    if (!read.empty() && read.back() != '\n') {
+    if (!read.empty() && read.back() == '\r') {
+        // A line end already, if a lone one: the LF makes it the file's own.
+        bytes = "\n";
+    } else if (!read.empty() && read.back() != '\n') {
         const std::size_t start = lineStartBefore(read, 0, read.size());
-        std::string_view last = read.substr(start);
-        const bool endsInCr = last.back() == '\r';
-        if (endsInCr) last.remove_suffix(1);
         // A record whole but for its line end (a file someone edited) keeps
         // every byte; anything less is what a crash left of a record.
-        if (isWholeRecordLine(last))
-            bytes = endsInCr ? "\n" : CRLF;
+        if (holdsWholeRecord(read.substr(start)))
+            bytes = CRLF;
         else
             kept = start;
     }
@@ -270,13 +270,18 @@ std::string storedField(const std::string& text)
 }
 
 // The duplicate test of the appender: the three texts each stand as a whole
-// field somewhere after the identifier, independently of each other.
+// field somewhere after the identifier of one record of the line,
+// independently of each other.
 bool lineHoldsEvent(std::string_view line, const std::string& dateField,
                     const std::string& timeField, const std::string& detailsField)
 {
-    return line.find(dateField, 4) != std::string_view::npos &&
-           line.find(timeField, 8) != std::string_view::npos &&
-           line.find(detailsField, 11) != std::string_view::npos;
+    bool holds = false;
+    forEachRecordIn(line, [&](std::string_view record) {
+        holds = holds || (record.find(dateField, 4) != std::string_view::npos &&
+                          record.find(timeField, 8) != std::string_view::npos &&
+                          record.find(detailsField, 11) != std::string_view::npos);
+    });
+    return holds;
 }
 
 // The same over a whole file's bytes. The details are looked for across the
@@ -291,14 +296,11 @@ bool textHoldsEvent(std::string_view bytes, const std::string& dateField,
                                    detailsField.size());
         if (!hit) return false;
         const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - bytes.data());
-        const std::size_t lineEnd = bytes.find('\n', at);
-        const std::size_t end = lineEnd == std::string_view::npos ? bytes.size() : lineEnd;
-        const std::size_t lf = at == 0 ? std::string_view::npos : bytes.rfind('\n', at - 1);
-        const std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
-        std::string_view line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (lineHoldsEvent(line, dateField, timeField, detailsField)) return true;
-        from = end + 1;
+        const std::size_t start = lineStartBefore(bytes, from, at);
+        const std::size_t end = lineBreakFrom(bytes, at);
+        if (lineHoldsEvent(bytes.substr(start, end - start), dateField, timeField, detailsField))
+            return true;
+        from = afterLineBreak(bytes, end);
     }
     return false;
 }

@@ -41,29 +41,39 @@ MonthRead readMonthFile(const std::string& path);
 // name leads the log line.
 void reportRefusedMonth(const std::string& caller, const std::string& path, const MonthRead& read);
 
-// Calls onSeparator(pos) for every field separator and onLineFeed(pos) for
-// every LF of the bytes, in order: the one pass over a month file's bytes
-// that its readers build on. Sixteen bytes are looked at in one step.
+// Calls onSeparator(pos) for every field separator and onLineEnd(end, next)
+// for every line end of the bytes, in order: the line stops at end and the
+// next begins at next, lines cut as forEachLine cuts them. The one pass over
+// a month file's bytes that its readers build on. Sixteen bytes are looked at
+// in one step.
 template <class S, class L>
 [[gnu::always_inline]] inline void scanRecordBytes(std::string_view bytes, S&& onSeparator,
-                                                   L&& onLineFeed)
+                                                   L&& onLineEnd)
 {
     const char* data = bytes.data();
     const std::size_t size = bytes.size();
+    // An LF right after a CR ends no line of its own: CR LF is one end.
+    auto lineBreak = [&](std::size_t at) {
+        if (data[at] == '\r')
+            onLineEnd(at, at + 1 < size && data[at + 1] == '\n' ? at + 2 : at + 1);
+        else if (at == 0 || data[at - 1] != '\r')
+            onLineEnd(at, at + 1);
+    };
     std::size_t pos = 0;
 #ifdef __SSE2__
     const __m128i separator = _mm_set1_epi8(RecordSeparator);
     const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
     for (; pos + 16 <= size; pos += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
-        const auto feeds =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
+        const auto breaks = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn))));
         auto mask =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))) | feeds;
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, separator))) | breaks;
         while (mask != 0) {
             const unsigned bit = static_cast<unsigned>(__builtin_ctz(mask));
-            if (feeds & (1u << bit))
-                onLineFeed(pos + bit);
+            if (breaks & (1u << bit))
+                lineBreak(pos + bit);
             else
                 onSeparator(pos + bit);
             mask &= mask - 1;
@@ -71,8 +81,8 @@ template <class S, class L>
     }
 #endif
     for (; pos < size; ++pos) {
-        if (data[pos] == '\n')
-            onLineFeed(pos);
+        if (data[pos] == '\n' || data[pos] == '\r')
+            lineBreak(pos);
         else if (data[pos] == RecordSeparator)
             onSeparator(pos);
     }
@@ -93,50 +103,62 @@ std::size_t findStoredFieldAvx2(std::string_view bytes, std::string_view stored,
 bool processorHasAvx2();
 }  // namespace storetext_detail
 
-// Where the line holding the byte at `at` begins: after the last LF before
-// it, but never before from (a line's start already known).
-inline std::size_t lineStartBefore(std::string_view bytes, std::size_t from, std::size_t at)
+// The fields of a record line, each ended by its separator.
+constexpr int RecordFieldCount = 15;
+
+// How many field separators a line holds.
+std::size_t separatorCount(std::string_view line);
+
+// Whether a line (without its line end) holds a whole record: every field
+// the record writer writes, each ended by its separator, so at least
+// RecordFieldCount separators. A record that a crash cut short does not;
+// neither does any other line of fewer fields.
+bool holdsWholeRecord(std::string_view line);
+
+// Whether a line is two or more whole records one after the other, as a
+// record that lost its line end and the record after it make one: fields
+// in a multiple of RecordFieldCount, each ended by its separator, nothing
+// after the last, and each record's first field an event identifier. Such a
+// line is read as the records it holds. Any other line of more fields shows
+// as the one event its first fields make.
+bool isJoinedRecordsLine(std::string_view line);
+// The shortest line of joined records: two identifiers and their separators.
+constexpr std::size_t ShortestJoinedRecords = 2 * (13 + RecordFieldCount);
+
+// Calls f(record) for each record of a line of joined records, else f(line)
+// once.
+template <class F>
+void forEachRecordIn(std::string_view line, F&& f)
 {
-    const char* data = bytes.data();
-    std::size_t end = at;  // the bytes from..end-1 are still to be looked at
-#ifdef __SSE2__
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (; end >= from + 16; end -= 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
-        const auto feeds =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-        if (feeds != 0) return end - 16 + (31 - static_cast<unsigned>(__builtin_clz(feeds))) + 1;
+    // Most lines are passed on without a look at their separators.
+    if (line.size() < ShortestJoinedRecords || line.back() != RecordSeparator ||
+        !isJoinedRecordsLine(line)) {
+        f(line);
+        return;
     }
-#endif
-    for (; end > from; --end)
-        if (data[end - 1] == '\n') return end;
-    return from;
+    std::size_t start = 0;
+    int fields = 0;
+    for (std::size_t pos = 0; pos < line.size(); ++pos) {
+        if (line[pos] != RecordSeparator || ++fields < RecordFieldCount) continue;
+        f(line.substr(start, pos + 1 - start));
+        start = pos + 1;
+        fields = 0;
+    }
 }
 
-// Where the first LF at or after `at` stands; the bytes' size when there is
-// none.
-inline std::size_t lineFeedFrom(std::string_view bytes, std::size_t at)
+// Calls f(record) for every line of a month file's bytes, a line of joined
+// records once for each of its records.
+template <class F>
+void forEachRecordLine(std::string_view bytes, F&& f)
 {
-    const char* data = bytes.data();
-    const std::size_t size = bytes.size();
-#ifdef __SSE2__
-    const __m128i lineFeed = _mm_set1_epi8('\n');
-    for (; at + 16 <= size; at += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-        const auto feeds =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, lineFeed)));
-        if (feeds != 0) return at + static_cast<unsigned>(__builtin_ctz(feeds));
-    }
-#endif
-    for (; at < size; ++at)
-        if (data[at] == '\n') return at;
-    return size;
+    forEachLine(bytes, [&f](std::string_view line) { forEachRecordIn(line, f); });
 }
 
 // Calls f(line) once for every line of the bytes that holds the stored
-// field, in order, each line cut as forEachLine cuts it; the lines without it
-// are passed over without being looked at one by one. The field holds no
-// line end (storedField makes none).
+// field, in order, each line cut as forEachLine cuts it (a line of joined
+// records passed as its records, each); the lines without it are passed over
+// without being looked at one by one. The field holds no line end
+// (storedField makes none).
 template <class F>
 void forEachLineHolding(std::string_view bytes, std::string_view stored, F&& f)
 {
@@ -145,37 +167,35 @@ void forEachLineHolding(std::string_view bytes, std::string_view stored, F&& f)
         const std::size_t hit = findStoredField(bytes, stored, pos);
         if (hit == std::string_view::npos) return;
         const std::size_t start = lineStartBefore(bytes, pos, hit);
-        std::size_t end = lineFeedFrom(bytes, hit + stored.size());
-        pos = end + 1;
-        if (end > start && bytes[end - 1] == '\r') --end;
-        f(bytes.substr(start, end - start));
+        const std::size_t end = lineBreakFrom(bytes, hit + stored.size());
+        pos = afterLineBreak(bytes, end);
+        forEachRecordIn(bytes.substr(start, end - start), f);
     }
 }
-
-// Whether a line (without its line end) is a whole record: it holds every
-// field the record writer writes, each ended by its separator. A record that
-// a crash cut short is not; neither is any other line of fewer fields.
-bool isWholeRecordLine(std::string_view line);
 
 // Reads every line of a month file's bytes into the records from index
 // first on, growing the vector where it ends, with each field assigned once;
 // returns the index after the last record read. Records already standing
-// there are overwritten, so a reload reuses their storage. A line that is
-// not a whole record becomes no event: it is passed over, but for a line
-// that reads as a blank record (an empty line), which is read as one. A
-// save keeps such a line as the file holds it.
+// there are overwritten, so a reload reuses their storage. A line of joined
+// records gives each of its records. A line that is not a whole record
+// becomes no event: it is passed over, but for the first line that reads as
+// a blank record (an empty line), which is read as one; the others add
+// nothing, so a month of blank lines costs no more memory than its bytes.
+// A save keeps such a line as the file holds it.
 std::size_t parseRecordsInto(std::vector<EventRecord>& records, std::size_t first,
                              std::string_view bytes);
 
 // Makes a month file ready for lines to be appended, with its lock held and
-// its bytes as read under that lock: a last line without its line end that
-// is a whole record gets its line end before the new lines; one that is not
-// (a record a crash cut short) is cut back from the file, and what was cut
-// goes to the log. The bytes to append come back: the lines, after the line
-// end the last line lacked. Nothing, with a log line led by the caller's
-// name, when the file would grow past MonthFileCap or could not be cut back.
-std::optional<std::string> readyMonthForAppend(const std::string& file, std::string_view read,
-                                               const std::string& lines, const std::string& caller);
+// its bytes as read under that lock, and gives the bytes to append: a last
+// line without its line end that is a whole record gets its line end before
+// the new lines; one that is not (a record a crash cut short) is cut back
+// from the file, and what was cut goes to the log. A last line that ends in
+// a lone CR gets the LF that makes it CR LF. Nothing, with a log line led by
+// the caller's name, when the file would grow past MonthFileCap or could not
+// be cut back.
+std::optional<std::string> cutTornTailForAppend(const std::string& file, std::string_view read,
+                                                const std::string& lines,
+                                                const std::string& caller);
 
 // Creates a month file holding one empty line without ever adding that line
 // to a file someone else made meanwhile; true when the file is there.
@@ -196,7 +216,8 @@ bool parseRecordDate(std::string_view text, QDate& date);
 // A search text as the record writer stores it, between two separators.
 std::string storedField(const std::string& text);
 // The duplicate test of the appender: the three texts each stand as a whole
-// field somewhere after the identifier, independently of each other.
+// field somewhere after the identifier of one record of the line,
+// independently of each other.
 bool lineHoldsEvent(std::string_view line, const std::string& dateField,
                     const std::string& timeField, const std::string& detailsField);
 // The same over a whole file's bytes.

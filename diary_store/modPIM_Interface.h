@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+// forEachLine: the lines of a month file are cut as those of every text file.
+#include "platform/TextConv.h"
+
 namespace daybrook {
 
 // The field separator of every stored or sent record line (unit separator).
@@ -56,23 +59,6 @@ bool isBlankRecord(const EventRecord& record);
 // CR, LF and NUL inside the field become blanks, so text from outside can
 // never add a field or a line.
 void appendRecordField(std::string& line, const std::string& field, const std::string& separator);
-
-// Calls f(line) for every line of a text file's bytes: lines end with LF, a
-// CR before it is dropped; a last line without a line end counts too.
-template <class F>
-void forEachLine(std::string_view bytes, F&& f)
-{
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        std::size_t next = end == std::string_view::npos ? bytes.size() : end + 1;
-        if (end == std::string_view::npos) end = bytes.size();
-        std::size_t stop = end;
-        if (stop > pos && bytes[stop - 1] == '\r') --stop;
-        f(bytes.substr(pos, stop - pos));
-        pos = next;
-    }
-}
 
 // ---- Event identifiers -----------------------------------------------------
 

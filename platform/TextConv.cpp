@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace daybrook {
 
@@ -450,23 +453,49 @@ bool endsWithNoCase(std::string_view text, std::string_view tail)
                       [](char x, char y) { return lower(x) == lower(y); });
 }
 
+std::size_t lineBreakFrom(std::string_view text, std::size_t at)
+{
+    const char* data = text.data();
+    const std::size_t size = text.size();
+#ifdef __SSE2__
+    // Sixteen bytes a step: a month of short lines has a break every few.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; at + 16 <= size; at += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+        const auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        if (breaks != 0) return at + static_cast<unsigned>(__builtin_ctz(breaks));
+    }
+#endif
+    for (; at < size; ++at)
+        if (data[at] == '\r' || data[at] == '\n') return at;
+    return size;
+}
+
+std::size_t lineStartBefore(std::string_view text, std::size_t from, std::size_t at)
+{
+    const char* data = text.data();
+    std::size_t end = at;  // the bytes from..end-1 are still to be looked at
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; end >= from + 16; end -= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + end - 16));
+        const auto breaks = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf))));
+        if (breaks != 0) return end - 16 + (31 - static_cast<unsigned>(__builtin_clz(breaks))) + 1;
+    }
+#endif
+    for (; end > from; --end)
+        if (data[end - 1] == '\r' || data[end - 1] == '\n') return end;
+    return from;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text)
 {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        // A plain scan: find_first_of would search the two line ends anew
-        // for every byte.
-        std::size_t end = start;
-        while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-        if (end == text.size()) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    }
+    forEachLine(text, [&lines](std::string_view line) { lines.push_back(line); });
     return lines;
 }
 

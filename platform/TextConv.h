@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -74,8 +75,33 @@ std::size_t byteOfChar(std::string_view text, std::size_t n);
 std::string leftChars(const std::string& text, std::size_t n);
 std::size_t charCount(std::string_view text);
 
-// The lines of a text as views into it: a line ends at CR LF, LF or a lone
-// CR; a last line without an ending counts when it is not empty.
+// The lines of a text. A line ends at CR LF, LF or a lone CR, whatever tool
+// wrote the file; a last line without an ending counts when it is not empty.
+// Every reader of the suite's text files cuts lines so.
+
+// Where the first line break (CR or LF) at or after `at` stands; the text's
+// size when there is none.
+std::size_t lineBreakFrom(std::string_view text, std::size_t at);
+// Where the line holding the byte at `at` begins: after the last CR or LF
+// before it, but never before from (a line's start already known).
+std::size_t lineStartBefore(std::string_view text, std::size_t from, std::size_t at);
+// Where the line after a break at `at` begins: CR LF is one break.
+inline std::size_t afterLineBreak(std::string_view text, std::size_t at)
+{
+    if (at >= text.size()) return text.size();
+    return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+// Calls f(line) for every line of the text, without its line end, in order.
+template <class F>
+void forEachLine(std::string_view text, F&& f)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t end = lineBreakFrom(text, pos);
+        f(text.substr(pos, end - pos));
+        pos = afterLineBreak(text, end);
+    }
+}
+// The lines as views into the text.
 std::vector<std::string_view> splitLines(std::string_view text);
 // The views point into the text: a temporary string would be gone before
 // they are read, so the compiler refuses one.

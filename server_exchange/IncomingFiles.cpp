@@ -47,9 +47,9 @@ bool isRealTime(const std::string& text)
            std::stoi(text.substr(2, 2)) < 60;
 }
 
-// A record line as the server passes it on: 15 fields, each followed by the
-// separator.
-bool isWholeRecordLine(const std::string& line)
+// A record line as the server passes it on: exactly 15 fields, each followed by
+// the separator, and nothing after the last.
+bool isExactlyOneRecordLine(const std::string& line)
 {
     return !line.empty() && line.back() == RecordSeparator &&
            std::count(line.begin(), line.end(), RecordSeparator) == 15;
@@ -236,7 +236,7 @@ void beepAndLetEventsRun()
 
 std::string recordProblem(const std::string& line, const EventRecord& r, bool cancellationAllowed)
 {
-    if (!isWholeRecordLine(line)) return "not a record line";
+    if (!isExactlyOneRecordLine(line)) return "not a record line";
     if (cancellationAllowed && r.DateEvent.empty() && r.TimeEvent.empty()) return {};
     if (!isRealDate(r.DateEvent)) return "no real date \"" + r.DateEvent + "\"";
     if (!isRealTime(r.TimeEvent)) return "no real time \"" + r.TimeEvent + "\"";

@@ -88,7 +88,7 @@ std::string uniqueIdIn(std::string_view bytes, const std::string& file, const QD
     const std::string dateText = yyyymmdd(date);
     const std::string prefix = "D" + dateText;
     std::string_view highest;
-    forEachLine(bytes, [&](std::string_view line) {
+    forEachRecordLine(bytes, [&](std::string_view line) {
         const std::string_view id = line.substr(0, 13);
         if (id.size() >= prefix.size() && id.compare(0, prefix.size(), prefix) == 0 && id > highest)
             highest = id;
@@ -285,8 +285,8 @@ AddOutcome AddDiaryRecordOutcome(EventRecord& record)
     // and a torn one would stay in the middle of the file.
     errno = 0;
     const std::optional<std::string> bytes =
-        readyMonthForAppend(glbCurrentDiaryFile, read.bytes,
-                            FormatRecordLine(stored, Separator, "") + CRLF, "AddDiaryRecord");
+        cutTornTailForAppend(glbCurrentDiaryFile, read.bytes,
+                             FormatRecordLine(stored, Separator, "") + CRLF, "AddDiaryRecord");
     if (!bytes) {
         error = lastError();
         return failedAdd(error, errorText(error));

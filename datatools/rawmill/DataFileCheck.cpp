@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "diary_store/MonthMerge.h"
+#include "diary_store/StoreText.h"
 #include "foundation/modLog.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
@@ -127,7 +128,9 @@ DataFileRecords readDataFileRecords(const std::string& path)
         return out;
     }
     out.status = DataFileRecords::Status::Ok;
-    forEachLine(read.bytes, [&](std::string_view line) {
+    // A line of joined records shows as the records it holds, as the diary
+    // loads it.
+    forEachRecordLine(read.bytes, [&](std::string_view line) {
         if (line.empty()) return;
         EventRecord record;
         ParseRecordLine(line, record);
@@ -193,7 +196,9 @@ bool deleteRecordLines(const std::string& path, const std::vector<std::string>& 
         if (i >= ticked.size() || !ticked[i]) kept.push_back({shown[i], i});
     }
     const std::vector<std::string> lines = mergeWithFile(kept, &known, read.bytes, path, false);
-    if (!writeFileAtomic(path, joinLines(lines, ""))) return fail(std::strerror(errno));
+    const std::string bytes = joinLines(lines, "");
+    if (!fitsMonthCap(path, bytes.size(), Caller)) return fail(std::strerror(EFBIG));
+    if (!writeFileAtomic(path, bytes)) return fail(std::strerror(errno));
     return true;
 }
 

@@ -244,7 +244,8 @@ TEST(RecordSearch, FindsWhatSplittingTheFieldsFinds)
             line += (f == server::FieldDateEvent ? "2000010" + std::to_string(rng() % 10)
                                                  : randomText(12)) +
                     (rng() % 50 == 0 ? "" : "\x1f");
-        bytes += line + (rng() % 2 ? "\r\n" : "\n");
+        const char* const ends[] = {"\r\n", "\n", "\r"};
+        bytes += line + ends[rng() % 3];
     }
     std::size_t found = 0;
     for (const std::string detail :

@@ -17,7 +17,7 @@ TEST(MonthTextSearchTest, FindsWholeLinesByOneRule)
         "D2\x1f"
         "budget meeting\x1f\n"
         "D3\x1f"
-        "Lunch\x1f\r\n"
+        "Lunch\x1f\r"  // a lone CR ends a line too
         "D4\x1f"
         "BUDGET\x1f";
     const struct {

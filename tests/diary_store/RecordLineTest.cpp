@@ -2,6 +2,7 @@
 #include <random>
 
 #include "DiaryStoreEnv.h"
+#include "diary_store/StoreText.h"
 
 namespace daybrook::test {
 namespace {
@@ -138,6 +139,48 @@ TEST_F(RecordLineTest, ShortLongAndDamagedLines)
     EventRecord big;
     ParseRecordLine(fourteen + longDetails + sep, big);
     EXPECT_EQ(big.details, longDetails);
+}
+
+// The load's one pass over a month's bytes reads what its readers read line
+// by line: each whole record of a line, a line of joined records as its
+// records, and of the lines that read as blank records only the first.
+// Bytes of line ends, separators, identifiers and text in every order, at
+// every place in the blocks the pass looks at.
+TEST_F(RecordLineTest, TheLoadReadsTheRecordsEveryReaderReadsLineByLine)
+{
+    std::mt19937 rng(1103);
+    const std::string record = lineOf({"D200112050001", "20011205", "Ref", "0900", "30", "", "", "",
+                                       "", "", "", "", "", "", "details"});
+    const char* const pieces[] = {"\r",    "\n", "\r\n", "\x1f",  "D200112050002\x1f",
+                                  "text ", " ",  "",     "\r\r\n"};
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        while (text.size() < std::size_t(round % 200) * 3) {
+            const unsigned pick = rng() % 12;
+            text += pick < 9 ? std::string(pieces[pick]) : record;
+        }
+        // Exactly the bytes' size, so that a sanitizer sees any load past their end.
+        const std::vector<char> block(text.begin(), text.end());
+        const std::string_view bytes(block.data(), block.size());
+
+        std::vector<EventRecord> expected;
+        bool blank = false;
+        forEachRecordLine(bytes, [&](std::string_view line) {
+            EventRecord r;
+            ParseRecordLine(line, r);
+            if (isBlankRecord(r)) {
+                if (!blank) expected.push_back(r);
+                blank = true;
+            } else if (holdsWholeRecord(line)) {
+                expected.push_back(r);
+            }
+        });
+        std::vector<EventRecord> loaded(3);  // a reload overwrites what stands
+        loaded[0].details = "left over";
+        const std::size_t count = parseRecordsInto(loaded, 0, bytes);
+        loaded.resize(count);
+        ASSERT_EQ(loaded, expected) << "round " << round;
+    }
 }
 
 TEST_F(RecordLineTest, LengthRepair)

@@ -27,9 +27,9 @@ std::vector<std::pair<const char*, Search>> searches()
 // at the distance the search looks at, separators and line ends.
 std::string nearMisses(std::mt19937& random, std::size_t size)
 {
-    static const char* const pieces[] = {"\x1f", "Usage", "\x1fUsage",    "Usage\x1f", "Usag",
-                                         "U",    "e",     "\x1fUsa",      "\r\n",      "\n",
-                                         "xe",   "Ussge", "\x1fUsage\x1f"};
+    static const char* const pieces[] = {"\x1f", "Usage", "\x1fUsage", "Usage\x1f",    "Usag",
+                                         "U",    "e",     "\x1fUsa",   "\r\n",         "\n",
+                                         "\r",   "xe",    "Ussge",     "\x1fUsage\x1f"};
     std::string bytes;
     while (bytes.size() < size) bytes += pieces[random() % std::size(pieces)];
     bytes.resize(size);

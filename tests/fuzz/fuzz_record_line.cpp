@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "FuzzSupport.h"
+#include "diary_store/StoreText.h"
 #include "diary_store/modPIM_Interface.h"
 
 using namespace daybrook;
@@ -41,6 +42,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ParseRecordLine(written, again);
         if (!(again == record)) std::abort();
     });
+
+    // The load's one pass reads as many records as the lines hold, read one
+    // by one.
+    std::size_t records = 0;
+    bool blank = false;
+    forEachRecordLine(bytes, [&](std::string_view line) {
+        ParseRecordLine(line, record);
+        if (isBlankRecord(record)) {
+            records += blank ? 0 : 1;
+            blank = true;
+        } else if (holdsWholeRecord(line)) {
+            ++records;
+        }
+    });
+    std::vector<EventRecord> loaded;
+    if (parseRecordsInto(loaded, 0, bytes) != records) std::abort();
 
     uniqueIDInText(bytes, "D200001.dat", QDate(2000, 1, 5));
     uniqueIDInText(bytes, "tasks.dat", QDate(2000, 1, 31));

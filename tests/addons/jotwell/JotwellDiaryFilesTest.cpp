@@ -49,6 +49,11 @@ TEST_F(JotwellDiaryFilesTest, NextIdentifierFollowsTheHighestOfTheDate)
     const std::vector<Case> cases = {
         {"D200112.dat", "\r\n" + a + b, "D200112050008"},
         {"D200112.dat", "\r\n" + b + a, "D200112050008"},
+        // Lines ended by a lone CR, and two records run together: each
+        // record's identifier counts.
+        {"D200112.dat", a.substr(0, a.size() - 1) + b.substr(0, b.size() - 2) + "\r",
+         "D200112050008"},
+        {"D200112.dat", "\r\n" + a.substr(0, a.size() - 2) + b, "D200112050008"},
         // Other dates do not count.
         {"D200112.dat", "\r\n" + stored("D200112060009", "0900", "c") + a, "D200112050004"},
         {"D200112.dat", "\r\n", "D200112050001"},

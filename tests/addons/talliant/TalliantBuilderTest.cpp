@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TalliantEnv.h"
+#include "diary_store/StoreText.h"
 #include "foundation/modConfig.h"
 #include "platform/TextConv.h"
 
@@ -44,6 +45,20 @@ TEST_F(TalliantBuilderTest, TheWorkedDayAndAnEmptyDay)
     EXPECT_EQ(joined(dayRowOf(b, 7)),
               "20010507|Mon|35 min  |3|80|1 hr 20 min  |0905|1730|45 min  ");
     EXPECT_EQ(joined(dayRowOf(b, 1)), "20010501|Tue|0 min  |0|0|0 min  |2359|0000|0 min  ");
+}
+
+// Lines ended by a lone CR, and two records run together on one line: each
+// record counts, as the diary shows them.
+TEST_F(TalliantBuilderTest, EveryRecordCountsWhateverEndsItsLine)
+{
+    const auto bare = [](const std::string& line) { return line.substr(0, line.size() - 2); };
+    const std::string bytes = bare(recordLine("20010507", "0905", 30, "Editor - letter.txt")) +
+                              "\r" + bare(recordLine("20010507", "1210", 45, "Screen Saver")) +
+                              recordLine("20010507", "1730", 5, "Mail");
+    const TimesheetBuild b = build(bytes, 2001, 5);
+    ASSERT_TRUE(b.ok);
+    EXPECT_EQ(joined(dayRowOf(b, 7)),
+              "20010507|Mon|35 min  |3|80|1 hr 20 min  |0905|1730|45 min  ");
 }
 
 // Five days of 480 minutes from Monday 7 May 2001, the weekend blank.
@@ -154,7 +169,7 @@ std::optional<std::vector<PlainDay>> plainDays(const std::string& bytes, const s
 {
     std::vector<PlainDay> days(31);
     bool ok = true;
-    forEachLine(bytes, [&](std::string_view line) {
+    forEachRecordLine(bytes, [&](std::string_view line) {
         if (!filter.empty() && line.find(filter) == std::string_view::npos) return;
         std::vector<std::string_view> fields;
         for (std::size_t i = 0, start = 0; i < line.size() && fields.size() < 15; ++i)

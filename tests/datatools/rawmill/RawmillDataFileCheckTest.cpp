@@ -243,6 +243,21 @@ TEST_F(RawmillDataFileCheckTest, DeletingDropsTheTickedRecordsFromFileAndList)
     EXPECT_EQ(readFile(month("D202603.dat")), "");
 }
 
+// Lines ended by a lone CR, one of them two records run together: every
+// record is listed on its own, and a delete takes the ticked one alone.
+TEST_F(RawmillDataFileCheckTest, EveryRecordIsListedWhateverEndsItsLine)
+{
+    const std::vector<std::string> five = fiveRecords();
+    writeFile(month("D202603.dat"),
+              five[0] + "\r" + five[1] + five[2] + "\r" + five[3] + "\r\n" + five[4] + "\r");
+    auto w = showFile("D202603.dat");
+    EXPECT_EQ(listed(*w), five);
+    tick(*w, 2);
+    w->cmdDeleteCheckedRecords->click();
+    EXPECT_EQ(readFile(month("D202603.dat")),
+              five[0] + "\r\n" + five[1] + "\r\n" + five[3] + "\r\n" + five[4] + "\r\n");
+}
+
 TEST_F(RawmillDataFileCheckTest, LinesAddedSinceTheDisplayStayAndATwinLineGoesOnce)
 {
     std::vector<std::string> lines = fiveRecords();
