@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "diary_store/DiaryChanges.h"
+#include "diary_store/StoreText.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/cFileIO.h"
 #include "foundation/modConfig.h"
@@ -79,12 +80,14 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
     std::string copy;
     EventRecord record;
     EventPump pump;
-    for (std::string_view line : splitLines(*bytes)) {
+    // Cut as every reader of a month cuts it: a line of joined records goes
+    // to the server as the records it holds.
+    forEachRecordLine(*bytes, [&](std::string_view line) {
         ParseRecordLine(line, record);
         pump.maybeRun();
         const std::string sent = FormatRecordForServer(record, separator, "");
         if (!trim(sent).empty()) copy += sent + CRLF;
-    }
+    });
     const std::string net = fileName + "_NET";
     if (!writeFileAtomic(net, copy)) {
         WriteLog("Cant write " + net + " - " + fileName + " not sent to the server", 0);

@@ -137,6 +137,31 @@ TEST_F(ExchangeSendTest, OneMarkerPerCallAndOnlyDiaryFilesAreSent)
 // a marker written after looks that found nothing goes on the next call,
 // seen by the folder's watch, or, on a share whose changes this machine may
 // not see, because the folder is then listed on every call.
+TEST_F(ExchangeSendTest, JoinedRecordsGoAsTheRecordsEveryReaderSees)
+{
+    // Two records that lost the line end between them, and a lone CR.
+    FakeServer server(alice);
+    glbSecurityLevel = "1";
+    const std::string first = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
+                                      "", "", "", "", "", "", "", "Call Tavo"});
+    const std::string second = lineOf({"D200001060002", "20000106", "Visit", "1000", "30", "", "",
+                                       "", "", "", "", "", "", "", "See Ulla"});
+    const std::string third = lineOf({"D200001070003", "20000107", "Memo", "1100", "5", "", "", "",
+                                      "", "", "", "", "", "", "Post"});
+    writeFile(data + "D200001.dat", first + second + "\r" + third + "\r\n");
+    mark("D200001.dat");
+    UpdateServerWithChangedFiles(data);
+    ASSERT_EQ(server.taken, std::vector<std::string>{"D200001.dat_NET"});
+    const auto filtered = [](const char* id, const char* date, const char* time,
+                             const char* length) {
+        return lineOf({id, date, "", time, length, "", "", "", "", "", "", "", "", "", ""}) +
+               "\r\n";
+    };
+    EXPECT_EQ(server.contents[0], filtered("D200001050001", "20000105", "0930", "15") +
+                                      filtered("D200001060002", "20000106", "1000", "30") +
+                                      filtered("D200001070003", "20000107", "1100", "5"));
+}
+
 TEST_F(ExchangeSendTest, AMarkerWrittenAfterLooksThatFoundNothingGoesOnTheNextCall)
 {
     const std::string event = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
