@@ -185,6 +185,9 @@ void frmClientDiaryMain::applyLayout(const MainWindowDescription& before,
     for (std::size_t i = 0; i < after.gridColWidths.size(); ++i)
         if (after.gridColWidths[i] != before.gridColWidths[i])
             setColWidth(gridDays_, int(i), after.gridColWidths[i]);
+    // The days share the grid's width: a day's heading wider than its column
+    // takes a narrower font, and its own back once the column holds it.
+    for (int c = 2; c < gridDays_->columnCount(); ++c) fitCellText(gridDays_, 0, c);
     applyLastColumn(lstDiary_, before.diaryLastColumn, after.diaryLastColumn);
     applyLastColumn(lstTasks_, before.tasksLastColumn, after.tasksLastColumn);
     if (after.calendarColumns != before.calendarColumns)

@@ -30,6 +30,13 @@ constexpr int MonthsInYear = 12;
 // Below these the window keeps its month columns, or shows one row.
 constexpr int NarrowWidth = 3000;
 constexpr int ShortHeight = 4400;
+// Places in twips: the boxes along the top (as tall as TopRowHeight), the
+// two check boxes as designed, the calendar below, and the room a check
+// box's caption keeps before the box after it.
+constexpr int TopRowHeight = 315;
+constexpr int TodayLeft = 5760, WeekLeft = 7110, CheckTop = 90;
+constexpr int CalendarLeft = 120, CalendarTop = 360;
+constexpr int CheckGap = 60;
 constexpr double LargestTypedSize = 1000;
 const char* const BigFontMessage = "Dont you think the font is big enough already ?";
 const char* const SizeAfterBigFont = "15";
@@ -141,7 +148,7 @@ void frmCalendarView::buildControls()
     const auto label = [this](std::size_t i, const char* caption, int left) {
         lbl[i] = new QLabel(caption, this);
         lbl[i]->setObjectName(QString("lbl(%1)").arg(i));
-        place(lbl[i], left, 0, -1, -1)->setFixedHeight(twipsToPixels(315));
+        place(lbl[i], left, 0, -1, -1)->setFixedHeight(twipsToPixels(TopRowHeight));
         lbl[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     };
     const auto combo = [this](const char* name, bool typed, int left, int width) {
@@ -150,7 +157,7 @@ void frmCalendarView::buildControls()
         box->setEditable(typed);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setMaxVisibleItems(12);
-        place(box, left, 0, width, 315);
+        place(box, left, 0, width, TopRowHeight);
         return box;
     };
     label(2, "View ", 0);
@@ -173,15 +180,35 @@ void frmCalendarView::buildControls()
             caption->move(room - caption->width(), caption->y());
     }
 
-    chkToday = place(new QCheckBox("Show Today", this), 5760, 90);
+    chkToday = place(new QCheckBox("Show Today", this), TodayLeft, CheckTop);
     chkToday->setObjectName("chkToday");
     chkToday->setCheckState(Qt::Checked);
-    chkShowWeek = place(new QCheckBox("Show Week numbers", this), 7110, 90);
+    chkShowWeek = place(new QCheckBox("Show Week numbers", this), WeekLeft, CheckTop);
     chkShowWeek->setObjectName("chkShowWeek");
 
     mv = new MonthView(this);
     mv->setObjectName("mv");
-    mv->move(twipsToPixels(120), twipsToPixels(360));
+    placeBoxes();
+}
+
+void frmCalendarView::placeBoxes()
+{
+    // Along the top where the window holds them, the second box clear of
+    // the first's caption at the desktop's font; else, as in a window of
+    // the size the configuration program writes, on a line of their own
+    // below the other boxes, with the calendar below them.
+    const auto after = [](const QWidget* w) { return w->geometry().right() + 1; };
+    const int gap = twipsToPixels(CheckGap);
+    chkToday->move(twipsToPixels(TodayLeft), twipsToPixels(CheckTop));
+    chkShowWeek->move(std::max(twipsToPixels(WeekLeft), after(chkToday) + gap), chkToday->y());
+    int calendarTop = twipsToPixels(CalendarTop);
+    if (after(chkShowWeek) > width()) {
+        chkToday->move(twipsToPixels(CalendarLeft), calendarTop);
+        chkShowWeek->move(after(chkToday) + gap, calendarTop);
+        calendarTop += std::max(chkToday->height(), chkShowWeek->height()) +
+                       twipsToPixels(CalendarTop - TopRowHeight);
+    }
+    mv->move(twipsToPixels(CalendarLeft), calendarTop);
 }
 
 void frmCalendarView::connectHandlers()
@@ -336,6 +363,7 @@ void frmCalendarView::mv_SelChange(const QDate& first)
 void frmCalendarView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeBoxes();
     Form_Resize();
 }
 

@@ -56,6 +56,9 @@ protected:
 private:
     void buildControls();
     void connectHandlers();
+    // The two boxes along the top, or on a line of their own where the
+    // window is too narrow for them there; the calendar below them.
+    void placeBoxes();
 
     // The place and size as read, in twips (top, left, height, width): a
     // pixel holds 15 of them, so what was read is written back as long as

@@ -346,7 +346,11 @@ void fitCellText(QTableWidget* grid, int row, int column)
     const int room = cellWidth - (grid->showGrid() ? 1 : 0) - 2 * margin;
     if (room <= 0) return;
     const QStringList words = item->text().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-    const QFont font = narrowedToFit(item->font(), words, room);
+    // From the face's own width, so that a cell narrowed before widens again
+    // with its column.
+    QFont own = item->font();
+    own.setStretch(QFont::AnyStretch);
+    const QFont font = narrowedToFit(own, words, room);
     if (font == item->font()) return;
     item->setFont(font);
 }

@@ -56,7 +56,8 @@ void setCellFont(QTableWidgetItem* item, const std::string& name, int size, bool
 // Where none of the cell's words can be cut: a word wider than the cell's
 // room for text narrows the cell's font (a condensed stretch of the same
 // face, size and weight) until it shows whole. Call it once the cell has its
-// text and its column its width.
+// text and its column its width, and again when the width changes: a cell
+// whose words fit takes the face's own width back.
 void fitCellText(QTableWidget* grid, int row, int column);
 
 void setColWidth(QTableWidget* grid, int column, int twips);

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -197,6 +198,42 @@ TEST_F(SplittersTest, GridColumnsFollowAutosizeWidthAsItStandsNow)
     EXPECT_TRUE(WriteINI("appointments", "AutosizeWidth", "0", glbIniFile));
     w.ResizeGridColumns();
     EXPECT_EQ(colWidth(grid, 2), day);
+}
+
+// The week's days share the grid's width: in a window of medium size with
+// the panes beside it each day's heading takes a narrower font and shows
+// whole, and in a wide one takes its own font back.
+TEST_F(SplittersTest, DayHeadingsNarrowWithTheirColumnsAndWidenBack)
+{
+    frmClientDiaryMain& w = sized(load());
+    glbNumDaysToDisplay = 7;
+    checkOnly(w, &DiaryMainWindow::mnuViewType, 1, 3);
+    checkOnly(w, &DiaryMainWindow::mnuViewTypeDaily, 0, 3);
+    w.DiaryTopLevelDisplay(QDate(2024, 3, 13));
+    QTableWidget* grid = w.gridDays();
+    ASSERT_EQ(grid->columnCount(), 9);
+    const int margins =
+        2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const auto check = [&](int width, int height, bool narrowed) {
+        w.resize(twipsToPixels(width), twipsToPixels(height));
+        QApplication::processEvents();
+        for (int c = 2; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* heading = grid->item(0, c);
+            ASSERT_NE(heading, nullptr);
+            SCOPED_TRACE(heading->text().toStdString() + " at " + std::to_string(width));
+            EXPECT_LE(QFontMetrics(heading->font()).horizontalAdvance(heading->text()),
+                      grid->columnWidth(c) - 1 - margins);
+            EXPECT_TRUE(heading->font().bold());
+            if (!narrowed) {
+                EXPECT_EQ(heading->font().stretch(), QFont::AnyStretch);
+            }
+        }
+        if (narrowed) {
+            EXPECT_NE(grid->item(0, 2)->font().stretch(), QFont::AnyStretch);
+        }
+    };
+    check(10500, 7500, true);
+    check(18000, 12000, false);
 }
 
 TEST_F(SplittersTest, TheCalendarShowsAsManyMonthsAsTheLeftColumnHolds)

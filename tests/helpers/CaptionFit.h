@@ -148,9 +148,7 @@ inline int shownWidth(const QWidget* w, const QWidget* window)
 }
 
 // One line for each caption shown cut: "<control> '<text>' needs WxH, has WxH".
-// A window made smaller by hand than its design (designSize false) hides
-// what lies past its edge, as it should: only the controls' own sizes count.
-inline std::vector<std::string> clippedCaptions(const QWidget* window, bool designSize = true)
+inline std::vector<std::string> clippedCaptions(const QWidget* window)
 {
     std::vector<std::string> out;
     const auto report = [&out](const QWidget* w, const QString& text, QSize needs) {
@@ -170,7 +168,7 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window, bool desi
             }
             // A control drawn over the label's end (a close button on a
             // caption bar) leaves it only the room before it.
-            int room = designSize ? shownWidth(label, window) : label->width();
+            int room = shownWidth(label, window);
             if (const QWidget* parent = label->parentWidget()) {
                 const QObjectList& siblings = parent->children();
                 for (qsizetype i = siblings.indexOf(const_cast<QLabel*>(label)) + 1;
@@ -258,8 +256,7 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window, bool desi
             }
             // A button's glyphs sit in its middle: only its width can cut them.
             const bool pushButton = qobject_cast<const QPushButton*>(w) != nullptr;
-            const int room =
-                pushButton || !designSize ? button->width() : shownWidth(button, window);
+            const int room = pushButton ? button->width() : shownWidth(button, window);
             if (needs.width() > room || (!pushButton && needs.height() > button->height() + 2))
                 report(w, text, needs);
         }
@@ -269,9 +266,9 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window, bool desi
 
 // Names on standard error each caption the picture's window cuts; true
 // when it cuts none.
-inline bool captionsWhole(const QWidget* window, const QString& picture, bool designSize = true)
+inline bool captionsWhole(const QWidget* window, const QString& picture)
 {
-    const std::vector<std::string> cut = clippedCaptions(window, designSize);
+    const std::vector<std::string> cut = clippedCaptions(window);
     for (const std::string& c : cut)
         std::fprintf(stderr, "%s: caption cut: %s\n", picture.toLocal8Bit().constData(), c.c_str());
     return cut.empty();
@@ -311,11 +308,11 @@ inline bool headingsWhole(const QWidget* window, const QString& picture)
 
 // Writes the window's picture as <folder>/<name> once pending events have
 // drawn it; false when a caption is cut or the file cannot be written.
-inline bool save(QWidget* window, const QString& folder, const char* name, bool designSize = true)
+inline bool save(QWidget* window, const QString& folder, const char* name)
 {
     QApplication::processEvents();
     const QString file = QDir(folder).filePath(name);
-    const bool whole = captionsWhole(window, file, designSize);
+    const bool whole = captionsWhole(window, file);
     if (window->grab().save(file)) return whole;
     std::fprintf(stderr, "could not write %s\n", file.toLocal8Bit().constData());
     return false;

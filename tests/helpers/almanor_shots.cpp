@@ -186,7 +186,10 @@ bool shootSizes(frmClientDiaryMain& window, const QString& out)
                     .arg(out, QString::fromLatin1(name), QString::fromLatin1(calendar ? "C" : "c"),
                          QString::fromLatin1(files ? "F" : "f"),
                          QString::fromLatin1(tasks ? "T" : "t"));
-            ok = shoot(window, file, std::string(name) != "small") && ok;
+            // The small size is below the window's design: it may cut.
+            const bool designSize = std::string(name) != "small";
+            ok = (!designSize || daybrook::shots::headingsWhole(window.gridDays(), file)) && ok;
+            ok = shoot(window, file, designSize) && ok;
         }
     }
     showPanes(window, splitters, true, true, true);

@@ -189,10 +189,10 @@ int main(int argc, char** argv)
                                      {"height", "6000"},
                                      {"width", "6000"}})
         ok = WriteINI("calendarView", key, value, glbIniFile) && ok;
-    // The stored size is narrower than the window's design: the boxes past
-    // its edge are hidden, as the user made them.
+    // The size the configuration program writes, which a new user meets:
+    // narrower than the window's design, yet every box shows whole.
     frmCalendarView* calendar = ShowCalendarView();
-    ok = save(calendar, out, "tidewire_calendar.png", false) && ok;
+    ok = save(calendar, out, "tidewire_calendar.png") && ok;
     const QSize month = calendar->mv->monthSize();
     calendar->resize(month.width() * 4 + twipsToPixels(400),
                      month.height() * 3 + twipsToPixels(600));

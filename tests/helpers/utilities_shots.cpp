@@ -142,7 +142,8 @@ bool versionReport(const QString& out, const std::string&)
         frmDaybrookInfo window;
         window.Form_Load();
         window.lvPrograms->setCurrentItem(window.lvPrograms->topLevelItem(0));
-        ok = save(&window, out, "verscope.png");
+        ok = shots::headingsWhole(&window, out + "/verscope.png");
+        ok = save(&window, out, "verscope.png") && ok;
     }
     setProgramFolder(before);
     setProgramName("mountel");

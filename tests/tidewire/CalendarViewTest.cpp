@@ -75,6 +75,40 @@ TEST_F(CalendarViewTest, OpensAsTheDefaultsSay)
         EXPECT_NE(ini.find(line), std::string::npos) << line;
 }
 
+// At the size the configuration program writes the top row cannot hold the
+// two check boxes: they stand whole on a line of their own, the calendar
+// below them. At the window's design size they stand along the top.
+TEST_F(CalendarViewTest, TheCheckBoxesShowWholeAtTheStoredAndTheDesignedSize)
+{
+    frmCalendarView& w = open();
+    const auto clear = [&w](const QWidget* box) {
+        SCOPED_TRACE(box->objectName().toStdString() + " in a window of " +
+                     std::to_string(w.width()));
+        EXPECT_GE(box->x(), 0);
+        EXPECT_LE(box->geometry().right(), w.width() - 1);
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        // The calendar's place is checked on its own: along the top a box's
+        // frame reaches a pixel or two into it, as designed.
+        for (const QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != box && other != w.mv && other->isVisible()) {
+                EXPECT_FALSE(box->geometry().intersects(other->geometry()))
+                    << other->objectName().toStdString();
+            }
+    };
+    ASSERT_TRUE(waitFor([&] { return twipsOf(w.frameGeometry().width()) == 6000; }, 2000));
+    clear(w.chkToday);
+    clear(w.chkShowWeek);
+    EXPECT_GT(w.chkToday->y(), w.Combo1->geometry().bottom());
+    EXPECT_GT(w.mv->y(), w.chkShowWeek->geometry().bottom());
+
+    w.resize(twipsToPixels(10590), twipsToPixels(7560));
+    clear(w.chkToday);
+    clear(w.chkShowWeek);
+    EXPECT_EQ(w.chkToday->pos(), QPoint(twipsToPixels(5760), twipsToPixels(90)));
+    EXPECT_EQ(w.chkShowWeek->y(), w.chkToday->y());
+    EXPECT_EQ(w.mv->pos(), QPoint(twipsToPixels(120), twipsToPixels(360)));
+}
+
 TEST_F(CalendarViewTest, SettingsTheWindowCannotTakeAreIgnored)
 {
     frmCalendarView& w = open(

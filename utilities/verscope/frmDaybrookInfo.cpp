@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
@@ -62,7 +63,10 @@ QTreeWidget* listView(QWidget* parent, const char* name, const QRect& twips,
     lv->setAllColumnsShowFocus(true);
     lv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv->setHeaderLabels(columns);
-    for (int c = 0; c < widths.size(); ++c) lv->setColumnWidth(c, twipsToPixels(widths[c]));
+    // A column is never narrower than its heading ("Default"); the list
+    // scrolls sideways to what runs past its edge.
+    for (int c = 0; c < widths.size(); ++c)
+        lv->setColumnWidth(c, std::max(twipsToPixels(widths[c]), lv->header()->sectionSizeHint(c)));
     return lv;
 }
 
