@@ -24,7 +24,6 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
-#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -306,9 +305,6 @@ void frmAlmanorTest::txtMSecIntervals_Change()
 
 void frmAlmanorTest::timerAuto_Timer()
 {
-    // Its calls write the network folder: not while a step waits with the
-    // window painting.
-    if (windowWaitRunning()) return;
     cmdToolbar_Click(3);
 }
 

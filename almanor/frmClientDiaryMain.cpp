@@ -42,6 +42,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -54,7 +55,7 @@ constexpr int CloseButtonHeight = 195;
 // take the user's next command.
 void letWindowEventsRun()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsWithoutInput();
 }
 
 // A place or size in twips from the settings file: its leading number,
@@ -453,6 +454,7 @@ void frmClientDiaryMain::restorePlace()
                       twipsToPixels(height));
     setOuterGeometry(this, outer);
     Form_Resize();
+    placed_ = true;
 }
 
 void frmClientDiaryMain::askForDataPath()
@@ -484,7 +486,14 @@ void frmClientDiaryMain::markBigLogFile()
 
 void frmClientDiaryMain::ShutdownDiary()
 {
-    if (!isMinimized() && !isMaximized() && !isFullScreen()) {
+    // A window closed while it still loads (a log-off during the start) has
+    // no place of its own yet: the stored one stays.
+    if (!placed_)
+        WriteLog(
+            "The main window was closed before it stood at its place - its place is kept "
+            "as stored",
+            0);
+    if (placed_ && !isMinimized() && !isMaximized() && !isFullScreen()) {
         // In this order; every value a plain number of twips, of the
         // window's outer edges. The place is kept on the way out, unasked: a
         // write that fails is only logged.

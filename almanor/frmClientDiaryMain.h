@@ -345,6 +345,9 @@ private:
     // One line of the PC-usage list, in twips.
     int filesLineHeight_ = 0;
     QPointer<QWidget> splash_;
+    // Set once the window stands at its stored place: only then has it a
+    // place to keep.
+    bool placed_ = false;
 };
 
 // The main window while it exists; nothing before the splash made it.

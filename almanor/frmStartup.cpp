@@ -1,6 +1,5 @@
 #include "almanor/frmStartup.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "platform/Prompt.h"
 #include "platform/SingleInstance.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -208,7 +208,7 @@ bool frmStartup::Form_Load()
     glbLogLevel = 1;
     show();
     Timer1->start();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsWithoutInput();
     main_ = new frmClientDiaryMain;
     main_->Form_Load(this);
     return true;

@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "platform/LogLine.h"
+#include "platform/Signals.h"
 
 namespace daybrook {
 
@@ -104,6 +108,58 @@ std::string escaped(const std::string& s)
 
 constexpr const char* Cancelled = "<cancel>";
 
+// The button a box takes when nobody answers it.
+PromptAnswer defaultAnswer(PromptButtons buttons, int defaultButton)
+{
+    const auto choices = buttonsOf(buttons);
+    return choices.at(
+        defaultButton >= 0 && defaultButton < static_cast<int>(choices.size()) ? defaultButton : 0);
+}
+
+// A message box met on the way out after a termination signal (a log-off)
+// would hold the end until someone clicks: its text goes to the log and it
+// takes its default button. The other prompts ask for what only the user
+// can give; their own event loop takes the signal and ends the program.
+class UnseenBoxes : public Prompt {
+public:
+    void showOthersWith(std::shared_ptr<Prompt> shown) { shown_ = std::move(shown); }
+
+    PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon,
+                            const std::string&, int defaultButton) override
+    {
+        writeLogLine("Ending on a signal - a box not shown: " + escaped(text));
+        return defaultAnswer(buttons, defaultButton);
+    }
+    std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                        const std::string& proposed,
+                                        const std::optional<PromptPosition>& position) override
+    {
+        return shown_->inputBox(prompt, title, proposed, position);
+    }
+    std::optional<std::uint32_t> chooseColour(std::uint32_t initial) override
+    {
+        return shown_->chooseColour(initial);
+    }
+    std::optional<std::string> openFileName(const std::string& title, const std::string& folder,
+                                            const std::string& filter) override
+    {
+        return shown_->openFileName(title, folder, filter);
+    }
+    std::optional<std::string> saveFileName(const std::string& title, const std::string& folder,
+                                            const std::string& filter) override
+    {
+        return shown_->saveFileName(title, folder, filter);
+    }
+    std::optional<std::string> browseForFolder(const std::string& title,
+                                               const std::string& start) override
+    {
+        return shown_->browseForFolder(title, start);
+    }
+
+private:
+    std::shared_ptr<Prompt> shown_;
+};
+
 }  // namespace
 
 const char* promptAnswerName(PromptAnswer a)
@@ -135,6 +191,11 @@ Prompt& thePrompt()
         auto& factory = realPromptFactory();
         p = factory ? factory() : std::make_shared<ScriptedPrompt>(std::vector<std::string>{}, "");
         currentPromptIsStandIn() = !factory;
+    }
+    if (terminationSignalled()) {
+        static UnseenBoxes unseen;
+        unseen.showOthersWith(p);
+        return unseen;
     }
     return *p;
 }
@@ -188,8 +249,7 @@ PromptAnswer ScriptedPrompt::messageBox(const std::string& text, PromptButtons b
 {
     const auto choices = buttonsOf(buttons);
     PromptRecord r{"msgbox", title, text, buttons, icon, {}, false};
-    PromptAnswer answer = choices.at(
-        defaultButton >= 0 && defaultButton < static_cast<int>(choices.size()) ? defaultButton : 0);
+    PromptAnswer answer = defaultAnswer(buttons, defaultButton);
     if (auto scripted = next()) {
         bool matched = false;
         for (auto c : choices) {

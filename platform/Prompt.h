@@ -50,6 +50,9 @@ public:
 // The program's prompt; setPrompt(nullptr) goes back to real dialogs: those
 // the window layer installed with setRealPromptFactory (installGuiSeams), or,
 // in a program without windows, boxes that take their default button unseen.
+// From a termination signal until its handler has run (terminationSignalled)
+// a message box is not shown: its text goes to the log and it takes its
+// default button, since a box on the way out of a log-off would hold it.
 Prompt& thePrompt();
 void setPrompt(std::shared_ptr<Prompt> prompt);
 void setRealPromptFactory(std::function<std::shared_ptr<Prompt>()> factory);

@@ -13,7 +13,6 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
-#include "platform/Wait.h"
 #include "server_exchange/modNetworkClient.h"
 #include "server_exchange/modTidewire.h"
 #include "tidewire/ToolbarColours.h"
@@ -125,11 +124,9 @@ void frmNetToolbarMain::timerSecond_Timer()
 {
     // A tick that comes while an earlier one still waits (for the server)
     // is skipped: the steps never run nested, and a second 0 lost that way
-    // is not made up. So is one that comes while any step waits for a lock
-    // or a helper program with the window painting: that step may hold the
-    // very month this tick would send or add to.
+    // is not made up.
     BusyGuard guard(tickBusy_);
-    if (guard.busy() || windowWaitRunning()) return;
+    if (guard.busy()) return;
 
     const QDateTime moment = clockNow();
     const std::string now = FormatDate(moment, "hh:mm:ss");

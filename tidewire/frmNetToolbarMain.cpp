@@ -301,6 +301,7 @@ void frmNetToolbarMain::SetupTidewireScreen()
                       twipsToPixels(displayNumber("width")),
                       twipsToPixels(displayNumber("height")));
     setOuterGeometry(this, outer);
+    placed_ = true;
     show();
 
     if (displayNumber("AlwaysOnTop") == 1) SetAlwaysOnTop(this, true);

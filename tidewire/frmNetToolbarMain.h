@@ -206,6 +206,9 @@ private:
 
     bool tickBusy_ = false;
     bool resizing_ = false;
+    // Set once the window stands at its stored place: only then has it a
+    // place to keep.
+    bool placed_ = false;
 
     void connectListHandlers();
     // The list's and the message line's events; true for one taken here.

@@ -117,6 +117,15 @@ void frmNetToolbarMain::resizeOuterTwips(int width, int height)
 
 void frmNetToolbarMain::saveWindowPlace()
 {
+    // Ended while it still loads (a log-off during the start), the window
+    // has no place of its own yet: the stored one stays.
+    if (!placed_) {
+        WriteLog(
+            "The window was closed before it stood at its place - its place is kept as "
+            "stored",
+            0);
+        return;
+    }
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen) ||
         isMinimized())
         return;

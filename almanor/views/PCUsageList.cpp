@@ -1,6 +1,5 @@
 #include "almanor/views/PCUsageList.h"
 
-#include <QCoreApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QTreeWidget>
@@ -16,6 +15,7 @@
 #include "foundation/modConfig.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -168,7 +168,7 @@ void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDa
 {
     // Window events run, but no click or key: the redisplay around it is not
     // done yet.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsWithoutInput();
     const std::string events = durationText(glbTotalEventMinutes);
     const std::string usage = durationText(glbTotalUsageMinutes);
     const std::string tasks = durationText(gintTaskMinutes);

@@ -1,6 +1,5 @@
 #include "datatools/rawmill/frmCheckDataFiles.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +18,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
+#include "platform/Wait.h"
 
 namespace daybrook {
 
@@ -32,7 +32,7 @@ constexpr int PathRole = Qt::UserRole;
 // clicks in the middle of a display.
 void repaintNow()
 {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    processEventsWithoutInput();
 }
 
 // A push button whose caption wraps over its lines, as the tall button was

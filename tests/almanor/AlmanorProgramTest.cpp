@@ -12,8 +12,10 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "common/HeldLock.h"
 #include "common/TestEnv.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "foundation/modConfig.h"
@@ -169,6 +171,52 @@ TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
     QProcess& again = start({});
     ASSERT_TRUE(waitUntil([&] { return loads() == 2; }, 20000)) << log();
     EXPECT_EQ(again.state(), QProcess::Running);
+}
+
+// A log-off while the main window's load saves the data folder it asked for
+// and waits for the settings file, which another program holds: the save is
+// done once the file is free, and the program ends then, the window's
+// stored place kept.
+TEST_F(AlmanorProgramTest, ALogOffDuringASaveWaitingForItsLockEndsOnceTheSaveIsDone)
+{
+    writeSettings();
+    const std::string ini = at("daybrook.ini");
+    const char* keys[] = {"left", "top", "width", "height"};
+    const char* place[] = {"990", "990", "9225", "6840"};
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteINI("ClientMain", keys[i], place[i], ini));
+    ASSERT_TRUE(WriteINI("diary", "dataPath", "", ini));
+    const std::string answer = at("data") + "/";
+    writeFile(at("prompts.txt"), answer + "\n");
+
+    std::optional<HeldLock> held(std::in_place, ini);
+    ASSERT_TRUE(held->held());
+    QProcess& p = start({});
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return readFile(at("transcript.txt"))
+                       .find("inputbox|Corvane Softwares Diary - Path for Datafiles|") !=
+                   std::string::npos;
+        },
+        20000))
+        << log();
+    p.terminate();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return logHas(
+                "A signal to end the program waits for the step under way: the "
+                "program ends once it is done");
+        },
+        20000))
+        << log();
+    EXPECT_EQ(p.state(), QProcess::Running);
+    held.reset();
+
+    ASSERT_TRUE(p.waitForFinished(20000)) << log();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    EXPECT_EQ(ReadINI(ini, "diary", "dataPath"), answer);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadINI(ini, "ClientMain", keys[i]), place[i]) << keys[i];
+    EXPECT_TRUE(logHas("The main window was closed before it stood at its place")) << log();
 }
 
 TEST_F(AlmanorProgramTest, ANonNumericLevelWritesNoTraceLines)

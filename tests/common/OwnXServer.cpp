@@ -201,7 +201,9 @@ void OwnXServer::closeWindows(const std::string& instance) const
             xcb_send_event(c, 0, client, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char*>(&message));
         }
-        xcb_flush(c);
+        // A round trip before the connection goes: the server may drop what
+        // a client that leaves at once sent last, and the close with it.
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     xcb_disconnect(c);
 }

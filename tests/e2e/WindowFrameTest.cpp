@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <algorithm>
 #include <csignal>
 #include <functional>
@@ -17,12 +18,17 @@
 #include "dialcraft/modDefaultSettings.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "platform/Files.h"
 #include "platform/Wait.h"
 
 namespace daybrook::test {
 namespace {
 
 const QRect Screen(0, 0, 1280, 1024);
+
+// How long a program takes at the most to end once it reads a close: it
+// writes its place and ends.
+constexpr int CloseMs = 5000 + LateMs;
 
 // Each look at the X server is a connection of its own and a few dozen
 // requests: the test looks five times a second, not fifty, and leaves the
@@ -158,17 +164,36 @@ TEST_F(WindowFrameTest, WindowsThatKeepTheirPlaceOpenAndCloseWithTheStoredOuterP
         for (int i = 0; i < 4; ++i) ASSERT_TRUE(WriteINI(c.section, c.keys[i], values[i], ini));
         start(c.program, "20240313 10:20:00");
         EXPECT_TRUE(framedAt(c.program, stored, 20000));
-        // A close the program reads while it runs its events short of user
-        // input waits there for the next event of the X server: ask again
-        // until it ends, as a user clicks the close box again after a while.
-        ASSERT_TRUE(waitFor(
-            [&] {
-                server->closeWindows(c.program);
-                return program.waitForFinished(2000) || program.state() == QProcess::NotRunning;
-            },
-            30000));
+        // One close, as one click on the close box.
+        server->closeWindows(c.program);
+        ASSERT_TRUE(program.waitForFinished(CloseMs));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadINI(ini, c.section, c.keys[i]), values[i]);
     }
+}
+
+// A close sent while a window's program waits for another program is held
+// like any click, and taken as soon as the wait is over, though nothing
+// else comes from the X server then: one close ends the program.
+TEST_F(WindowFrameTest, ACloseSentDuringAWaitIsTakenAsSoonAsTheWaitIsOver)
+{
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("DISPLAY", QString::fromStdString(server->display()));
+    program.setProcessEnvironment(env);
+    program.start(DAYBROOK_TEST_HELPER_DIR "/waitingwindow", {QString::fromStdString(folder())});
+    ASSERT_TRUE(program.waitForStarted(5000));
+    ASSERT_TRUE(waitLooking([&] { return fileExists(path("waiting")); }, 20000));
+    ASSERT_TRUE(
+        waitLooking([&] { return !server->framedWindows("waitingwindow").empty(); }, 20000));
+
+    server->closeWindows("waitingwindow");
+    // The close reaches the program's looks, every 25 ms, well within this.
+    waitFor([] { return false; }, 500);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    writeFile(path("release"), "");
+    ASSERT_TRUE(waitFor([&] { return fileExists(path("waited")); }, 10000));
+    EXPECT_TRUE(program.waitForFinished(CloseMs));
 }
 
 TEST_F(WindowFrameTest, WindowsOpenCentredFrameAndAll)

@@ -1,5 +1,11 @@
+#include <csignal>
+#include <string>
+#include <vector>
+
 #include "common/TestEnv.h"
+#include "platform/LogLine.h"
 #include "platform/Prompt.h"
+#include "platform/Signals.h"
 
 namespace daybrook::test {
 namespace {
@@ -92,6 +98,38 @@ TEST_F(PromptTest, TheWindowLayerKeepsAScriptedPromptSetBeforeIt)
     setPrompt(nullptr);
     EXPECT_EQ(&thePrompt(), real.get());
     setRealPromptFactory(nullptr);
+}
+
+// From a termination signal until its end has run, a message box would hold
+// the log-off: it is logged and takes its default. What only the user can
+// answer is still asked, and once the end has run boxes show again.
+TEST_F(PromptTest, OnTheWayOutOfASignalAMessageBoxIsLoggedNotShown)
+{
+    std::vector<std::string> logged;
+    setLogLineWriter([&logged](const std::string& text) { logged.push_back(text); });
+    prompt->addAnswer("typed");
+    std::optional<PromptAnswer> answer;
+    std::optional<std::string> typed;
+    onTerminationSignal([&] {
+        answer = thePrompt().messageBox("An error occurred appending to file\r\nDEAD.TXT",
+                                        PromptButtons::YesNo, PromptIcon::None, "", 1);
+        typed = thePrompt().inputBox("Name", "T", "proposed");
+    });
+    std::raise(SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return typed.has_value(); }, 5000));
+    EXPECT_EQ(answer, PromptAnswer::No);
+    EXPECT_EQ(typed, std::optional<std::string>("typed"));
+    EXPECT_EQ(logged, std::vector<std::string>{"Ending on a signal - a box not shown: An error "
+                                               "occurred appending to file\\r\\nDEAD.TXT"});
+    thePrompt().messageBox("Shown again", PromptButtons::OK, PromptIcon::None, "");
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[0].kind, "inputbox");
+    EXPECT_EQ(prompt->records()[1].text, "Shown again");
+
+    onTerminationSignal(nullptr);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    setLogLineWriter(nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Waits that hold a step: with a window shown they let the window thread's
-// timers run and say so; without one they sleep.
+// Waits that hold a step: with a window shown they let it paint and run
+// nothing of the program's own (no timer, no end on a signal) until the
+// step is done; without one they sleep.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -7,10 +8,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
+#include <csignal>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "common/PaintCount.h"
+#include "common/TestEnv.h"
 #include "platform/GuiSeams.h"
+#include "platform/LogLine.h"
+#include "platform/Signals.h"
 #include "platform/Wait.h"
 
 namespace daybrook::test {
@@ -18,59 +26,113 @@ namespace {
 
 class WindowWaitTest : public ::testing::Test {
 protected:
-    void SetUp() override { installWindowWaits(); }
-    void TearDown() override { setWindowsShownCheck(nullptr); }
+    void SetUp() override
+    {
+        installWindowWaits();
+        setLogLineWriter([this](const std::string& text) { logged.push_back(text); });
+    }
+    void TearDown() override
+    {
+        setWindowsShownCheck(nullptr);
+        setLogLineWriter(nullptr);
+        onTerminationSignal(nullptr);
+        std::signal(SIGTERM, SIG_DFL);
+        std::signal(SIGINT, SIG_DFL);
+    }
+    std::vector<std::string> logged;
 };
 
-TEST_F(WindowWaitTest, AWaitLetsTheTimersRunOnlyWhileAWindowIsShown)
+constexpr const char* SignalWaits =
+    "A signal to end the program waits for the step under way: the program ends once it is done";
+
+TEST_F(WindowWaitTest, AWaitPaintsTheShownWindowAndRunsNoTimerNorTheEndOnASignal)
 {
     int turns = 0;
-    bool toldEachTurn = true;
     QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        ++turns;
-        toldEachTurn = toldEachTurn && windowWaitRunning();
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++turns; });
+    int ends = 0;
+    bool signalledInHandler = false;
+    onTerminationSignal([&] {
+        ++ends;
+        signalledInHandler = terminationSignalled();
     });
-    timer.start(5);
 
+    // Each wait is held 300 ms; the signal comes in its middle.
+    std::vector<qint64> looks;
+    QElapsedTimer since;
+    const auto ready = [&] {
+        looks.push_back(since.elapsed());
+        if (since.elapsed() >= 150 && !terminationSignalled()) std::raise(SIGTERM);
+        return since.elapsed() >= 300;
+    };
     std::thread::id ranOn;
     const std::pair<const char*, std::function<bool()>> waits[] = {
-        {"a condition",
-         [] {
-             QElapsedTimer t;
-             t.start();
-             return waitWithoutFreezing(5000, 2, [&t] { return t.elapsed() >= 300; });
-         }},
+        {"a condition", [&] { return waitWithoutFreezing(5000, 2, ready); }},
         {"a process",
-         [] {
+         [&] {
              QProcess sleeper;
              sleeper.start("sleep", {"0.3"});
-             return sleeper.waitForStarted(5000) && waitForProcessEnd(sleeper, 5000) &&
-                    sleeper.exitCode() == 0;
+             if (!sleeper.waitForStarted(5000)) return false;
+             std::thread signal([] {
+                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                 std::raise(SIGTERM);
+             });
+             const bool ended = waitForProcessEnd(sleeper, 5000) && sleeper.exitCode() == 0;
+             signal.join();
+             return ended;
          }},
         {"work beside the window",
-         [&ranOn] {
-             runWithoutFreezing([&ranOn] {
+         [&] {
+             runWithoutFreezing([&] {
                  ranOn = std::this_thread::get_id();
-                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                 std::raise(SIGTERM);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
              });
              return true;
          }},
     };
     QWidget window;
+    const PaintCount painted(window);
     for (const bool shown : {false, true}) {
         window.setVisible(shown);
+        waitFor([] { return false; }, 100);
         EXPECT_EQ(waitLetsWindowsPaint(), shown);
         for (const auto& [what, wait] : waits) {
             SCOPED_TRACE(std::string(what) + (shown ? ", a window shown" : ", no window"));
+            const int paintsBefore = painted.paints();
             turns = 0;
-            toldEachTurn = true;
+            ends = 0;
+            logged.clear();
+            looks.clear();
+            window.update();
+            timer.start(5);
+            since.start();
             EXPECT_TRUE(wait());
-            EXPECT_EQ(turns > 0, shown);
-            EXPECT_TRUE(toldEachTurn);
-            EXPECT_FALSE(windowWaitRunning());
+            EXPECT_EQ(turns, 0);
+            EXPECT_EQ(ends, 0);
+            EXPECT_TRUE(terminationSignalled());
+            EXPECT_EQ(painted.paints() > paintsBefore, shown);
+            // Work beside no window runs in place, without a wait.
+            if (shown || std::string(what) != "work beside the window") {
+                EXPECT_EQ(logged, std::vector<std::string>{SignalWaits});
+            }
+            // Once the step is done the program's own events come, the end
+            // first among them, the box-free time with it.
+            EXPECT_TRUE(waitFor([&] { return ends == 1 && turns > 0; }, 5000));
+            EXPECT_TRUE(signalledInHandler);
+            EXPECT_FALSE(terminationSignalled());
+            timer.stop();
         }
         EXPECT_EQ(ranOn == std::this_thread::get_id(), !shown);
+    }
+    // Past the moment a waiting step looks twice in 20 ms at the most: a
+    // look is a run of the window's events.
+    // (The test's clock starts a little before the wait's own.)
+    for (std::size_t i = 1; i < looks.size(); ++i) {
+        if (looks[i - 1] >= WindowWaitMomentMs + 30) {
+            EXPECT_GE(looks[i] - looks[i - 1], 20) << "look " << i << " at " << looks[i] << " ms";
+        }
     }
 
     // A wait that does not come to its end says so, whether the window paints

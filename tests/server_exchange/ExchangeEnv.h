@@ -1,8 +1,5 @@
 #pragma once
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/HeldLock.h"
 #include "foundation/modLog.h"
 #include "foundation/modSysInfo.h"
 #include "platform/FileLock.h"
@@ -38,26 +36,6 @@ inline std::string meetingLine(const std::string& date, const std::string& time,
     return lineOf({"", date, "Meeting", time, "60", "Meeting request for " + attendees, organiser,
                    "", "", "", "", "", "", "Lunch Room", details});
 }
-
-// Holds a file's lock as another program would, while it lives: a lock of
-// this process would be counted, not waited for.
-class HeldLock {
-public:
-    explicit HeldLock(const std::string& file)
-    {
-        fd_ = ::open(FileLock::lockFileFor(file).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd_ >= 0) ::flock(fd_, LOCK_EX);
-    }
-    ~HeldLock()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    HeldLock(const HeldLock&) = delete;
-    HeldLock& operator=(const HeldLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 // The client is alice with her folder on the share, the server counted as
 // alive, short waits, and the local data folder as the diary folder.

@@ -2,6 +2,7 @@
 // program folder; this test process saves diary events as the diary program
 // does, from the same program folder.
 
+#include <sys/stat.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -43,9 +44,15 @@ protected:
                                   "height=2700\r\ntop=300\r\nleft=450\r\n");
     }
 
-    void start(QProcess& p, const QString& program, const QStringList& args)
+    // realBoxes: the program shows its boxes as it does on a desktop, each
+    // waiting for a click no test gives.
+    void start(QProcess& p, const QString& program, const QStringList& args, bool realBoxes = false)
     {
         QProcessEnvironment env = programEnvironment(folder(), folder());
+        if (realBoxes) {
+            env.remove("DAYBROOK_TEST_PROMPTS");
+            env.remove("DAYBROOK_TEST_TRANSCRIPT");
+        }
         env.insert("DAYBROOK_SLEEPER_MARKER", QString::fromStdString(path("dialcraft.ran")));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -61,7 +68,10 @@ protected:
         start(server, DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(share), "50"});
         ASSERT_TRUE(waitFor([&] { return fileExists(mine + "USERS.TXT"); }, 30000));
     }
-    void startToolbar(QProcess& p) { start(p, QString::fromStdString(path("tidewire")), {}); }
+    void startToolbar(QProcess& p, bool realBoxes = false)
+    {
+        start(p, QString::fromStdString(path("tidewire")), {}, realBoxes);
+    }
 
     // The diary program's way to save: the month loaded, an event with a
     // preset text added and saved, its change marker left. The running
@@ -173,6 +183,30 @@ TEST_F(TidewireProgramTest, TheEndSignalLogsOffAndSavesThePlace)
     EXPECT_EQ(ReadINI(glbIniFile, "display", "left"), "450");
     EXPECT_EQ(ReadINI(glbIniFile, "display", "top"), "300");
     EXPECT_EQ(ReadINI(glbIniFile, "display", "width"), "3990");
+}
+
+// A log-off with no server and a pipe where the log-off line goes: the
+// failed write is logged, no box waits for a click, and the program ends.
+TEST_F(TidewireProgramTest, TheEndSignalWithAPipeForTheLogOffLineShowsNoBoxAndEnds)
+{
+    writeSettings();
+    const std::string dead = mine + "DEAD.TXT";
+    ASSERT_EQ(::mkfifo(dead.c_str(), 0644), 0);
+    startToolbar(toolbar, true);
+    // It looks for the server in the network folder: the end on a signal is
+    // in place, and the log-off line is due.
+    ASSERT_TRUE(waitFor([&] { return fileExists(mine + "CHAT.TXT"); }, 15000));
+    toolbar.terminate();
+    ASSERT_TRUE(toolbar.waitForFinished(10000)) << readFile(path("tidewire.log"));
+    EXPECT_EQ(toolbar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(toolbar.exitCode(), 0);
+    EXPECT_NE(readFile(path("tidewire.log"))
+                  .find("Ending on a signal - a box not shown: An error occurred appending to "
+                        "file " +
+                        dead),
+              std::string::npos)
+        << readFile(path("tidewire.log"));
+    EXPECT_EQ(ReadINI(glbIniFile, "display", "left"), "450");
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <utility>
 
 #include <QAction>
@@ -18,14 +19,14 @@
 #include <QTimer>
 
 #include "ToolbarEnv.h"
+#include "common/HeldLock.h"
+#include "common/PaintCount.h"
 #include "common/RecordingProgramStarter.h"
 #include "common/ScriptedForegroundWindow.h"
 #include "foundation/ProgramStarter.h"
-#include "platform/FileLock.h"
 #include "platform/ForegroundWindow.h"
 #include "platform/GuiSeams.h"
 #include "platform/ProgramInfo.h"
-#include "platform/Wait.h"
 #include "tidewire/frmClientDebug.h"
 
 namespace daybrook::test {
@@ -361,10 +362,10 @@ TEST_F(ToolbarPollTest, ChatModeChecksIncomingFilesEverySecondAndTwiceAtSecondZe
 }
 
 // Another program holds January's lock while a note is entered: the window
-// goes on turning while the note waits for it, and the poll, whose work
-// would write the month files, the raw usage log and the exchange, keeps
-// still until the note is in.
-TEST_F(ToolbarPollTest, ANoteWaitingForItsMonthsLockKeepsTheWindowTurningAndThePollStill)
+// is painted while the note waits for it, and the poll, whose work would
+// write the month files, the raw usage log and the exchange, keeps still
+// until the note is in.
+TEST_F(ToolbarPollTest, ANoteWaitingForItsMonthsLockPaintsTheWindowAndKeepsThePollStill)
 {
     installWindowWaits();
     struct WindowWaitsBack {
@@ -372,36 +373,38 @@ TEST_F(ToolbarPollTest, ANoteWaitingForItsMonthsLockKeepsTheWindowTurningAndTheP
     } back;
     frmNetToolbarMain& w = loadStill();
     w.show();
+    waitFor([] { return false; }, 100);
     setNow(QDateTime(QDate(2000, 1, 1), QTime(9, 6, 0)));
     const std::string month = data + "D200001.dat";
-    const int held = ::open(FileLock::lockFileFor(month).c_str(), O_RDONLY | O_CREAT, 0644);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::optional<HeldLock> held(std::in_place, month);
+    ASSERT_TRUE(held->held());
 
-    int turns = 0;
+    // The other program lets go once the window has been painted while the
+    // note waits.
+    const PaintCount painted(w);
     std::string rawWhileHeld = "not looked at";
-    QTimer turning;
-    QObject::connect(&turning, &QTimer::timeout, [&] {
-        if (++turns != 20) return;
+    std::thread other([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (painted.paints() == 0 && waited.elapsed() < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         rawWhileHeld = readFile(glbRawLogFile);
-        ::close(held);
+        held.reset();
     });
-    turning.start(10);
     w.timerSecond->start(5);
 
     w.txtNotes_DblClick();
     w.txtNotes->setPlainText("lunch");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
     QApplication::sendEvent(w.txtNotes, &enter);
+    other.join();
 
-    EXPECT_GE(turns, 20);
+    EXPECT_GT(painted.paints(), 0);
     EXPECT_EQ(rawWhileHeld, "");
     EXPECT_NE(readFile(month).find("lunch"), std::string::npos);
     EXPECT_EQ(w.txtNotes->toPlainText(), "");
     // Once the note is in, the poll does its work again.
-    QElapsedTimer waited;
-    waited.start();
-    while (readFile(glbRawLogFile).empty() && waited.elapsed() < 5000) processEventsFor(10);
+    EXPECT_TRUE(waitFor([] { return !readFile(glbRawLogFile).empty(); }, 5000));
     EXPECT_EQ(readFile(glbRawLogFile), "20000101,09:06:00,jsmith,Budget\r\n");
     w.timerSecond->stop();
 }

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
@@ -8,6 +10,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "ToolbarEnv.h"
 #include "foundation/modLog.h"
@@ -267,6 +270,18 @@ TEST_F(ToolbarWindowTest, ExitAnsweredNoChangesNothingYesSavesThePlaceAndLogsOff
     EXPECT_EQ(display("width"), "3990");
     EXPECT_EQ(display("height"), "2700");
     EXPECT_EQ(readFile(share + "DEAD.TXT"), "user logged off at 2000-Jan-01 09:05:07\r\n");
+
+    // A pipe where the line goes: chosen from the menu, the end shows the
+    // failed write (an end on a signal only logs it).
+    std::filesystem::remove(share + "DEAD.TXT");
+    ASSERT_EQ(::mkfifo((share + "DEAD.TXT").c_str(), 0644), 0);
+    prompt->clearRecords();
+    prompt->addAnswer("Yes");
+    w.mnuNetworkExit->trigger();
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[1].text.rfind(
+                  "An error occurred appending to file " + share + "DEAD.TXT", 0),
+              0u);
 }
 
 TEST_F(ToolbarWindowTest, QuittingMinimisedLeavesTheSavedPlace)

@@ -3,11 +3,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QTimer>
 #include <chrono>
 #include <thread>
 
 #include "MountelEnv.h"
+#include "common/PaintCount.h"
 #include "platform/GuiSeams.h"
 #include "platform/Wait.h"
 #include "utilities/mountel/modLAN.h"
@@ -121,7 +121,7 @@ TEST_F(MountelWalk, ANameIsCutAt255Characters)
 }
 
 // A network whose every level takes a while to answer, as an SMB server
-// that does not: the window goes on turning meanwhile.
+// that does not: the window is painted meanwhile.
 class SlowNetwork : public LongNames {
 public:
     std::unique_ptr<NetworkLevel> openLevel(const NetworkResource* parent, NetKind kinds) override
@@ -131,7 +131,7 @@ public:
     }
 };
 
-TEST_F(MountelWalk, ASlowNetworkLeavesTheWindowTurningAndListsItAll)
+TEST_F(MountelWalk, ASlowNetworkLeavesTheWindowPaintedAndListsItAll)
 {
     installWindowWaits();
     struct WindowWaitsBack {
@@ -141,14 +141,14 @@ TEST_F(MountelWalk, ASlowNetworkLeavesTheWindowTurningAndListsItAll)
     network->share = "DATA";
     setNetworkBackend(network);
     QListWidget list;
+    list.addItem("from before");
     list.show();
-    int turns = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++turns; });
-    timer.start(5);
+    waitFor([] { return false; }, 100);
+    // The list emptied for the walk is painted while the walk goes on.
+    const PaintCount painted(*list.viewport());
     ASSERT_TRUE(ListAllShares(&list));
     EXPECT_EQ(items(list), (Names{"//SRV", "//SRV/DATA"}));
-    EXPECT_GT(turns, 0);
+    EXPECT_GT(painted.paints(), 0);
     ASSERT_TRUE(ListNetworkPCs(&list));
     EXPECT_EQ(items(list), (Names{"NET", "WG"}));
 }
