@@ -73,6 +73,11 @@ bool waitFor(const std::function<bool()>& done, int ms)
     return true;
 }
 
+bool serverLookedAt(const std::string& userFolder)
+{
+    return waitFor([&] { return fileExists(joinPath(userFolder, "USERS.TXT")); }, 30000);
+}
+
 bool centredIn(const QRect& outer, const QRect& area)
 {
     const int dx = 2 * (outer.left() - area.left()) - (area.width() - outer.width());

@@ -50,6 +50,15 @@ constexpr int LateMs = 3000;
 // passed; false on the time-out.
 bool waitFor(const std::function<bool()>& done, int ms);
 
+// Waits until a diary-server just started has looked at a user's folder
+// once, as the user list it leaves there shows: from then on it answers what
+// the user's programs ask. A program asks for the server once, as it starts,
+// and takes one that does not answer within seconds for none, so a test
+// starts it after this, however late a busy machine gets the server going.
+// The folder holds no user list before the server starts. False when none
+// comes within 30 s.
+bool serverLookedAt(const std::string& userFolder);
+
 // Whether a window's outer edges stand in the middle of an area, to the
 // pixel that halving rounds away.
 bool centredIn(const QRect& outer, const QRect& area);

@@ -50,7 +50,7 @@ protected:
         for (const char* u : {"alice", "bob"})
             QDir().mkpath(QString::fromStdString(path("share/") + u));
         start({}, pollMs);
-        ASSERT_TRUE(waitFor([&] { return fileExists(path("share/bob/USERS.TXT")); }, 5000));
+        ASSERT_TRUE(serverLookedAt(path("share/bob")));
     }
 
     // Milliseconds from a ping to its answer; -1 when none came in 20 s: far
@@ -83,12 +83,11 @@ TEST_F(DiaryServerProgramTest, AnswerDelaySwitchHoldsBackTheAnswer)
 {
     QDir().mkpath(QString::fromStdString(path("share/alice")));
     start("soon");
-    ASSERT_TRUE(server.waitForFinished(5000));
+    ASSERT_TRUE(server.waitForFinished(30000));
     EXPECT_EQ(server.exitCode(), 2);
 
     start("1500");
-    // The server has looked at the folder once.
-    ASSERT_TRUE(waitFor([&] { return fileExists(path("share/alice/USERS.TXT")); }, 5000));
+    ASSERT_TRUE(serverLookedAt(path("share/alice")));
     writeFile(path("share/alice/CHAT.TXT"),
               "Hi there server! please make a CHAT.TXT.OK if you are there\r\n");
     QElapsedTimer t;

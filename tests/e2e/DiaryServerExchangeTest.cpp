@@ -49,6 +49,7 @@ protected:
         server.setArguments({QString::fromStdString(share), "50"});
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
+        ASSERT_TRUE(serverLookedAt(joinPath(share, "alice")));
     }
 
     // Stops the server as Ctrl-C would; a server that does not stop is killed.

@@ -75,6 +75,7 @@ protected:
         server.setArguments({QString::fromStdString(share), "50"});
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
+        ASSERT_TRUE(serverLookedAt(folderOf("alice")));
     }
 
     void stopServer()

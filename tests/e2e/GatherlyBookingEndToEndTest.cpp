@@ -62,10 +62,12 @@ protected:
         ASSERT_TRUE(p.waitForStarted(5000));
     }
 
+    // bob's Tidewire asks for the server once, as it starts.
     void startServer()
     {
         start(server, DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(share), "50"},
               folder());
+        ASSERT_TRUE(serverLookedAt(share + "bob"));
     }
 
     // bob's Tidewire in its own program folder, with its own data folder.

@@ -32,10 +32,7 @@ protected:
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
         // Answers come once it serves: a check before would find no server.
-        ASSERT_TRUE(waitFor(
-            [&] { return readFile(path("server.log")).find("serving") != std::string::npos; },
-            30000))
-            << readFile(path("server.log"));
+        ASSERT_TRUE(serverLookedAt(joinPath(share, "alice"))) << readFile(path("server.log"));
     }
 
     void TearDown() override

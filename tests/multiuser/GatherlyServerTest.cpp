@@ -70,6 +70,7 @@ TEST_F(GatherlyServerTest, AttendeesAppointmentsComeFromTheServersSearch)
     server.setArguments({QString::fromStdString(share), "50"});
     server.start();
     ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(serverLookedAt(alice));
 
     frmShowUsers* w = open();
     ASSERT_TRUE(w);

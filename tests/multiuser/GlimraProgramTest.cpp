@@ -81,10 +81,8 @@ TEST_F(GlimraProgramTest, ShowsEveryUsersAppointmentsFromTheServerAndRunsOnce)
     server.setArguments({QString::fromStdString(share), "50"});
     server.start();
     ASSERT_TRUE(server.waitForStarted(5000));
-    // Glimra asks for the server once, as it starts, and takes one that does
-    // not answer within seconds for none: it is started once the server has
-    // looked at alice's folder, however late a busy machine gets it going.
-    ASSERT_TRUE(waitFor([&] { return fileExists(share + "/alice/USERS.TXT"); }, 30000));
+    // Glimra asks for the server once, as it starts.
+    ASSERT_TRUE(serverLookedAt(share + "/alice"));
 
     startGlimra(first, "first.txt");
     const std::string debug = path("debug.log");

@@ -59,14 +59,11 @@ protected:
         p.start(program, args);
         ASSERT_TRUE(p.waitForStarted(5000));
     }
-    // The toolbar asks for the server once, as it starts, and takes one that
-    // does not answer within seconds for none: it is started once the server
-    // has looked at alice's folder (its user list is there), however late a
-    // busy machine gets the server going.
+    // The toolbar asks for the server once, as it starts.
     void startServer()
     {
         start(server, DAYBROOK_BIN_DIR "/diary-server", {QString::fromStdString(share), "50"});
-        ASSERT_TRUE(waitFor([&] { return fileExists(mine + "USERS.TXT"); }, 30000));
+        ASSERT_TRUE(serverLookedAt(mine));
     }
     void startToolbar(QProcess& p, bool realBoxes = false)
     {

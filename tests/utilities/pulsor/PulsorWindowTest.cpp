@@ -53,20 +53,13 @@ protected:
         writeFile(path("daybrook.ini"), "[diary]\r\ndataPath=" + folder() + "/data/\r\n" + network);
     }
 
-    // The server is taken as up once it says it serves the share.
     void startServer()
     {
         server.setProgram(DAYBROOK_BIN_DIR "/diary-server");
         server.setArguments({QString::fromStdString(share), "50"});
         server.start();
         ASSERT_TRUE(server.waitForStarted(5000));
-        QByteArray said;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                said += server.readAllStandardError();
-                return said.contains("serving");
-            },
-            15000));
+        ASSERT_TRUE(serverLookedAt(mine));
     }
 
     void load()
