@@ -15,7 +15,7 @@ namespace {
 
 std::string id(int day, int n)
 {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "D200112%02d%04d", day, n);
     return text;
 }
