@@ -116,19 +116,43 @@ PromptAnswer defaultAnswer(PromptButtons buttons, int defaultButton)
         defaultButton >= 0 && defaultButton < static_cast<int>(choices.size()) ? defaultButton : 0);
 }
 
+// The answer to a box nobody saw: the one that changes nothing. A question
+// is declined (No, or Cancel where there is one: a Yes/No/Cancel box's No
+// still acts, adding or choosing); a warning that asks OK or Cancel is
+// cancelled; a failed step asking Abort, Retry or Ignore is abandoned, which
+// leaves its files as they were, where Retry could ask again without end
+// and Ignore go on with what was not read. A box with only OK is read.
+PromptAnswer unseenAnswer(PromptButtons buttons)
+{
+    switch (buttons) {
+        case PromptButtons::OK:
+            return PromptAnswer::OK;
+        case PromptButtons::OKCancel:
+        case PromptButtons::YesNoCancel:
+            return PromptAnswer::Cancel;
+        case PromptButtons::YesNo:
+            return PromptAnswer::No;
+        case PromptButtons::AbortRetryIgnore:
+            return PromptAnswer::Abort;
+    }
+    return PromptAnswer::OK;
+}
+
 // A message box met on the way out after a termination signal (a log-off)
 // would hold the end until someone clicks: its text goes to the log and it
-// takes its default button. The other prompts ask for what only the user
-// can give; their own event loop takes the signal and ends the program.
+// takes the answer that changes nothing, whatever its default: nobody
+// agreed to a delete or an overwrite. The other prompts ask for what only
+// the user can give; their own event loop takes the signal and ends the
+// program.
 class UnseenBoxes : public Prompt {
 public:
     void showOthersWith(std::shared_ptr<Prompt> shown) { shown_ = std::move(shown); }
 
     PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon,
-                            const std::string&, int defaultButton) override
+                            const std::string&, int) override
     {
         writeLogLine("Ending on a signal - a box not shown: " + escaped(text));
-        return defaultAnswer(buttons, defaultButton);
+        return unseenAnswer(buttons);
     }
     std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
                                         const std::string& proposed,

@@ -51,8 +51,10 @@ public:
 // the window layer installed with setRealPromptFactory (installGuiSeams), or,
 // in a program without windows, boxes that take their default button unseen.
 // From a termination signal until its handler has run (terminationSignalled)
-// a message box is not shown: its text goes to the log and it takes its
-// default button, since a box on the way out of a log-off would hold it.
+// a message box is not shown, since a box on the way out of a log-off would
+// hold it: its text goes to the log and it takes the answer that changes
+// nothing, whatever its default (OK of an OK box, Cancel where the box has
+// one, No of a Yes/No box, Abort of Abort/Retry/Ignore).
 Prompt& thePrompt();
 void setPrompt(std::shared_ptr<Prompt> prompt);
 void setRealPromptFactory(std::function<std::shared_ptr<Prompt>()> factory);

@@ -170,7 +170,7 @@ std::string messageOutboxFolder()
     return GetLocalDiaryFolder() + "outbox/";
 }
 
-void SendMessageToUsers(const std::string& recipients, const std::string& text)
+bool SendMessageToUsers(const std::string& recipients, const std::string& text)
 {
     // The server reads a message as three lines: a line break inside the
     // names or the text would split it into a broken group.
@@ -179,9 +179,10 @@ void SendMessageToUsers(const std::string& recipients, const std::string& text)
     // The user is told of a failure, as a failed write of a message always told them.
     if (!writeOutboxEntry(to + " , " + CRLF + stampNow() + CRLF + body + CRLF, MessageSuffix,
                           "An error occurred printing to file "))
-        return;
+        return false;
 
     SendPendingMessages();
+    return true;
 }
 
 bool SendPendingMessages()

@@ -44,7 +44,9 @@ std::string GetLocalDiaryFolder();
 // and go one at a time: "message.txt" is claimed by an exclusive create and
 // written only once the server took the previous one (neither it nor its
 // "message.txt.OK" stands), and each is logged "TX" when it was handed over.
-void SendMessageToUsers(const std::string& recipients, const std::string& text);
+// True once the message waits in the outbox (it may have gone already);
+// false when it could not be written there (the user has been told).
+bool SendMessageToUsers(const std::string& recipients, const std::string& text);
 // Hands over the oldest waiting message when the server has taken the last
 // one; the once-a-second UpdateServerWithChangedFiles calls it. True when no
 // message waits.

@@ -1,11 +1,15 @@
+#include <algorithm>
 #include <string_view>
 #include <vector>
+
+#include <QCryptographicHash>
 
 #include "almanor/views/modDiary.h"
 #include "diary_store/DiaryChanges.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -58,6 +62,108 @@ bool keepMonthCopies(const std::string& month, const std::string& before, const 
                      " could not be copied to its .BAK - the older copy stays",
                  0);
     return writeFileAtomic(month + "._TEMP", after, Durability::Disposable);
+}
+
+// ---- Receipts of bookings ----------------------------------------------------
+
+// A booking can come more than once: a sender that died between handing a
+// batch over and marking it hands the whole batch over again. The month
+// keeps the event once, and the organiser hears of it once: the receipts
+// handed to the outbox are recorded in the data folder, beside the months,
+// so the record outlives the program. One key a line, the newest last; the
+// key stands for the organiser and the event's date, time and details.
+const char* const ReceiptRecordName = "sentReceipts.txt";
+// Copies of a batch come within the next polls or the sender's next start:
+// far more bookings than come in between are kept.
+constexpr std::size_t MostReceipts = 2000;
+constexpr std::size_t ReceiptKeyLength = 16;
+
+std::string receiptKey(const EventRecord& record)
+{
+    const std::string booking = record.ContactID + '\n' + record.DateEvent + '\n' +
+                                record.TimeEvent + '\n' + record.details;
+    return QCryptographicHash::hash(QByteArray::fromStdString(booking), QCryptographicHash::Sha256)
+        .toHex()
+        .left(ReceiptKeyLength)
+        .toStdString();
+}
+
+bool isReceiptKey(const std::string& text)
+{
+    return text.size() == ReceiptKeyLength &&
+           text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// The keys in the record, oldest first; a missing record holds none. False
+// when it could not be read.
+bool readReceipts(const std::string& record, std::vector<std::string>& keys)
+{
+    keys.clear();
+    const CappedRead read = readFileCapped(record, RequestFileCap);
+    if (read.status == ReadStatus::Missing) return true;
+    if (!read.ok()) return false;
+    forEachLine(read.bytes, [&keys](std::string_view line) {
+        std::string key = trim(std::string(line));
+        if (isReceiptKey(key)) keys.push_back(std::move(key));
+    });
+    return true;
+}
+
+// Whether the record holds the key; a record that cannot be read holds
+// none, so the receipt goes (a second one rather than none).
+bool receiptRecorded(const std::string& record, const std::string& key)
+{
+    FileLock lock(record);
+    std::vector<std::string> keys;
+    if (!lock.locked() || !readReceipts(record, keys)) {
+        WriteLog("AddReceivedEvent - cant read " + record + " - the receipt goes", 0);
+        return false;
+    }
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// Adds the key as the newest, the oldest going past the record's length.
+bool recordReceipt(const std::string& record, const std::string& key)
+{
+    FileLock lock(record);
+    std::vector<std::string> keys;
+    if (!lock.locked() || !readReceipts(record, keys)) return false;
+    std::erase(keys, key);
+    keys.push_back(key);
+    const std::size_t from = keys.size() > MostReceipts ? keys.size() - MostReceipts : 0;
+    std::string bytes;
+    for (std::size_t i = from; i < keys.size(); ++i) bytes += keys[i] + CRLF;
+    return writeFileAtomic(record, bytes);
+}
+
+// Sends the organiser the receipt of a booking the month holds: always for
+// one added now, and for one it held before only when no receipt went for
+// it (the program ended between the add and the receipt).
+void sendReceipt(const EventRecord& record, bool added, const std::string& dataFolder)
+{
+    if (!isOneUserName(record.ContactID)) {
+        WriteLog("AddReceivedEvent - '" + record.ContactID +
+                     "' is not one user name - no receipt sent for " + record.details,
+                 0);
+        return;
+    }
+    const std::string receipts = joinPath(dataFolder, ReceiptRecordName);
+    const std::string key = receiptKey(record);
+    if (!added && receiptRecorded(receipts, key)) {
+        WriteLog("AddReceivedEvent - the receipt for " + record.details + " went to " +
+                     record.ContactID + " before - not sent again",
+                 0);
+        return;
+    }
+    // Recorded once it waits in the outbox: a program that ends between the
+    // two sends it again with the next copy, which is better than none.
+    if (SendMessageToUsers(record.ContactID, "RECEIVED: Meeting request for " + record.DateEvent +
+                                                 " at " + record.TimeEvent + " : " +
+                                                 record.details) &&
+        !recordReceipt(receipts, key))
+        WriteLog("AddReceivedEvent - cant record the receipt for " + record.details + " in " +
+                     receipts + " - a copy of the booking sends it again",
+                 0);
 }
 
 }  // namespace
@@ -141,24 +247,24 @@ bool AddReceivedEvent(const std::string& line)
     const std::string month = GetDiaryFileNameForDate(date);
     const bool added = addEvent(record, Mark::No);
     glbCurrentDiaryFile = month;
-    // Told, marked and handed on only once the month holds it, added now or
+    // Answered and handed on only once the month holds it, added now or
     // before: a booking that could not be written stays with the exchange
-    // for the next poll, and the organiser hears of it once, when it is in.
+    // for the next poll, and the organiser hears of it when it is in.
     if (!added && !EventInFile(record.DateEvent, record.TimeEvent, record.details)) {
         WriteLog("AddReceivedEvent - " + month + " does not hold the booking - " + record.details,
                  0);
         return false;
     }
-    LogMessage(record.ContactID, "EV", "added event to your database :" + record.details);
-    gBoolNewMessage = true;
-    if (isOneUserName(record.ContactID))
-        SendMessageToUsers(record.ContactID, "RECEIVED: Meeting request for " + record.DateEvent +
-                                                 " at " + record.TimeEvent + " : " +
-                                                 record.details);
-    else
-        WriteLog("AddReceivedEvent - '" + record.ContactID +
-                     "' is not one user name - no receipt sent for " + record.details,
+    if (added) {
+        LogMessage(record.ContactID, "EV", "added event to your database :" + record.details);
+        gBoolNewMessage = true;
+    } else {
+        WriteLog("AddReceivedEvent - " + month + " holds the booking already - " + record.details,
                  0);
+    }
+    sendReceipt(record, added, folderOf(month));
+    // A copy sends the month too: the program may have ended before the
+    // month went with the first.
     SendDataFileToServer(month, true);
     return true;
 }

@@ -101,26 +101,46 @@ TEST_F(PromptTest, TheWindowLayerKeepsAScriptedPromptSetBeforeIt)
 }
 
 // From a termination signal until its end has run, a message box would hold
-// the log-off: it is logged and takes its default. What only the user can
-// answer is still asked, and once the end has run boxes show again.
-TEST_F(PromptTest, OnTheWayOutOfASignalAMessageBoxIsLoggedNotShown)
+// the log-off: it is logged and takes the answer that changes nothing,
+// whatever its default (the callers' boxes default to their first button,
+// Yes of a delete's question). What only the user can answer is still
+// asked, and once the end has run boxes show again.
+TEST_F(PromptTest, OnTheWayOutOfASignalAQuestionIsDeclinedUnseen)
 {
+    const struct {
+        PromptButtons buttons;
+        PromptAnswer unseen;
+    } cases[] = {
+        {PromptButtons::OK, PromptAnswer::OK},
+        {PromptButtons::OKCancel, PromptAnswer::Cancel},
+        {PromptButtons::YesNo, PromptAnswer::No},
+        {PromptButtons::YesNoCancel, PromptAnswer::Cancel},
+        {PromptButtons::AbortRetryIgnore, PromptAnswer::Abort},
+    };
     std::vector<std::string> logged;
     setLogLineWriter([&logged](const std::string& text) { logged.push_back(text); });
     prompt->addAnswer("typed");
-    std::optional<PromptAnswer> answer;
+    std::vector<PromptAnswer> answers;
     std::optional<std::string> typed;
     onTerminationSignal([&] {
-        answer = thePrompt().messageBox("An error occurred appending to file\r\nDEAD.TXT",
-                                        PromptButtons::YesNo, PromptIcon::None, "", 1);
+        for (const auto& c : cases)
+            for (int defaultButton : {0, 1})
+                answers.push_back(
+                    thePrompt().messageBox("An error occurred appending to file\r\nDEAD.TXT",
+                                           c.buttons, PromptIcon::None, "", defaultButton));
         typed = thePrompt().inputBox("Name", "T", "proposed");
     });
     std::raise(SIGTERM);
     EXPECT_TRUE(waitFor([&] { return typed.has_value(); }, 5000));
-    EXPECT_EQ(answer, PromptAnswer::No);
+    ASSERT_EQ(answers.size(), 2 * std::size(cases));
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(promptAnswerName(answers[i]), std::string(promptAnswerName(cases[i / 2].unseen)))
+            << "buttons " << static_cast<int>(cases[i / 2].buttons) << ", default " << i % 2;
     EXPECT_EQ(typed, std::optional<std::string>("typed"));
-    EXPECT_EQ(logged, std::vector<std::string>{"Ending on a signal - a box not shown: An error "
-                                               "occurred appending to file\\r\\nDEAD.TXT"});
+    ASSERT_EQ(logged.size(), answers.size());
+    EXPECT_EQ(logged[0],
+              "Ending on a signal - a box not shown: An error "
+              "occurred appending to file\\r\\nDEAD.TXT");
     thePrompt().messageBox("Shown again", PromptButtons::OK, PromptIcon::None, "");
     ASSERT_EQ(prompt->records().size(), 2u);
     EXPECT_EQ(prompt->records()[0].kind, "inputbox");

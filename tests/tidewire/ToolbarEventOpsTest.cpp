@@ -177,9 +177,18 @@ TEST_F(ToolbarEventOpsTest, ALaterSaveOfTheLoadedMonthDoesNotBringTheMeetingBack
     EXPECT_EQ(recordOf(kept[0]).details, "Dentist at ten");
 }
 
-TEST_F(ToolbarEventOpsTest, ABookingIsAddedOnceAndAnsweredEachTime)
+// A sender that died between its hand-over and its marker hands the batch
+// over again: the month keeps the booking once and bob hears of it once,
+// while the month still goes to the server with each copy. The record of
+// receipts keeps its length when full, and another booking is answered.
+TEST_F(ToolbarEventOpsTest, ABookingDeliveredTwiceBringsOneReceipt)
 {
     writeFile(january(), "\r\n" + Dentist + "\r\n");
+    const std::string receipts = data + "sentReceipts.txt";
+    std::string full;
+    for (int i = 0; i < 2000; ++i)
+        full += QString::number(i, 16).rightJustified(16, '0').toStdString() + "\r\n";
+    writeFile(receipts, full);
     const std::string booking =
         lineOf({"B00000000009", "20000110", "Meeting", "0930", "60", "Meeting request for alice, ",
                 "bob", "", "", "", "", "", "", "Room 2", "Budget"});
@@ -191,13 +200,57 @@ TEST_F(ToolbarEventOpsTest, ABookingIsAddedOnceAndAnsweredEachTime)
         const auto now = lines();
         ASSERT_EQ(now.size(), 2u);
         EXPECT_EQ(recordOf(now[1]).id, "D200001100001");
-        EXPECT_TRUE(gBoolNewMessage);
+        EXPECT_EQ(gBoolNewMessage, time == 1);
         EXPECT_TRUE(fileExists(marker()));
-        const std::string log = readFile(data + "messages.log");
-        EXPECT_EQ(count(log, ";EV;bob;added event to your database :Budget;"),
-                  static_cast<std::size_t>(time));
-        EXPECT_EQ(count(messages(), "RECEIVED: Meeting request for 20000110 at 0930 : Budget"),
-                  static_cast<std::size_t>(time));
+        EXPECT_EQ(
+            count(readFile(data + "messages.log"), ";EV;bob;added event to your database :Budget;"),
+            1u);
+        EXPECT_EQ(count(messages(), "RECEIVED: Meeting request for 20000110 at 0930 : Budget"), 1u);
+    }
+    EXPECT_EQ(count(readFile(receipts), "\r\n"), 2000u);
+
+    const std::string later =
+        lineOf({"B00000000010", "20000110", "Meeting", "1400", "60", "Meeting request for alice, ",
+                "bob", "", "", "", "", "", "", "Room 2", "Budget"});
+    EXPECT_TRUE(AddReceivedEvent(later));
+    EXPECT_EQ(count(messages(), "RECEIVED: Meeting request for 20000110 at 1400 : Budget"), 1u);
+}
+
+// The receipt of a booking the month holds but whose receipt never went
+// comes with its copy, once: the program ended between the add and the
+// receipt, or the outbox could not take the receipt. No "EV" line tells of
+// an add that the copy did not make.
+TEST_F(ToolbarEventOpsTest, ACopyOfABookingWhoseReceiptDidNotGoBringsIt)
+{
+    const std::string receipt = "RECEIVED: Meeting request for 20000110 at 0930 : Budget";
+    const std::string ev = ";EV;bob;added event to your database :Budget;";
+    {
+        SCOPED_TRACE("ended after the add");
+        writeFile(january(), "\r\n" + Budget + "\r\n");
+        for (int time = 1; time <= 2; ++time) {
+            EXPECT_TRUE(AddReceivedEvent(BudgetAgain));
+            EXPECT_EQ(lines().size(), 1u);
+            EXPECT_EQ(count(messages(), receipt), 1u);
+            EXPECT_EQ(count(readFile(data + "messages.log"), ev), 0u);
+        }
+    }
+    std::filesystem::remove_all(messageOutboxFolder());
+    std::filesystem::remove(alice + "message.txt");
+    std::filesystem::remove(data + "sentReceipts.txt");
+    std::filesystem::remove(january());
+    {
+        SCOPED_TRACE("the outbox could not take it");
+        const std::string outbox = messageOutboxFolder();
+        writeFile(outbox.substr(0, outbox.size() - 1), "in the way");
+        EXPECT_TRUE(AddReceivedEvent(Budget));
+        EXPECT_EQ(prompt->records().size(), 1u);
+        std::filesystem::remove(outbox.substr(0, outbox.size() - 1));
+        for (int time = 1; time <= 2; ++time) {
+            EXPECT_TRUE(AddReceivedEvent(BudgetAgain));
+            EXPECT_EQ(lines().size(), 1u);
+            EXPECT_EQ(count(messages(), receipt), 1u);
+            EXPECT_EQ(count(readFile(data + "messages.log"), ev), 1u);
+        }
     }
 }
 
