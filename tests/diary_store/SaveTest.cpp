@@ -1,8 +1,11 @@
 #include <QDir>
+#include <csignal>
+#include <optional>
 
 #include "DiaryStoreEnv.h"
 #include "platform/Append.h"
 #include "platform/Files.h"
+#include "platform/Signals.h"
 
 namespace daybrook::test {
 namespace {
@@ -281,6 +284,29 @@ TEST_F(TwoMonthSaveTest, AFailureChangesNeitherFileAndOffersTheMemoryDump)
     EXPECT_EQ(prompt->records()[1].icon, PromptIcon::Information);
     EXPECT_EQ(prompt->records()[1].text,
               "Saved  2 records to the file " + dump + "\r\nYou can now re-index the database");
+}
+
+// Unseen on the way out of a log-off the question is declined, as every
+// question is then; the copy of memory is still made, since it changes no
+// diary and keeps what the save could not write.
+TEST_F(TwoMonthSaveTest, AFailureOnTheWayOutOfASignalStillDumpsTheMemory)
+{
+    loadWeek();
+    glbDiaryEvents[1].DateEvent = "20010302";
+    injectRenameFailure(2);
+    std::optional<bool> saved;
+    onTerminationSignal([&] { saved = SaveDiaryArray(); });
+    std::raise(SIGTERM);
+    EXPECT_TRUE(waitFor([&] { return saved.has_value(); }, 5000));
+    onTerminationSignal(nullptr);
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    injectRenameFailure(0);
+
+    EXPECT_EQ(saved, std::optional<bool>(false));
+    EXPECT_TRUE(prompt->records().empty());
+    EXPECT_NE(readFile(path("D000101.DAT")).find(ev("D200103010001", "march")),
+              std::string::npos);
 }
 
 }  // namespace
