@@ -185,6 +185,7 @@ void frmClientDiaryMain::buildControls()
     dateFont.setPointSizeF(14.25);
     dateFont.setWeight(QFont::Black);
     lblDate_->setFont(dateFont);
+    lblDateFont_ = dateFont;
     lblDate_->move(72, 2);
     lblDate_->hide();
 

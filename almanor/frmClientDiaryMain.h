@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFont>
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
@@ -319,11 +320,15 @@ private:
     void applyLayout(const MainWindowDescription& before, const MainWindowDescription& after);
     template <class Step>
     void runLayout(Step step, bool sizesGridColumns = false);
+    // The period's caption at its type, or narrower where the toolbar is
+    // narrower than its text.
+    void fitDateCaption();
 
     MonthView* MonthView1_;
     QFrame* frameToolbar_;
     std::array<QToolButton*, 2> cmbBrowse_{};
     QLabel* lblDate_;
+    QFont lblDateFont_;
     QTableWidget* gridDays_;
     QTreeWidget* lstDiary_;
     QListWidget* lstFiles_;

@@ -2,6 +2,7 @@
 // handling, the four layout procedures and the splitter drags. The geometry
 // itself is MainWindowLayout's; this side describes the window to it and
 // applies what it returns, converting twips to pixels once.
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook {
@@ -34,6 +36,10 @@ constexpr int SplitterStripWidth = 60;
 constexpr int SplitterStripHeight = 75;
 constexpr int DesignSplitterGap = 50;
 constexpr int DesignSplitBelowCalendar = 1550;
+// The narrowest cut of the period caption's face, in percent of its width,
+// and its smallest size in points.
+constexpr int NarrowestDateCaption = 62;
+constexpr qreal SmallestDateCaption = 9;
 
 void placeTwips(QWidget* control, const ControlPlace& p)
 {
@@ -192,12 +198,29 @@ void frmClientDiaryMain::applyLayout(const MainWindowDescription& before,
     applyLastColumn(lstTasks_, before.tasksLastColumn, after.tasksLastColumn);
     if (after.calendarColumns != before.calendarColumns)
         MonthView1_->setMonthColumns(after.calendarColumns);
-    lblDate_->adjustSize();
+    fitDateCaption();
     gBoolDragVertSplitter = after.gBoolDragVertSplitter;
     gBoolDragHorizSplitter = after.gBoolDragHorizSplitter;
     // Last: making the window wider runs the resize handling again.
     if (after.windowWidth != before.windowWidth)
         resize(width() + twipsToPixels(after.windowWidth - before.windowWidth), height());
+}
+
+void frmClientDiaryMain::fitDateCaption()
+{
+    // The period's caption sizes itself to its text. Where the toolbar is
+    // too narrow for it at its own type it takes a narrower cut of the same
+    // face, as far as that still reads well, then a smaller size of that
+    // cut; in a window far below its design it may still be cut.
+    const QMargins m = lblDate_->contentsMargins();
+    const int room = frameToolbar_->width() - lblDate_->x() - m.left() - m.right();
+    const QString text = lblDate_->text();
+    QFont font = narrowedToFit(lblDateFont_, {text}, room, NarrowestDateCaption);
+    while (QFontMetrics(font).horizontalAdvance(text) > room &&
+           font.pointSizeF() > SmallestDateCaption)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != lblDate_->font()) lblDate_->setFont(font);
+    lblDate_->adjustSize();
 }
 
 template <class Step>

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "almanor/AlmanorResultsDiary.h"
 #include "almanor/MonthSearch.h"
@@ -16,6 +17,7 @@
 #include "almanor/views/MonthView.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/Sound.h"
@@ -65,13 +67,19 @@ void frmSearchEvents::buildControls()
     dtpickStart->setDisplayFormat("dd-MMM-yy");
     dtpickStart->setCalendarPopup(true);
     dtpickStart->setGeometry(twipsRect(1080, 1125, 1290, 345));
+    // The date shows whole at the desktop's font: its box grows, and the
+    // arrow buttons, narrower, follow it inside the window's width.
+    widenToText(dtpickStart);
+    const int arrowsLeft = std::max(2400, pixelsToTwips(dtpickStart->geometry().right() + 1) + 30);
+    const int arrowWidth = arrowsLeft > 2400 ? 240 : 300;
     const char* arrows[2] = {"<", ">"};
     const char* tips[2] = {"Search backwards from date shown", "Search forwards from date shown"};
     for (int i = 0; i < 2; ++i) {
         cmdFind[std::size_t(i)] = new QPushButton(arrows[i], this);
         cmdFind[std::size_t(i)]->setToolTip(tips[i]);
         cmdFind[std::size_t(i)]->setAutoDefault(false);
-        cmdFind[std::size_t(i)]->setGeometry(twipsRect(2400 + i * 330, 1125, 300, 345));
+        cmdFind[std::size_t(i)]->setGeometry(
+            twipsRect(arrowsLeft + i * (arrowWidth + 30), 1125, arrowWidth, 345));
         connect(cmdFind[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { cmdFind_Click(i); });
     }

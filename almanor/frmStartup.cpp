@@ -181,12 +181,15 @@ bool frmStartup::Form_Load()
     auto& lock = instanceLock();
     lock.reset();
     lock = std::make_unique<SingleInstance>(programFolder(), "almanor");
-    if (!lock->isFirst()) {
+    if (lock->heldByAnother()) {
         thePrompt().messageBox("Corvane Softwares Diary is already running", PromptButtons::OK,
                                PromptIcon::None, "");
         endProgram(0);
         return false;
     }
+    // A folder that cannot be written is told as the data folder's is, and
+    // the start goes on as it does for that: the diary can still be read.
+    if (!lock->isFirst()) reportLockNotMade(*lock);
 
     glbIniFile = resolveFileNoCase(joinPath(programFolder(), "Daybrook.ini"));
     if (!fileExists(glbIniFile)) return handOverToDialcraft();

@@ -158,7 +158,7 @@ int runAlmanorLoadTest(int argc, char** argv)
 
     auto* window = new frmAlmanorTest;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->Form_Load(!copy.isFirst());
+    window->Form_Load(copy.heldByAnother());
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--folder")

@@ -25,6 +25,7 @@
 #include "platform/Ini.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
+#include "platform/SingleInstance.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
@@ -132,20 +133,44 @@ bool CheckDatapathWritable(std::string& folder, int* error)
     const int failure = datapathWriteError(folder);
     if (failure == 0) return true;
     if (error) *error = failure;
+    reportFolderNotWritten(folder, folder + trim(programName()) + ".tmp", failure);
+    return false;
+}
 
-    const std::string testFile = folder + trim(programName()) + ".tmp";
+void reportLockNotMade(const SingleInstance& lock)
+{
+    std::string folder = folderOf(lock.lockFile());
+    if (folder.back() != '/') folder += '/';
+    reportFolderNotWritten(folder, lock.lockFile(), lock.error());
+}
+
+FolderWriteState& folderWriteState()
+{
+    static FolderWriteState state;
+    return state;
+}
+
+void reportFolderNotWritten(const std::string& folder, const std::string& file, int error)
+{
     const std::string logLine =
         "There was an error creating the file in the directory '" + folder + "' ";
     const std::string firstLine = "There was an error writing to the directory '" + folder + "' ";
-    if (isDiskFull(failure)) {
+    if (isDiskFull(error)) {
         // The folder is right and only the space is missing: the guesses
         // below would send the user looking for another folder.
-        std::string reason = diskFullText(failure);
+        std::string reason = diskFullText(error);
         WriteLog(logLine + "- " + reason, 0);
+        // One box for a full disk, however many of the program's folders on
+        // it are found so (the program folder's lock, the data folder at
+        // each step of the start).
+        struct stat st {};
+        if (::stat(nativePath(folder).c_str(), &st) == 0 &&
+            !folderWriteState().toldFull.insert(st.st_dev).second)
+            return;
         reason[0] = 'T';
         thePrompt().messageBox(firstLine + "\r\n" + reason + ".", PromptButtons::OK,
                                PromptIcon::Critical, "Problem writing to Directory");
-        return false;
+        return;
     }
     WriteLog(logLine, 0);
     thePrompt().messageBox(firstLine +
@@ -153,11 +178,10 @@ bool CheckDatapathWritable(std::string& folder, int* error)
                                "It may not exist, or you may not have write permissions to it.\r\n"
                                "Another reason could be that the temporary file \r\n"
                                "(" +
-                               testFile +
+                               file +
                                ")\r\n"
                                " is in use by another application.",
                            PromptButtons::OK, PromptIcon::Critical, "Problem writing to Directory");
-    return false;
 }
 
 }  // namespace daybrook

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
 #include <QDate>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace daybrook {
+
+class SingleInstance;
 
 // Full path of the settings file in the program folder, set once at start-up.
 extern std::string glbIniFile;
@@ -35,6 +39,21 @@ struct IniKey {
 // naming the folder; error (when given) receives the system's error number
 // of the step that failed, 0 when none did or the folder is blank.
 bool CheckDatapathWritable(std::string& folder, int* error = nullptr);
+// Tells that a file could not be made in the folder, error the system's
+// error number: the log line and the "Problem writing to Directory" box,
+// which says the disk is full, or that the folder may not exist or be
+// writable, naming the file. A full disk is shown once a run: a later
+// report on the same disk only logs.
+void reportFolderNotWritten(const std::string& folder, const std::string& file, int error);
+// A program's lock that could not be made where no other copy holds it
+// (SingleInstance): told as its folder that cannot be written.
+void reportLockNotMade(const SingleInstance& lock);
+// The disks a box has said are full in this run.
+struct FolderWriteState {
+    std::set<dev_t> toldFull;
+    void reset() { *this = FolderWriteState{}; }
+};
+FolderWriteState& folderWriteState();
 // The same test unseen: 0 when the file was written, else the system's
 // error number (ENOENT for a blank folder). Appends the separator as above.
 int datapathWriteError(std::string& folder);

@@ -38,6 +38,12 @@ bool ClaimGlimraInstance()
     held.reset();
     held = std::make_unique<SingleInstance>(programFolder(), "glimra");
     if (held->isFirst()) return true;
+    // A program folder that cannot be written is told, and the start goes
+    // on, as for a data folder on a full disk.
+    if (!held->heldByAnother()) {
+        reportLockNotMade(*held);
+        return true;
+    }
     held.reset();
     WriteLog("Glimra.exe started again when its already running", 0);
     thePrompt().messageBox("Glimra program is already running.", PromptButtons::OK,

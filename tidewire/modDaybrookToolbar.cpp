@@ -100,12 +100,15 @@ bool StartToolbar()
 {
     ToolbarProgram& p = program();
     p.instance = std::make_unique<SingleInstance>(programFolder(), programName());
-    if (!p.instance->isFirst()) {
+    if (p.instance->heldByAnother()) {
         thePrompt().messageBox("Tidewire is already running ", PromptButtons::OK, PromptIcon::None,
                                "");
         endProgram(0);
         return false;
     }
+    // A program folder that cannot be written is told, and the start goes
+    // on, as for a data folder on a full disk.
+    if (!p.instance->isFirst()) reportLockNotMade(*p.instance);
 
     glbIniFile = resolveFileNoCase(joinPath(programFolder(), "daybrook.ini"));
     glbRawLogFile = joinPath(programFolder(), "diary.raw");

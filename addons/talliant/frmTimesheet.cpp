@@ -17,6 +17,7 @@
 
 #include "addons/jotwell/JotwellControls.h"
 #include "foundation/modConfig.h"
+#include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -35,8 +36,8 @@ constexpr int FirstYear = 1999;
 constexpr int StartWidth = 15300;
 constexpr int StartHeight = 10800;
 
-// The list's columns and their widths in twips. A column is never narrower
-// than its heading (leastWidth).
+// The list's columns and their widths in twips. A heading wider than its
+// column takes a narrower font (fitHeading).
 const struct {
     const char* heading;
     int width;
@@ -44,10 +45,19 @@ const struct {
                {"Num Events", 840}, {"Total Time", 1440}, {"Time in hour format", 1440},
                {"Start ", 740},     {"Stop ", 740},       {"Time off (breaks)", 2440}};
 
-// A column's width as designed, or its heading's where that is wider.
-int leastWidth(const QTreeWidget* list, int column)
+// A heading shows whole in its column: narrowed where the list's font is
+// too wide for it, at that font again once its column holds it.
+void fitHeading(QTreeWidget* list, int column)
 {
-    return std::max(twipsToPixels(Columns[column].width), list->header()->sectionSizeHint(column));
+    const QHeaderView* header = list->header();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QString heading = list->headerItem()->text(column).trimmed();
+    const QFont font =
+        narrowedToFit(header->font(), {heading}, header->sectionSize(column) - 2 * margin);
+    if (font == header->font())
+        list->headerItem()->setData(column, Qt::FontRole, QVariant());
+    else
+        list->headerItem()->setFont(column, font);
 }
 
 // A button showing a picture above its caption; the caption's letter after
@@ -162,7 +172,12 @@ void frmTimesheet::buildControls()
     lvStat->setHeaderLabels(headings);
     // The last column keeps its width too; the list scrolls sideways.
     lvStat->header()->setStretchLastSection(false);
-    for (int i = 0; i < headings.size(); ++i) lvStat->setColumnWidth(i, leastWidth(lvStat, i));
+    connect(lvStat->header(), &QHeaderView::sectionResized, this,
+            [this](int column) { fitHeading(lvStat, column); });
+    for (int i = 0; i < headings.size(); ++i) {
+        lvStat->setColumnWidth(i, twipsToPixels(Columns[i].width));
+        fitHeading(lvStat, i);
+    }
 
     const std::pair<QWidget*, const char*> names[] = {
         {cmdManual, "cmdManual"},   {cmdAbout, "cmdAbout"},  {cmdEnd, "cmdEnd"},
@@ -298,7 +313,7 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
     // of its letters' advances, each measured once for the list's font and
     // kept while the font stays (kerning only narrows a text). The list's own
     // sizing laid every cell out again. A column is never narrower than it
-    // was designed, nor than its heading.
+    // was designed.
     if (!letterWidths_ || letterWidths_->font != lvStat->font()) {
         letterWidths_ = std::make_unique<LetterWidths>();
         letterWidths_->font = lvStat->font();
@@ -328,7 +343,7 @@ void frmTimesheet::growColumnsToTexts(const std::vector<TimesheetRow>& rows)
         return static_cast<int>(std::ceil(width));
     };
     std::vector<int> widths;
-    for (int c = 0; c < int(std::size(Columns)); ++c) widths.push_back(leastWidth(lvStat, c));
+    for (const auto& c : Columns) widths.push_back(twipsToPixels(c.width));
     for (const TimesheetRow& row : rows) {
         for (std::size_t c = 0; c < row.cells.size() && c < widths.size(); ++c) {
             const int font = row.kind != TimesheetRowKind::Day && c == 2 ? 1 : 0;

@@ -11,6 +11,7 @@
 #include <QTextEdit>
 #include <QTimeEdit>
 #include <algorithm>
+#include <utility>
 
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/EventDialogs.h"
@@ -126,15 +127,17 @@ frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent), narrowWidth_(N
 
 void frmEditTask::fitNarrowPart()
 {
-    // The date in its long form needs more than the design's room at the
-    // desktop's font: the date picker grows, the time picker follows it.
-    const QRect time = dtPickTime->geometry();
-    widenToText(dtPickDate);
-    const int timeLeft =
-        std::max(time.left(), dtPickDate->geometry().right() + 1 + twipsToPixels(75));
-    dtPickTime->setGeometry(timeLeft, time.top(),
-                            std::max(time.right() + 1 - timeLeft, dtPickTime->sizeHint().width()),
-                            time.height());
+    // A date needs more than the design's room at the desktop's font: the
+    // date picker grows, and the time picker beside it gives up room, keeping
+    // its right edge while it holds its time.
+    for (auto [date, time] : {std::pair<QDateEdit*, QTimeEdit*>{dtPickDate, dtPickTime},
+                              std::pair<QDateEdit*, QTimeEdit*>{DTPicker1, DTPicker2}}) {
+        const QRect was = time->geometry();
+        widenToText(date);
+        const int left = std::max(was.left(), date->geometry().right() + 1 + twipsToPixels(75));
+        time->setGeometry(left, was.top(),
+                          std::max(was.right() + 1 - left, time->sizeHint().width()), was.height());
+    }
     widenToText(cmdDetails);
     widenToText(chkRemind);
     // The narrow dialog takes in what grew, short of the wide part.

@@ -504,7 +504,7 @@ bool StartRawmill(const std::string& commandLine)
 {
     RawmillState& s = state();
     s.instance = std::make_unique<SingleInstance>(programFolder(), programName());
-    if (!s.instance->isFirst()) {
+    if (s.instance->heldByAnother()) {
         s.instance.reset();
         WriteLog("WARNING - rawmill is already running and attempted to load again", 0);
         return false;
@@ -515,6 +515,7 @@ bool StartRawmill(const std::string& commandLine)
     // Without a command line the utility window is wanted; the program holds
     // its lock while a window is open.
     if (commandLine.empty()) {
+        if (!s.instance->isFirst()) reportLockNotMade(*s.instance);
         InitDiaryPaths("");
         auto* window = new frmAboutUtil;
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -529,6 +530,17 @@ bool StartRawmill(const std::string& commandLine)
     // Before the run writes anything.
     const std::optional<std::string> full = dataFolderFull();
     WriteLog("Started RAWMILL.EXE" + GetVersionText(), 0);
+    // Without its lock the run could meet another: it ends, as for a full
+    // data folder, and a later run does the work.
+    if (!s.instance->isFirst()) {
+        const int error = s.instance->error();
+        WriteLog("The program folder '" + programFolder() + "' cannot be written: " +
+                     (isDiskFull(error) ? diskFullText(error) : std::string(std::strerror(error))) +
+                     " - '" + glbRawInputFile + "' left for a run that has room",
+                 0);
+        s.instance.reset();
+        return false;
+    }
     if (full) {
         WriteLog(*full, 0);
         s.instance.reset();

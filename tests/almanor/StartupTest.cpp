@@ -85,13 +85,21 @@ TEST_F(StartupTest, SettingsFileFoundWithoutRegardToCaseAndTheMainWindowLoads)
     delete splash;
 }
 
-// A data folder whose disk is full at the start is kept: the box says the
-// disk is full, no other folder is asked for, and the diary loads from it.
-TEST_F(StartupTest, AFullDiskKeepsTheDataFolder)
+// Every write from here on fails as on a full disk.
+void fillTheDisk()
+{
+    injectRacingWriteFailure(1, [] { fillTheDisk(); });
+}
+
+// A disk that is full at the start, under the program folder and the data
+// folder: the lock that cannot be made is no other copy, one box says the
+// disk is full, no other folder is asked for, and the diary loads from the
+// folder it has.
+TEST_F(StartupTest, AFullDiskIsToldOnceAndTheStartGoesOn)
 {
     const std::string settings = readFile(glbIniFile);
     auto* splash = new frmStartup;
-    injectWriteFailure(1);  // the start's first write is the folder's write test
+    fillTheDisk();
     const bool loaded = splash->Form_Load();
     injectWriteFailure(0);
     ASSERT_TRUE(loaded);
@@ -100,10 +108,13 @@ TEST_F(StartupTest, AFullDiskKeepsTheDataFolder)
 
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].title, "Problem writing to Directory");
-    EXPECT_NE(prompt->records()[0].text.find("The disk is full (No space left on device)."),
-              std::string::npos);
+    EXPECT_EQ(prompt->records()[0].text, "There was an error writing to the directory '" +
+                                             folder() +
+                                             "/' \r\nThe disk is full (No space left on device).");
+    EXPECT_TRUE(ender->codes.empty());
     EXPECT_EQ(readFile(glbIniFile), settings);
     EXPECT_EQ(glbDiaryDatapath, path("data") + "/");
+    EXPECT_TRUE(main->isVisible());
 }
 
 TEST_F(StartupTest, TheTimerShowsTheMainWindowAndClosesTheSplash)

@@ -39,6 +39,7 @@ void TestEnv::SetUp()
     injectWriteFailure(0);
     injectRenameFailure(0);
     injectLockFailure(0);
+    folderWriteState().reset();
 }
 
 void TestEnv::TearDown()

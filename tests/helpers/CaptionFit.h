@@ -2,12 +2,14 @@
 
 // Captions a window cuts: a label, check box, option button, push button or
 // status panel narrower or lower than its own text needs at the window's
-// font, and a calendar narrower than its seven days. The shot programs check every window they
+// font, the text of a date, time or number box wider than its text area,
+// and a calendar narrower than its seven days. The shot programs check every window they
 // draw, so that a window laid out for a smaller font than the desktop's shows up as a failure. A
 // grid's heading cells and a list's headings are checked where a shot
 // program asks for them (headingsWhole).
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -188,6 +191,21 @@ inline std::vector<std::string> clippedCaptions(const QWidget* window)
                                       m.top() + m.bottom() + frame);
             if (needs.width() > room + 1 || needs.height() > label->height() + 2)
                 report(w, text, needs);
+            continue;
+        }
+        // A date or time box shows its whole text inside its text area, which
+        // leaves out its arrows or its drop-down button.
+        if (const auto* box = qobject_cast<const QAbstractSpinBox*>(w)) {
+            const auto* edit = box->findChild<const QLineEdit*>();
+            const QString text = box->text();
+            if (!edit || text.trimmed().isEmpty()) continue;
+            const QMargins m = edit->textMargins();
+            // The line edit keeps 2 pixels clear at either side of its text.
+            const int room = edit->contentsRect().width() - m.left() - m.right() - 4;
+            const int needs = QFontMetrics(edit->font()).horizontalAdvance(text);
+            if (needs > room)
+                out.push_back(nameOf(w) + " '" + text.toStdString() + "' needs " +
+                              std::to_string(needs) + ", has " + std::to_string(room));
             continue;
         }
         // A calendar shows each day of the week whole.

@@ -196,6 +196,28 @@ bool shootSizes(frmClientDiaryMain& window, const QString& out)
     return ok;
 }
 
+// The window at the size a new installation gives it, on each period as
+// grid and list, on a day whose captions are about the longest: a
+// Wednesday late in a month, its week beginning on the 27th, its month on a
+// Wednesday. The period's caption and the grid's headings show whole.
+bool shootDefaultSize(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    window.resize(twipsToPixels(9225), twipsToPixels(6840));
+    window.MonthView1()->setValue(QDate(2024, 5, 29));
+    const char* names[3] = {"day", "week", "month"};
+    for (int kind = 0; kind < 2; ++kind)
+        for (int period = 0; period < 3; ++period) {
+            choose(window, period, kind);
+            const QString file =
+                out + "/default-" + names[period] + (kind ? "-list" : "-grid") + ".png";
+            ok = (kind == 1 || daybrook::shots::headingsWhole(window.gridDays(), file)) && ok;
+            ok = shoot(window, file) && ok;
+        }
+    window.MonthView1()->setValue(Now.date());
+    return ok;
+}
+
 // Each splitter with its grey bar halfway through a drag, then released.
 bool shootDrags(frmClientDiaryMain& window, const QString& out)
 {
@@ -547,6 +569,23 @@ bool shootSettingsDialogs(frmClientDiaryMain& window, const QString& out)
     task.Form_Load();
     task.show();
     ok = shoot(task, out + "/edit-task.png") && ok;
+    // The completion date and time shown: ticked while adding, and stored
+    // with a task being edited.
+    task.chkRemind->setChecked(true);
+    task.chkRemind_Click();
+    ok = shoot(task, out + "/add-task-completed-by.png") && ok;
+    gBoolEditExisting = true;
+    glbTaskRecord = EventRecord{};
+    glbTaskRecord.id = "D202403130007";
+    glbTaskRecord.DateEvent = "20240313";
+    glbTaskRecord.TimeEvent = "1000";
+    glbTaskRecord.details = "Renew the office insurance";
+    glbTaskRecord.DateRemind = "20240327";
+    glbTaskRecord.TimeRemind = "1700";
+    frmEditTask editing;
+    editing.show();
+    ok = shoot(editing, out + "/edit-task-completed-by.png") && ok;
+    gBoolEditExisting = false;
     frmColour colours(&window);
     colours.Form_Load();
     colours.show();
@@ -611,6 +650,7 @@ int main(int argc, char** argv)
             ok = shoot(window, out + "/" + names[period] + (kind ? "-list" : "-grid") + ".png") &&
                  ok;
         }
+    ok = shootDefaultSize(window, out) && ok;
     choose(window, 1, 0);
     ok = shootSizes(window, out) && ok;
     window.resize(twipsToPixels(15000), twipsToPixels(10500));

@@ -1,7 +1,10 @@
+#include <unistd.h>
 #include <QFile>
 #include <QSysInfo>
+#include <cerrno>
 
 #include "common/TestEnv.h"
+#include "platform/Files.h"
 #include "platform/SingleInstance.h"
 
 namespace daybrook::test {
@@ -31,6 +34,37 @@ TEST_F(SingleInstanceTest, ALockLeftByACopyThatDiedIsTakenOver)
               "999999\nalmanor\n" + std::string(QSysInfo::machineHostName().toStdString()) + "\n");
     SingleInstance first(folder(), "almanor");
     EXPECT_TRUE(first.isFirst());
+}
+
+// Only a lock another copy holds means that one runs: a lock that cannot
+// be made says why, and keeps no later copy out.
+TEST_F(SingleInstanceTest, ALockThatCannotBeMadeIsNoOtherCopy)
+{
+    const struct {
+        const char* what;
+        std::string folder;
+        int nthWrite;
+        int error;
+    } cases[] = {
+        {"a full disk", folder(), 1, ENOSPC},
+        {"a missing folder", path("gone"), 0, ENOENT},
+        {"a file for a folder", path("almanor.ini"), 0, ENOTDIR},
+    };
+    writeFile(path("almanor.ini"), "");
+    for (const auto& c : cases) {
+        injectWriteFailure(c.nthWrite);
+        SingleInstance lock(c.folder, "almanor");
+        injectWriteFailure(0);
+        EXPECT_FALSE(lock.isFirst()) << c.what;
+        EXPECT_FALSE(lock.heldByAnother()) << c.what;
+        EXPECT_EQ(lock.error(), c.error) << c.what;
+    }
+    SingleInstance first(folder(), "almanor");
+    EXPECT_TRUE(first.isFirst());
+    EXPECT_EQ(readFile(path("almanor.lock")), std::to_string(::getpid()) + "\n");
+    SingleInstance second(folder(), "almanor");
+    EXPECT_TRUE(second.heldByAnother());
+    EXPECT_EQ(second.error(), 0);
 }
 
 }  // namespace

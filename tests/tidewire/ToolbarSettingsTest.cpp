@@ -66,5 +66,25 @@ TEST_F(ToolbarSettingsTest, TheSettingsFileIsFoundWhateverItsCase)
     resetToolbarProgram();
 }
 
+// A program folder where the lock cannot be made for want of room is no
+// other toolbar running: the box says the disk is full, and the toolbar
+// starts.
+TEST_F(ToolbarSettingsTest, AProgramFolderOnAFullDiskIsToldAndTheToolbarStarts)
+{
+    writeIni();
+    injectWriteFailure(1);  // the lock's process number is the start's first write
+    const bool started = StartToolbar();
+    injectWriteFailure(0);
+    ASSERT_TRUE(started);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].title, "Problem writing to Directory");
+    EXPECT_EQ(prompt->records()[0].text, "There was an error writing to the directory '" +
+                                             folder() +
+                                             "/' \r\nThe disk is full (No space left on device).");
+    EXPECT_NE(toolbarWindow(), nullptr);
+    EXPECT_TRUE(ender->codes.empty());
+    resetToolbarProgram();
+}
+
 }  // namespace
 }  // namespace daybrook::test

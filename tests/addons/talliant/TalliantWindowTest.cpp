@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <algorithm>
@@ -79,21 +80,39 @@ TEST_F(TalliantWindowTest, LoadShowsItsControlsAndNamesTheReportForThisMonth)
     EXPECT_EQ(chain, order);
 }
 
-// Each column at its designed width, whatever its heading needs, the last
-// one too when the window is wider than the columns.
-// Each column stands at its designed width, or at its heading's where that
-// is wider ("Num Events", "Time in hour format"), so that no heading is cut.
-TEST_F(TalliantWindowTest, TheColumnsStandAtTheirDesignedWidthsOrTheirHeadings)
+// Each column stands at its designed width, the last one too when the
+// window is wider than the columns. A heading wider than its column at the
+// list's font ("Num Events", "Time in hour format") takes a narrower one and
+// shows whole; it gets the list's font back once its column holds it.
+TEST_F(TalliantWindowTest, TheColumnsStandAtTheirDesignedWidthsWithTheirHeadingsWhole)
 {
     frmTimesheet form;
     form.show();
     form.resize(1400, 600);
+    QTreeWidget* list = form.lvStat;
+    const QHeaderView* header = list->header();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const auto drawnIn = [&](int i) {
+        const QVariant own = list->headerItem()->data(i, Qt::FontRole);
+        return own.isValid() ? own.value<QFont>() : header->font();
+    };
+    const auto needs = [&](int i, const QFont& font) {
+        return QFontMetrics(font).horizontalAdvance(list->headerItem()->text(i).trimmed()) +
+               2 * margin;
+    };
     const int twips[] = {1440, 740, 2440, 840, 1440, 1440, 740, 740, 2440};
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(form.lvStat->columnWidth(i),
-                  std::max(twipsToPixels(twips[i]), form.lvStat->header()->sectionSizeHint(i)))
-            << form.lvStat->headerItem()->text(i).toStdString();
-    EXPECT_GT(form.lvStat->columnWidth(3), twipsToPixels(840));
+    for (int i = 0; i < 9; ++i) {
+        const std::string heading = list->headerItem()->text(i).toStdString();
+        EXPECT_EQ(list->columnWidth(i), twipsToPixels(twips[i])) << heading;
+        EXPECT_LE(needs(i, drawnIn(i)), list->columnWidth(i)) << heading;
+        const bool narrowed = list->headerItem()->data(i, Qt::FontRole).isValid();
+        EXPECT_EQ(narrowed, needs(i, header->font()) > list->columnWidth(i)) << heading;
+    }
+    // The case this is about: "Num Events" is wider than its column.
+    ASSERT_GT(needs(3, header->font()), list->columnWidth(3));
+
+    list->setColumnWidth(3, needs(3, header->font()));
+    EXPECT_FALSE(list->headerItem()->data(3, Qt::FontRole).isValid());
 }
 
 TEST_F(TalliantWindowTest, TheReportHoldsEveryRowAndReplacesAnOlderOne)

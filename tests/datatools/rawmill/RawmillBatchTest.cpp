@@ -301,6 +301,8 @@ TEST_F(RawmillBatchTest, AFullMonthWaitsWhileTheOtherMonthsAreFiled)
 // The batch run, which nobody watches, shows no box for a full disk: it
 // says so in its log and leaves the raw log, the work file and the waiting
 // events as they are for a run that has room, and the data folder stays.
+// So it does where the program folder's lock cannot be made for want of
+// room: that is no other copy running.
 TEST_F(RawmillBatchTest, AFullDiskShowsNoBoxAndKeepsTheWork)
 {
     const std::string raw = rawLines({"A", "A", "B"});
@@ -313,20 +315,34 @@ TEST_F(RawmillBatchTest, AFullDiskShowsNoBoxAndKeepsTheWork)
     writeFile(waitingFile(), waiting);
     const std::string settings = readFile(path("daybrook.ini"));
 
-    injectWriteFailure(1);  // the data folder's write test writes first
-    EXPECT_FALSE(run());
-    injectWriteFailure(0);
+    const struct {
+        int nthWrite;
+        std::string logLine;
+    } cases[] = {
+        // The lock's process number is the run's first write.
+        {1, "The program folder '" + folder() +
+                "' cannot be written: the disk is full (No space left on device) - '" + rawLog +
+                "' left for a run that has room\r\n"},
+        // The data folder's write test comes next.
+        {2, "The data folder '" + data +
+                "' cannot be written: the disk is full (No space left on device) - '" + rawLog +
+                "' left for a run that has room\r\n"},
+    };
+    for (const auto& c : cases) {
+        injectWriteFailure(c.nthWrite);
+        EXPECT_FALSE(run());
+        injectWriteFailure(0);
 
-    EXPECT_TRUE(prompt->records().empty());
-    EXPECT_TRUE(logHas("The data folder '" + data +
-                       "' cannot be written: the disk is full (No space left on device) - '" +
-                       rawLog + "' left for a run that has room\r\n"));
-    EXPECT_EQ(readFile(rawLog), raw);
-    EXPECT_EQ(readFile(rawLog + ".work"), work);
-    EXPECT_EQ(readFile(waitingFile()), waiting);
-    EXPECT_EQ(readFile(path("daybrook.ini")), settings);
-    EXPECT_FALSE(fileExists(data + "D202603.dat"));
-    EXPECT_FALSE(fileExists(path("diary_logged.old")));
+        EXPECT_TRUE(prompt->records().empty());
+        EXPECT_TRUE(logHas(c.logLine)) << c.logLine;
+        EXPECT_FALSE(logHas("already running"));
+        EXPECT_EQ(readFile(rawLog), raw);
+        EXPECT_EQ(readFile(rawLog + ".work"), work);
+        EXPECT_EQ(readFile(waitingFile()), waiting);
+        EXPECT_EQ(readFile(path("daybrook.ini")), settings);
+        EXPECT_FALSE(fileExists(data + "D202603.dat"));
+        EXPECT_FALSE(fileExists(path("diary_logged.old")));
+    }
 
     // With room again the next run does it all.
     run();
