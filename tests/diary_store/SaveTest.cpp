@@ -305,8 +305,7 @@ TEST_F(TwoMonthSaveTest, AFailureOnTheWayOutOfASignalStillDumpsTheMemory)
 
     EXPECT_EQ(saved, std::optional<bool>(false));
     EXPECT_TRUE(prompt->records().empty());
-    EXPECT_NE(readFile(path("D000101.DAT")).find(ev("D200103010001", "march")),
-              std::string::npos);
+    EXPECT_NE(readFile(path("D000101.DAT")).find(ev("D200103010001", "march")), std::string::npos);
 }
 
 }  // namespace
