@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QCursor>
 #include <QDrag>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -27,6 +26,7 @@
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
+#include "platform/PointerMenu.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -228,7 +228,7 @@ void frmClientDiaryMain::gridDays_Click()
 {
     gintcur = GetEventFromGrid(gridDays_, MonthView1_, status_);
     if (gintMouseButton == 2) {
-        mnuPopupGrid_->popup(QCursor::pos());
+        popUpAtPointer(mnuPopupGrid_);
         gintMouseButton = 0;
     }
     // The whole text of a cell cut off by its size; shown as the plain text

@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QCursor>
 #include <QDateEdit>
 #include <QDrag>
 #include <QDropEvent>
@@ -33,6 +32,7 @@
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
+#include "platform/PointerMenu.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -213,7 +213,7 @@ void frmClientDiaryMain::connectLists()
     });
 
     popupMenu = [](QMenu* menu) {
-        if (menu) menu->popup(QCursor::pos());
+        if (menu) popUpAtPointer(menu);
     };
 }
 

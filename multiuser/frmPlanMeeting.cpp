@@ -5,7 +5,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +29,7 @@
 #include "platform/BusyCursor.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/PointerMenu.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -330,7 +330,7 @@ void frmPlanMeeting::cmdFavTime_Click(int index)
 {
     if (index != 0) return;
     presetIndex_ = -99;
-    mnuPopUpTime->exec(QCursor::pos());
+    execAtPointer(mnuPopUpTime);
     if (presetIndex_ >= -98) dtPickTime[0]->setTime(QTime(presetIndex_ + 9, 0));
     DTPicker2->setTime(dtPickTime[0]->time());
 }

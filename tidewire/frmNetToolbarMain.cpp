@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +25,7 @@
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/PointerMenu.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -359,7 +359,7 @@ void frmNetToolbarMain::trayIcon_MouseMove(int code)
 
 void frmNetToolbarMain::popUp(QMenu* menu)
 {
-    menu->popup(QCursor::pos());
+    popUpAtPointer(menu);
 }
 
 void frmNetToolbarMain::DisplayCaption()

@@ -2,7 +2,6 @@
 // the note box, which adds a note to the diary or searches it.
 #include <QApplication>
 #include <QComboBox>
-#include <QCursor>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Clock.h"
+#include "platform/PointerMenu.h"
 #include "platform/Prompt.h"
 #include "platform/Sound.h"
 #include "platform/TextConv.h"
@@ -147,7 +147,7 @@ bool frmNetToolbarMain::pictureEvent(QObject* watched, QEvent* event)
 
 void frmNetToolbarMain::popUpAndWait(QMenu* menu)
 {
-    menu->exec(QCursor::pos());
+    execAtPointer(menu);
 }
 
 void frmNetToolbarMain::imgToolbar_MouseDown(int index, int button)

@@ -10,6 +10,7 @@
 
 #include "addons/jotwell/JotwellControls.h"
 #include "addons/jotwell/modDiaryJotwell.h"
+#include "platform/PointerMenu.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -141,7 +142,7 @@ void frmEditList::lstPhrases_DblClick()
 
 void frmEditList::lstPhrases_MouseDown(const QPoint& globalPos)
 {
-    mnuPhrase->popup(globalPos);
+    popUpAtPointer(mnuPhrase, globalPos);
 }
 
 void frmEditList::mnuPhraseAdd_Click()

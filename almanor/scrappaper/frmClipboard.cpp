@@ -13,6 +13,7 @@
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
 #include "platform/Files.h"
+#include "platform/PointerMenu.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -60,9 +61,9 @@ frmClipboard::frmClipboard(QWidget* parent) : QWidget(parent, Qt::Window)
         if (!switching_) tabClip_Click();
     });
     connect(tabClip, &QTabBar::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupTabs->popup(tabClip->mapToGlobal(at)); });
+            [this](const QPoint& at) { popUpAtPointer(popupTabs, tabClip->mapToGlobal(at)); });
     connect(txtClip, &QTextEdit::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupClip->popup(txtClip->mapToGlobal(at)); });
+            [this](const QPoint& at) { popUpAtPointer(popupClip, txtClip->mapToGlobal(at)); });
     Form_Load();
 }
 

@@ -3,11 +3,15 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <QElapsedTimer>
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +89,78 @@ bool managed(const std::string& display)
     return redirected;
 }
 
+// The server's test extension, which takes input as if from the devices.
+xcb_extension_t testExtension = {"XTEST", 0};
+
+// One made-up event of the pointer through it: a motion to x, y of the root
+// (type 6), or a press (4) or release (5) of a button.
+void fakeInput(xcb_connection_t* c, xcb_window_t root, std::uint8_t type, std::uint8_t detail,
+               std::int16_t x, std::int16_t y)
+{
+    // The request's fixed 36 bytes; the library fills in its first four.
+    std::array<std::uint8_t, 36> request{};
+    request[4] = type;
+    request[5] = detail;
+    std::memcpy(&request[12], &root, 4);
+    std::memcpy(&request[24], &x, 2);
+    std::memcpy(&request[26], &y, 2);
+    static const xcb_protocol_request_t FakeInput = {1, &testExtension, 2, 1};
+    // The library writes its own parts in front of the first.
+    iovec parts[3] = {};
+    parts[2].iov_base = request.data();
+    parts[2].iov_len = request.size();
+    xcb_send_request(c, 0, parts + 2, &FakeInput);
+}
+
+// A connection of its own to the display, for one look or one input; what
+// it sent is taken by the server before it goes.
+struct Connection {
+    explicit Connection(const std::string& display)
+        : c(display.empty() ? nullptr : xcb_connect(display.c_str(), nullptr))
+    {
+    }
+    ~Connection()
+    {
+        if (!c) return;
+        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        xcb_disconnect(c);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    explicit operator bool() const { return c && !xcb_connection_has_error(c); }
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+    bool canFakeInput() const
+    {
+        const xcb_query_extension_reply_t* test = xcb_get_extension_data(c, &testExtension);
+        return test && test->present;
+    }
+    xcb_connection_t* c;
+};
+
+// The top-level windows on show, in stacking order: the window manager's
+// frames, or the windows it leaves alone (pop-ups).
+std::vector<xcb_window_t> shownTopLevels(xcb_connection_t* c, xcb_window_t root, bool popups)
+{
+    std::vector<xcb_window_t> shown;
+    Reply tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
+    const xcb_window_t* windows = tree ? xcb_query_tree_children(tree.reply) : nullptr;
+    for (int i = 0; tree && i < xcb_query_tree_children_length(tree.reply); ++i) {
+        Reply attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windows[i]), nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            bool(attributes->override_redirect) == popups)
+            shown.push_back(windows[i]);
+    }
+    return shown;
+}
+
+std::optional<QRect> geometry(xcb_connection_t* c, xcb_window_t window)
+{
+    Reply g(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    if (!g) return std::nullopt;
+    return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+}
+
 }  // namespace
 
 OwnXServer::OwnXServer(const std::string& size)
@@ -156,25 +232,12 @@ bool OwnXServer::startWindowManager(const std::string& settingsFolder)
 
 std::vector<QRect> OwnXServer::framedWindows(const std::string& instance) const
 {
-    if (display_.empty()) return {};
-    xcb_connection_t* c = xcb_connect(display_.c_str(), nullptr);
+    const Connection x(display_);
+    if (!x) return {};
     std::vector<QRect> found;
-    if (!xcb_connection_has_error(c)) {
-        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-        Reply tree(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
-        const xcb_window_t* frames = tree ? xcb_query_tree_children(tree.reply) : nullptr;
-        for (int i = 0; tree && i < xcb_query_tree_children_length(tree.reply); ++i) {
-            Reply attributes(xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, frames[i]), nullptr));
-            if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-            if (!clientBelow(c, frames[i], instance, 1)) continue;
-            Reply g(xcb_get_geometry_reply(c, xcb_get_geometry(c, frames[i]), nullptr));
-            if (g)
-                found.emplace_back(g->x, g->y, g->width + 2 * g->border_width,
-                                   g->height + 2 * g->border_width);
-        }
-    }
-    xcb_disconnect(c);
+    for (const xcb_window_t frame : shownTopLevels(x.c, x.root(), false))
+        if (clientBelow(x.c, frame, instance, 1))
+            if (const std::optional<QRect> g = geometry(x.c, frame)) found.push_back(*g);
     return found;
 }
 
@@ -206,6 +269,91 @@ void OwnXServer::closeWindows(const std::string& instance) const
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     }
     xcb_disconnect(c);
+}
+
+std::optional<QPoint> OwnXServer::clientOrigin(const std::string& instance,
+                                               const QPoint& frameCorner) const
+{
+    const Connection x(display_);
+    if (!x) return std::nullopt;
+    for (const xcb_window_t frame : shownTopLevels(x.c, x.root(), false)) {
+        const std::optional<QRect> outer = geometry(x.c, frame);
+        const xcb_window_t client = clientBelow(x.c, frame, instance, 1);
+        if (!outer || outer->topLeft() != frameCorner || !client) continue;
+        Reply at(xcb_translate_coordinates_reply(
+            x.c, xcb_translate_coordinates(x.c, client, x.root(), 0, 0), nullptr));
+        if (at) return QPoint(at->dst_x, at->dst_y);
+    }
+    return std::nullopt;
+}
+
+std::vector<QRect> OwnXServer::popups(const std::string& instance) const
+{
+    const Connection x(display_);
+    if (!x) return {};
+    const xcb_atom_t type = atom(x.c, "_NET_WM_WINDOW_TYPE");
+    const xcb_atom_t tip = atom(x.c, "_NET_WM_WINDOW_TYPE_TOOLTIP");
+    std::vector<QRect> found;
+    for (const xcb_window_t popup : shownTopLevels(x.c, x.root(), true)) {
+        if (instanceOf(x.c, popup) != instance) continue;
+        Reply types(xcb_get_property_reply(
+            x.c, xcb_get_property(x.c, 0, popup, type, XCB_ATOM_ATOM, 0, 16), nullptr));
+        const auto* first =
+            types ? static_cast<const xcb_atom_t*>(xcb_get_property_value(types.reply)) : nullptr;
+        const auto* last = first + (types ? xcb_get_property_value_length(types.reply) / 4 : 0);
+        if (std::find(first, last, tip) != last) continue;
+        if (const std::optional<QRect> g = geometry(x.c, popup)) found.push_back(*g);
+    }
+    return found;
+}
+
+bool OwnXServer::hasFocus(const std::string& instance) const
+{
+    const Connection x(display_);
+    if (!x) return false;
+    Reply focus(xcb_get_input_focus_reply(x.c, xcb_get_input_focus(x.c), nullptr));
+    return focus && instanceOf(x.c, focus->focus) == instance;
+}
+
+bool OwnXServer::movePointer(const QPoint& at) const
+{
+    const Connection x(display_);
+    if (!x || !x.canFakeInput()) return false;
+    fakeInput(x.c, x.root(), XCB_MOTION_NOTIFY, 0, std::int16_t(at.x()), std::int16_t(at.y()));
+    return true;
+}
+
+bool OwnXServer::click(const QPoint& at, int button) const
+{
+    const Connection x(display_);
+    if (!x || !x.canFakeInput()) return false;
+    const auto px = std::int16_t(at.x());
+    const auto py = std::int16_t(at.y());
+    const auto b = std::uint8_t(button);
+    fakeInput(x.c, x.root(), XCB_MOTION_NOTIFY, 0, px, py);
+    fakeInput(x.c, x.root(), XCB_BUTTON_PRESS, b, px, py);
+    fakeInput(x.c, x.root(), XCB_BUTTON_RELEASE, b, px, py);
+    return true;
+}
+
+bool OwnXServer::key(unsigned keysym) const
+{
+    const Connection x(display_);
+    if (!x || !x.canFakeInput()) return false;
+    const xcb_setup_t* setup = xcb_get_setup(x.c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Reply map(xcb_get_keyboard_mapping_reply(
+        x.c, xcb_get_keyboard_mapping(x.c, setup->min_keycode, std::uint8_t(count)), nullptr));
+    if (!map) return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.reply);
+    for (int i = 0; i < count; ++i) {
+        if (syms[i * map->keysyms_per_keycode] != keysym) continue;
+        const auto code = std::uint8_t(setup->min_keycode + i);
+        fakeInput(x.c, x.root(), XCB_KEY_PRESS, code, 0, 0);
+        fakeInput(x.c, x.root(), XCB_KEY_RELEASE, code, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace daybrook::test

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <sys/types.h>
+#include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,27 @@ public:
     // Asks each top-level window of the program on show to close, as its
     // title bar's close box does.
     void closeWindows(const std::string& instance) const;
+    // Where the inside (below the title bar, within the borders) of the
+    // program's framed window whose frame stands at that corner begins on
+    // the screen; none while no such window is on show.
+    std::optional<QPoint> clientOrigin(const std::string& instance,
+                                       const QPoint& frameCorner) const;
+    // The program's pop-ups on show (its menus and the like: windows the
+    // window manager leaves alone), tooltips aside, in the screen's pixels.
+    std::vector<QRect> popups(const std::string& instance) const;
+    // Whether the keys go to a window of the program.
+    bool hasFocus(const std::string& instance) const;
+    // The pointer moved there through the server itself, as by a hand; false
+    // when the server has no test extension.
+    bool movePointer(const QPoint& at) const;
+    // A user's click through the server itself (its test extension): the
+    // pointer goes there, then the button (1 the left, 3 the right) is
+    // pressed and let go, so the window manager sees all of it as it sees a
+    // hand. False when the server has no such extension.
+    bool click(const QPoint& at, int button) const;
+    // A key pressed and let go the same way, by its key symbol (XK_Escape,
+    // 0xff1b); false when the server has no such extension or key.
+    bool key(unsigned keysym) const;
 
 private:
     bool startWindowManager(const std::string& settingsFolder);

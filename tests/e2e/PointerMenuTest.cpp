@@ -1,0 +1,162 @@
+// The menus that open at the pointer, on an X server whose window manager
+// gives the input focus to the window under the pointer (twm as the window
+// tests set it up): real clicks through the server, and every menu they open
+// stays open as the pointer goes on to it, until Escape closes it.
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "common/HelperProcess.h"
+#include "common/OwnXServer.h"
+#include "common/TestEnv.h"
+#include "dialcraft/modDefaultSettings.h"
+#include "foundation/modConfig.h"
+#include "platform/Files.h"
+#include "platform/Wait.h"
+
+namespace daybrook::test {
+namespace {
+
+constexpr unsigned KeyEscape = 0xff1b;
+constexpr unsigned KeyF7 = 0xffc4;
+constexpr int LeftButton = 1;
+constexpr int RightButton = 3;
+constexpr int Clicks = 20;
+
+// How long a menu on show must stay so to count as open. A menu that the
+// window manager's move of the focus closed went 70 to 160 ms after the
+// pointer came to stand in it (the toolkit waits 100 ms for the focus to
+// come back before it takes the program for left and closes its menus),
+// well within this, which keeps 80 clicks within a minute.
+constexpr int StaysOpenMs = 500;
+
+// Looks at the X server every 50 ms until done() holds; false on the
+// time-out.
+bool waitOnServer(const std::function<bool()>& done, int timeoutMs)
+{
+    return waitFor(
+        [&] {
+            if (done()) return true;
+            processEventsFor(50);
+            return false;
+        },
+        timeoutMs);
+}
+
+class PointerMenuTest : public TestEnv {
+protected:
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        server = std::make_unique<OwnXServer>("1280x1024x24", folder());
+        if (server->display().empty()) GTEST_SKIP() << "no Xvfb with twm";
+        writeFile(path("prompts.txt"), "");
+        QDir().mkpath(QString::fromStdString(path("data")));
+    }
+    void TearDown() override
+    {
+        stopProcess(program);
+        server.reset();
+        TestEnv::TearDown();
+    }
+
+    // Starts the program and waits for its window framed at that corner;
+    // origin is then where the window's inside begins.
+    void start(const std::string& name, const QPoint& frameCorner)
+    {
+        if (!fileExists(path(name))) linkProgram(DAYBROOK_BIN_DIR "/" + name, path(name));
+        QProcessEnvironment env = programEnvironment(folder(), folder());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromStdString(server->display()));
+        env.insert("DAYBROOK_TEST_NOW", "20240313 10:20:00");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QString::fromStdString(path(name)), {});
+        ASSERT_TRUE(program.waitForStarted(5000));
+        std::optional<QPoint> inside;
+        ASSERT_TRUE(waitOnServer(
+            [&] { return (inside = server->clientOrigin(name, frameCorner)).has_value(); }, 20000));
+        origin = *inside;
+    }
+
+    // Clicks there Clicks times and tells how many of the menus the clicks
+    // open stay open as the pointer goes on to them, as to choose an item.
+    int menusStayingOpen(const std::string& name, const QPoint& at, int button)
+    {
+        const auto shown = [&] { return !server->popups(name).empty(); };
+        int open = 0;
+        for (int i = 0; i < Clicks; ++i) {
+            EXPECT_TRUE(server->click(at, button));
+            if (!waitOnServer(shown, 10000)) {
+                ADD_FAILURE() << "click " << i << " opened no menu";
+                continue;
+            }
+            const std::vector<QRect> menus = server->popups(name);
+            if (!menus.empty()) {
+                EXPECT_TRUE(server->movePointer(menus.front().center()));
+            }
+            if (waitOnServer([&] { return !shown(); }, StaysOpenMs)) continue;
+            ++open;
+            EXPECT_TRUE(server->key(KeyEscape));
+            if (!waitOnServer([&] { return !shown(); }, 10000)) {
+                ADD_FAILURE() << "Escape did not close the menu of click " << i;
+                break;
+            }
+        }
+        return open;
+    }
+
+    std::unique_ptr<OwnXServer> server;
+    QProcess program;
+    QPoint origin;
+};
+
+TEST_F(PointerMenuTest, TidewiresClockPictureOpensItsMenuForEveryLeftClick)
+{
+    const struct {
+        const char* mode;
+        const char* width;
+        const char* height;
+    } modes[] = {{"toolbar", "3000", "1005"}, {"compact", "4000", "2700"}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        writeFile(path("daybrook.ini"),
+                  "[diary]\r\ndataPath=" + path("data/") +
+                      "\r\n[Network]\r\nrunLocalModeOnly=1\r\n[display]\r\nwidth=" + m.width +
+                      "\r\nheight=" + m.height +
+                      "\r\ntop=1500\r\nleft=1500\r\nShowInTaskBarOnly=0\r\n");
+        start("tidewire", {100, 100});
+        // The clock: 24 x 22 pixels at 0, 18 of the window's inside.
+        EXPECT_EQ(menusStayingOpen("tidewire", origin + QPoint(12, 29), LeftButton), Clicks);
+        stopProcess(program);
+    }
+}
+
+TEST_F(PointerMenuTest, AlmanorsGridAndListOpenTheirMenusForEveryRightClick)
+{
+    const std::string ini = path("daybrook.ini");
+    ASSERT_TRUE(CreateDefaultIni());
+    glbForceIniWrite = false;
+    ASSERT_TRUE(WriteINI("diary", "dataPath", path("data/"), ini));
+    // About 600 x 450 pixels at 100, 80: the day's grid right of the
+    // calendar.
+    const char* place[][2] = {
+        {"left", "1500"}, {"top", "1200"}, {"width", "9000"}, {"height", "6750"}};
+    for (const auto& p : place) ASSERT_TRUE(WriteINI("ClientMain", p[0], p[1], ini));
+    start("almanor", {100, 80});
+    const QPoint inGrid = origin + QPoint(450, 220);
+    EXPECT_EQ(menusStayingOpen("almanor", inGrid, RightButton), Clicks) << "grid";
+    // F7 shows the list in the grid's place, before the next click comes;
+    // the keys go to the window under the pointer.
+    ASSERT_TRUE(server->movePointer(inGrid));
+    ASSERT_TRUE(waitOnServer([&] { return server->hasFocus("almanor"); }, 10000));
+    ASSERT_TRUE(server->key(KeyF7));
+    EXPECT_EQ(menusStayingOpen("almanor", inGrid, RightButton), Clicks) << "list";
+}
+
+}  // namespace
+}  // namespace daybrook::test
