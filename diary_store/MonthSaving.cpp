@@ -17,6 +17,7 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
+#include "platform/Signals.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
@@ -326,15 +327,17 @@ bool SaveMultipleMonthsDiaryDataToDisk()
         WriteLog("An Error occurred while saving the diary database to one of the diary files : " +
                      mainFile + " or  " + extraFile,
                  0);
-        if (thePrompt().messageBox(
-                "An Error occurred while saving the diary database to one of the diary files : " +
-                    CRLF + CRLF + mainFile + " or  " + CRLF + extraFile + CRLF + CRLF +
-                    "You may have to run the 'Keddle' program sent to you which will re-index the "
-                    "records to the correct place. Do you want to save all records to a dummy "
-                    "file, ready for indexing?",
-                PromptButtons::YesNo, PromptIcon::None,
-                "Diary - Problem saving Database file ") == PromptAnswer::Yes)
-            DumpDiaryArray();
+        const PromptAnswer answer = thePrompt().messageBox(
+            "An Error occurred while saving the diary database to one of the diary files : " +
+                CRLF + CRLF + mainFile + " or  " + CRLF + extraFile + CRLF + CRLF +
+                "You may have to run the 'Keddle' program sent to you which will re-index the "
+                "records to the correct place. Do you want to save all records to a dummy "
+                "file, ready for indexing?",
+            PromptButtons::YesNo, PromptIcon::None, "Diary - Problem saving Database file ");
+        // On the way out of a log-off nobody sees the question, which is then
+        // declined; the copy changes no diary and is all that keeps the
+        // records this save could not write, so it is made.
+        if (answer == PromptAnswer::Yes || terminationSignalled()) DumpDiaryArray();
         return false;
     }
     diaryStore().knownLines[mainFile] = knownText(main.wanted);
