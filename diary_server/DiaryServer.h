@@ -210,6 +210,10 @@ private:
                      Kind kind);
     void takeBookings(const std::string& user, const std::string& okName);
     bool unmarkedLongEnough(const std::string& user, const std::string& name);
+    // Whether the ".OK" okName marks the file name beside it: an older
+    // client's marks whatever stands; one naming bytes marks only a file
+    // holding them.
+    bool marks(const std::string& user, const std::string& okName, const std::string& name);
     std::string wholeLines(const std::string& user, const std::string& name,
                            const std::string& claimed, const std::string& bytes);
     void findTakenBookings(const std::string& user);
