@@ -453,13 +453,11 @@ bool writeFileExclusive(const std::string& path, const std::string& bytes)
 
 bool fileHolds(const std::string& path, std::string_view bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return false;
     std::string read;
-    struct stat st {};
     // One byte more than expected tells a longer file.
-    const bool ok = readAllFrom(fd, read, bytes.size() + 1) && ::fstat(fd, &st) == 0 &&
-                    S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) == bytes.size();
+    const bool ok = readAllFrom(fd, read, bytes.size() + 1);
     ::close(fd);
     return ok && read == bytes;
 }

@@ -128,9 +128,9 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 bool writeFileExclusive(const std::string& path, const std::string& bytes);
 
 // Whether the file at path holds exactly these bytes, read back from where
-// it stands. Through a network mount the size known from an earlier look
-// may be stale and cut the read short: the size is asked for again once the
-// read is done, and must be that of the bytes.
+// it stands: opened anew, through a network mount the read comes from the
+// share. Its size is not asked for: a gvfs mount that was asked keeps the
+// name as there, with that size, for about a second after the file went.
 bool fileHolds(const std::string& path, std::string_view bytes);
 
 // Writes a marker that its reader takes as soon as it stands (a ".OK"):
