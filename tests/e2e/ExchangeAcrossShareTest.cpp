@@ -362,12 +362,12 @@ TEST_F(OneUserOnTwoMachines, AFailedHandOverLeavesTheOtherMachinesFileAtTheName)
 // A machine of ann stops (SIGSTOP: a suspended laptop, a share that hangs)
 // at a step of a hand-over for longer than the server waits for a file left
 // without its marker, and is let go on only once the server has taken that
-// file as one left so and is done with it: through its create, its write,
-// and its read-back, before its marker. Next, a second machine of ann claims
-// the name meanwhile and stops right after its create, while the first one
-// goes on. Whatever either was to hand over arrives (a copy is accepted):
-// what went into a file the server had taken goes again, and a marker
-// written late marks no file but its own.
+// file as one left so and is done with it: after its create, after its
+// write, and after its read-back, before its marker. In the last two a
+// second machine of ann claims the name meanwhile and stops right after its
+// create, while the first one goes on. Whatever either was to hand over
+// arrives (a copy is accepted): what went into a file the server had taken
+// goes again, and a marker written late marks no file but its own.
 class StalledHandOver : public ShareEnv {
 protected:
     void TearDown() override
