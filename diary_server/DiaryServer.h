@@ -96,11 +96,14 @@ public:
     int settleMs = 1000;
 
     // How long ADD.TXT, message.txt or _CHANGE_REQUEST.TXT must stand without
-    // its ".OK" and unchanged before it is taken as if marked. A client
-    // writes the file whole at once and its marker right after, so only a
-    // crash between the two steps (the client's, or the server's own between
-    // clearing a marker and taking the file) leaves one standing; left there
-    // it would keep the name from every later hand-over of the user.
+    // its ".OK" (or beside one that does not name its bytes) and unchanged
+    // before it is taken as if marked. A client writes the file whole at
+    // once, reads it back and writes its marker right after, so only a crash
+    // or a long stall between those steps (the client's, or the server's own
+    // between clearing a marker and taking the file), or a write that failed
+    // part way, leaves one standing; left there it would keep the name from
+    // every later hand-over of the user. A client that stalled so finds its
+    // file gone when it reads it back, and hands it over again.
     int unmarkedMs = 60000;
 
 private:
@@ -210,6 +213,10 @@ private:
                      Kind kind);
     void takeBookings(const std::string& user, const std::string& okName);
     bool unmarkedLongEnough(const std::string& user, const std::string& name);
+    // Whether the ".OK" okName marks the file name beside it: an older
+    // client's marks whatever stands; one naming bytes marks only a file
+    // holding them.
+    bool marks(const std::string& user, const std::string& okName, const std::string& name);
     std::string wholeLines(const std::string& user, const std::string& name,
                            const std::string& claimed, const std::string& bytes);
     void findTakenBookings(const std::string& user);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 #include <string_view>
 
 #include "diary_server/DiaryServer.h"
@@ -14,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/HandOverMarker.h"
 #include "platform/TextConv.h"
 
 namespace daybrook {
@@ -120,26 +122,35 @@ void DiaryServer::serve(const std::string& user)
         std::string name;
     };
     std::vector<Taken> taken;
+    std::set<std::string> marked;
     for (const std::string& n : names) {
         if (!endsWithNoCase(n, ".OK")) continue;
         const std::string base = n.substr(0, n.size() - 3);
         const Kind kind = kindOf(base);
         if (kind == Kind::Unknown) continue;
-        taken.push_back({kind, n, findName(names, base)});
+        const std::string name = findName(names, base);
+        // A marker that does not name the file standing there (one written
+        // late by a machine that stalled before it, or one still being
+        // written) does not mark it: the file waits for its own.
+        if (claimedByCreate(kind) && !name.empty() && !marks(user, n, name)) continue;
+        marked.insert(name);
+        taken.push_back({kind, n, name});
     }
     // A request file that a crash left without its marker would keep the
     // name from every later one of the user: once it has stood unchanged
     // long enough it is taken as if it were marked.
     if (const auto seen = state_.unmarked.find(user); seen != state_.unmarked.end()) {
         std::erase_if(seen->second, [&](const auto& u) {
-            return findName(names, u.first) != u.first || !findName(names, u.first + ".OK").empty();
+            return findName(names, u.first) != u.first || marked.count(u.first) > 0;
         });
         if (seen->second.empty()) state_.unmarked.erase(seen);
     }
     for (const std::string& n : names) {
         const Kind kind = kindOf(n);
-        if (!claimedByCreate(kind) || !findName(names, n + ".OK").empty()) continue;
-        if (unmarkedLongEnough(user, n)) taken.push_back({kind, n + ".OK", n});
+        if (!claimedByCreate(kind) || marked.count(n) > 0) continue;
+        // A marker that marks nothing goes with the file.
+        const std::string ok = findName(names, n + ".OK");
+        if (unmarkedLongEnough(user, n)) taken.push_back({kind, ok.empty() ? n + ".OK" : ok, n});
     }
     std::stable_sort(taken.begin(), taken.end(),
                      [](const Taken& a, const Taken& b) { return a.kind < b.kind; });
@@ -149,6 +160,29 @@ void DiaryServer::serve(const std::string& user)
         else
             takeClaimed(user, t.okName, t.name, t.kind);
     }
+}
+
+bool DiaryServer::marks(const std::string& user, const std::string& okName, const std::string& name)
+{
+    const std::string folder = userFolder(user);
+    // A marker or a file that cannot be read marks as a marker always did:
+    // the take then deals with the file as it is.
+    const CappedRead marker = readFileCapped(joinPath(folder, okName), RequestFileCap);
+    if (!marker.ok()) return true;
+    switch (markerKind(marker.bytes)) {
+        case MarkerKind::Older:
+            return true;
+        case MarkerKind::Unfinished:
+            return false;
+        case MarkerKind::Naming:
+            break;
+    }
+    const CappedRead file = readFileCapped(joinPath(folder, name), RequestFileCap);
+    if (!file.ok() || markerNames(marker.bytes, file.bytes)) return true;
+    logOnce("stale:" + folder + "/" + okName + "@" + factsNow(user, name).stamp,
+            user + ": " + okName + " names other bytes than the " + name +
+                " standing there - it waits for its own marker");
+    return false;
 }
 
 bool DiaryServer::unmarkedLongEnough(const std::string& user, const std::string& name)

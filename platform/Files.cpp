@@ -25,6 +25,7 @@ std::function<void()> atWriteFailure;
 int renameFailureAt = 0;
 int lockFailureAt = 0;
 FileOpCounts opCounts;
+std::function<void(std::string_view)> handOverStepHook;
 
 bool injectedFailure(int& failureAt)
 {
@@ -433,24 +434,62 @@ bool writeFileExclusive(const std::string& path, const std::string& bytes)
 {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
-    struct stat made {};
-    const bool known = ::fstat(fd, &made) == 0;
+    handOverStepDone("created");
     bool ok = fileops::writeAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) {
-        // The name is in place; a failed folder sync cannot undo that.
-        syncFolder(folderOf(path));
-        return true;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
-    // The part written would keep the name from every later writer until
-    // its reader gives up waiting for the marker. Only the file this call
-    // made goes: another may stand there by now.
-    const int error = errno;
-    struct stat now {};
-    if (known && ::lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
-        now.st_ino == made.st_ino)
-        ::unlink(path.c_str());
-    errno = error;
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    // The name is in place; a failed folder sync cannot undo that.
+    syncFolder(folderOf(path));
+    handOverStepDone("written");
+    return true;
+}
+
+bool fileHolds(const std::string& path, std::string_view bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return false;
+    std::string read;
+    // One byte more than expected tells a longer file.
+    const bool ok = readAllFrom(fd, read, bytes.size() + 1);
+    ::close(fd);
+    return ok && read == bytes;
+}
+
+bool writeMarkerFile(const std::string& path, const std::string& bytes, Durability durability)
+{
+    // A marker left at the name (one written late by a hand-over that
+    // stalled before it) goes first; another may come back in between.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return false;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return false;
+        bool ok = fileops::writeAll(fd, bytes.data(), bytes.size()) &&
+                  (durability != Durability::Synced || ::fsync(fd) == 0);
+        int error = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) {
+            ok = false;
+            error = errno;
+        }
+        if (ok) {
+            if (durability == Durability::Synced) syncFolder(folderOf(path));
+            return true;
+        }
+        // What was written of it goes; a marker that another hand-over put
+        // there meanwhile stays.
+        const auto standing = readFileBytes(path);
+        if (standing && std::string_view(bytes).starts_with(*standing)) ::unlink(path.c_str());
+        errno = error;
+        return false;
+    }
+    errno = EEXIST;
     return false;
 }
 
@@ -571,6 +610,16 @@ void injectRenameFailure(int nthRename)
 void injectLockFailure(int nthLock)
 {
     lockFailureAt = nthLock;
+}
+
+void setHandOverStepHook(std::function<void(std::string_view step)> hook)
+{
+    handOverStepHook = std::move(hook);
+}
+
+void handOverStepDone(std::string_view step)
+{
+    if (handOverStepHook) handOverStepHook(step);
 }
 
 FileOpCounts fileOpCounts()

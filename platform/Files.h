@@ -121,9 +121,26 @@ bool writeFileAtomic(const std::string& path, const std::string& bytes,
 // synced. So the file is seen at its name while it is being written: its
 // reader waits for a marker written after it. False with errno EEXIST when
 // anything stands at the name (nothing written then). A write that fails
-// after the create removes the part written when the file at the name is
-// still the one this call made; where it cannot, the part stays there.
+// after the create leaves the part written where it stands: through a
+// share nothing tells that the file at the name is still the one this call
+// made by the moment it would be removed (its reader may have taken it and
+// another writer claimed the name since), so its reader is left to take it.
 bool writeFileExclusive(const std::string& path, const std::string& bytes);
+
+// Whether the file at path holds exactly these bytes, read back from where
+// it stands: opened anew, through a network mount the read comes from the
+// share. Its size is not asked for: a gvfs mount that was asked keeps the
+// name as there, with that size, for about a second after the file went.
+bool fileHolds(const std::string& path, std::string_view bytes);
+
+// Writes a marker that its reader takes as soon as it stands (a ".OK"):
+// whatever stands at its name goes, then the marker is created there and
+// written where it stands. Unlike writeFileAtomic it leaves no temporary
+// file behind when the program dies in the middle: only the marker cut
+// short, at its own name. A write that fails removes what it wrote of the
+// marker.
+bool writeMarkerFile(const std::string& path, const std::string& bytes,
+                     Durability durability = Durability::Synced);
 
 // The same writer for a file too large to build in memory first: the bytes
 // go out in blocks as they come, and only commit() puts the new file in
@@ -175,6 +192,12 @@ void injectWriteFailure(int nthWrite);
 void injectRacingWriteFailure(int nthWrite, std::function<void()> meanwhile);
 void injectRenameFailure(int nthRename);
 void injectLockFailure(int nthLock);
+// A stall in the middle of a hand-over: the hook, when set, runs after each
+// step named. writeFileExclusive names "created" (the name claimed, nothing
+// written) and "written"; the network client names "verified" (its file
+// read back whole, its marker not yet written).
+void setHandOverStepHook(std::function<void(std::string_view step)> hook);
+void handOverStepDone(std::string_view step);
 
 // How many writes, renames and locks went through this module so far, so a
 // test can count an operation's steps and then fail each of them in turn.

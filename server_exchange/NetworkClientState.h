@@ -102,11 +102,18 @@ enum class HandOver {
     Done,
     Waits,         // something came to the name since the look
     FileFailed,    // the file could not be written; errno tells why
+    NotWhole,      // read back, the name did not hold what was written
     MarkerFailed,  // nor its ".OK"
 };
-// Claims the name by an exclusive create, writes bytes there, then its
-// ".OK" holding marker. A failed step leaves nothing of this program's at
-// the name where it can be removed, so what was to go can wait and go again.
+// Claims the name by an exclusive create, writes bytes there, reads them
+// back from the name, and only when it holds them all writes its ".OK":
+// the line naming those bytes (markerLineFor), then marker. A program that
+// stalled after the create may find that the server took its file before
+// it was whole, as one left without its marker: what was written then goes
+// again. Only Done counts the bytes as handed over. Whatever a failed step
+// leaves at the name stays there for the server to take once it has stood
+// unmarked (nothing tells through a share that it is still this program's
+// by the moment it would be removed), so what was to go may arrive twice.
 HandOver handOverWhole(const std::string& name, const std::string& bytes,
                        const std::string& marker);
 

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "platform/FileLock.h"
 #include "platform/Files.h"
+#include "platform/HandOverMarker.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
 #include "server_exchange/NetworkClientState.h"
@@ -153,14 +154,18 @@ HandOver handOverWhole(const std::string& name, const std::string& bytes, const 
     const std::string target = networkFile(name);
     if (!writeFileExclusive(target, bytes))
         return errno == EEXIST ? HandOver::Waits : HandOver::FileFailed;
-    if (writeFileAtomic(target + ".OK", marker)) return HandOver::Done;
-    // Left without its marker the file would keep the name until the server
-    // takes it as unmarked, and what it holds goes again from here: it goes
-    // now, where it can.
-    const int error = errno;
-    removeFile(target);
-    errno = error;
-    return HandOver::MarkerFailed;
+    // Between the create and the write the program may have stalled (a
+    // suspended laptop, a share that hung) long enough for the server to
+    // take the file as one left without its marker, empty or in part, and
+    // for another machine to claim the name since: the write then went into
+    // the file the server took. Marked only when the name holds it whole.
+    if (!fileHolds(target, bytes)) return HandOver::NotWhole;
+    handOverStepDone("verified");
+    // A marker written late, after a stall here, names these bytes, and so
+    // marks no other machine's file that stands at the name by then.
+    if (!writeMarkerFile(target + ".OK", markerLineFor(bytes) + marker))
+        return HandOver::MarkerFailed;
+    return HandOver::Done;
 }
 
 }  // namespace netclient
@@ -221,6 +226,9 @@ bool SendPendingMessages()
         case HandOver::FileFailed:
             return trouble("Cant hand over message.txt to " + glbClientsNetworkDatapath +
                            " - the message waits");
+        case HandOver::NotWhole:
+            return trouble("message.txt in " + glbClientsNetworkDatapath +
+                           " did not hold the whole message when read back - it goes again");
         case HandOver::MarkerFailed:
             return trouble("Cant write message.txt.OK to " + glbClientsNetworkDatapath +
                            " - the message waits");
@@ -292,6 +300,9 @@ bool SendPendingBookings()
         case HandOver::FileFailed:
             return trouble("Cant hand over ADD.TXT to " + folder + " - " + std::strerror(errno) +
                            " - the bookings wait");
+        case HandOver::NotWhole:
+            return trouble("ADD.TXT in " + folder +
+                           " did not hold the whole bookings when read back - they go again");
         case HandOver::MarkerFailed:
             return trouble("Cant write ADD.TXT.OK to " + folder + " - " + std::strerror(errno) +
                            " - the bookings wait");

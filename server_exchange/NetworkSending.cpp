@@ -331,11 +331,19 @@ bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWa
         const HandOver handedOver = handOverWhole(name, *bytes, marker);
         // Another machine's came to the name since the look.
         if (handedOver == HandOver::Waits) return false;
+        // The server took the file before it was whole (this program stalled
+        // in the middle): the request stays and goes again.
+        if (handedOver == HandOver::NotWhole) {
+            logOnce("notWhole:" + target,
+                    name + " did not hold the whole request when read back - it goes again", 0);
+            return false;
+        }
+        forgetReported("notWhole:" + target);
         written = handedOver == HandOver::Done;
     } else if (!claimed) {
         written = bytes && writeFileAtomic(target, *bytes);
         if (written) forgetReceipt();
-        written = written && writeFileAtomic(target + ".OK", marker);
+        written = written && writeMarkerFile(target + ".OK", marker);
     }
     if (!written) {
         // Retried every second until it works: said once.

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "ServerEnv.h"
+#include "platform/HandOverMarker.h"
 
 namespace daybrook::test {
 namespace {
@@ -124,6 +125,50 @@ TEST_F(UnmarkedRequestTest, OnlyWholeLinesAreTaken)
                           "not taken"),
               1);
     EXPECT_FALSE(logged("is incomplete"));
+}
+
+// A client's marker names the bytes of the file it marks. One written late,
+// by a machine that stalled before it while the server took its file and
+// another machine claimed the name, names other bytes; one cut short (or
+// not yet written) names none: neither marks the file standing there, which
+// goes with its own marker, or with the wait for an unmarked file.
+TEST_F(UnmarkedRequestTest, AMarkerMarksOnlyTheFileWhoseBytesItNames)
+{
+    server->unmarkedMs = 60000;
+    const struct {
+        const char* name;
+        const std::string& bytes;
+        const char* delivery;
+    } files[] = {{"ADD.TXT", BobsBooking, "_4CLIENT.ADD"},
+                 {"message.txt", Message, "_4CLIENT.MESSAGE"},
+                 {"_CHANGE_REQUEST.TXT", Change, "_4CLIENT.CHANGE"}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string ok = std::string(f.name) + ".OK";
+        put("alice", f.name, f.bytes);
+        for (const std::string& marker : {markerLineFor("another machine's\r\n") + "done\r\n",
+                                          markerLineFor(f.bytes).substr(0, 30), std::string()}) {
+            put("alice", ok, marker);
+            server->poll();
+            EXPECT_TRUE(has("alice", f.name));
+            EXPECT_FALSE(has("bob", f.delivery));
+        }
+        put("alice", ok, markerLineFor(f.bytes) + "done\r\n");
+        server->poll();
+        EXPECT_FALSE(has("alice", f.name));
+        EXPECT_FALSE(has("alice", ok));
+        EXPECT_TRUE(has("bob", f.delivery));
+    }
+    EXPECT_EQ(timesLogged("names other bytes than the"), 3);
+
+    // Left so, the file is taken once it stood unmarked, the marker with it.
+    server->unmarkedMs = 400;
+    put("alice", "message.txt", "bob , \r\n20000101 09:05:08\r\nagain\r\n");
+    put("alice", "message.txt.OK", markerLineFor(Message));
+    QElapsedTimer since;
+    since.start();
+    EXPECT_GE(pollUntil(since, [&] { return !has("alice", "message.txt"); }), server->unmarkedMs);
+    EXPECT_FALSE(has("alice", "message.txt.OK"));
 }
 
 }  // namespace

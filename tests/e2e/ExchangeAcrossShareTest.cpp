@@ -11,6 +11,8 @@
 // holds for two machines of one user: two mounts of ann's folder, each with
 // a program of ann's booking for and writing to ben at the same moments,
 // both handing over into the same names.
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -26,6 +28,8 @@
 #include "platform/Files.h"
 #include "platform/SmbNetwork.h"
 #include "platform/TextConv.h"
+#include "server_exchange/NetworkClientState.h"
+#include "server_exchange/modNetworkClient.h"
 
 namespace daybrook::test {
 namespace {
@@ -311,6 +315,190 @@ TEST_F(OneUserOnTwoMachines, HandingOverAtTheSameMomentsLosesNothing)
     }
     EXPECT_EQ(differences(bookingsIn(programFolder("ben") + "/received.txt"), confirmed), "");
     EXPECT_EQ(differences(messagesIn("ben", "RX"), sent), "");
+}
+
+// A failed hand-over through one machine's mount leaves what stands at the
+// name by then alone: the server took the file meanwhile and the other
+// machine claimed the name, which a look through the first mount does not
+// tell (its inode and size stay those it knew for a while).
+TEST_F(OneUserOnTwoMachines, AFailedHandOverLeavesTheOtherMachinesFileAtTheName)
+{
+    std::string pc1, pc2;
+    mount(pc1);
+    if (IsSkipped() || HasFatalFailure()) return;
+    mount(pc2);
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string mine = "ben , \r\n20000101 09:05:07\r\nfrom the first machine\r\n";
+    const std::string others = "ben , \r\n20000101 09:05:08\r\nfrom the second one\r\n";
+    // Each in a user folder of its own: a name freed on the server's side
+    // may still count as taken through a mount for a while.
+    const struct {
+        const char* failing;
+        int nthWrite;
+        netclient::HandOver result;
+        const char* user;
+    } cases[] = {
+        {"the file's write", 1, netclient::HandOver::FileFailed, "ann"},
+        {"the marker's write", 2, netclient::HandOver::MarkerFailed, "ben"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
+        const std::string user = c.user;
+        const std::string atServer = root + "/" + user + "/message.txt";
+        glbClientsNetworkDatapath = pc1 + "/" + user + "/";
+        injectRacingWriteFailure(c.nthWrite, [&] {
+            // The server takes the file; the second machine hands over its own.
+            std::rename(atServer.c_str(), (root + "/" + user + "/taken").c_str());
+            std::remove((atServer + ".OK").c_str());
+            ASSERT_TRUE(writeFileExclusive(pc2 + "/" + user + "/message.txt", others));
+        });
+        EXPECT_EQ(netclient::handOverWhole("message.txt", mine, "done\r\n"), c.result);
+        injectWriteFailure(0);
+        EXPECT_EQ(readFile(atServer), others);
+    }
+    glbClientsNetworkDatapath.clear();
+}
+
+// A machine of ann stops (SIGSTOP: a suspended laptop, a share that hangs)
+// at a step of a hand-over for longer than the server waits for a file left
+// without its marker, and is let go on only once the server has taken that
+// file as one left so and is done with it: after its create, after its
+// write, and after its read-back, before its marker. In the last two a
+// second machine of ann claims the name meanwhile and stops right after its
+// create, while the first one goes on. Whatever either was to hand over
+// arrives (a copy is accepted): what went into a file the server had taken
+// goes again, and a marker written late marks no file but its own.
+class StalledHandOver : public ShareEnv {
+protected:
+    void TearDown() override
+    {
+        // A stopped program ends only once it runs again.
+        for (auto& p : programs)
+            if (p->state() != QProcess::NotRunning) ::kill(pid_t(p->processId()), SIGCONT);
+        ShareEnv::TearDown();
+    }
+
+    void startServer()
+    {
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(DAYBROOK_BIN_DIR "/diary-server",
+                     {QString::fromStdString(root), "100", QString::number(UnmarkedMs)});
+        ASSERT_TRUE(server.waitForStarted(5000));
+    }
+
+    // A program of the user that hands over one message or one booking for
+    // the recipient and stops at the step named.
+    QProcess& startStalling(const std::string& name, const std::string& user,
+                            const std::string& clientRoot, bool booking,
+                            const std::string& recipient, const char* step)
+    {
+        qputenv("DAYBROOK_TEST_STALL_AT", step);
+        startProgram(name, user, name, clientRoot, booking ? 1 : 0, booking ? 0 : 1,
+                     recipient + ", ", 0, 0);
+        qunsetenv("DAYBROOK_TEST_STALL_AT");
+        return *programs.back();
+    }
+
+    static bool stopped(QProcess& p)
+    {
+        const std::string stat = readFile("/proc/" + std::to_string(p.processId()) + "/stat");
+        const auto close = stat.rfind(')');
+        return close != std::string::npos && stat.size() > close + 2 && stat[close + 2] == 'T';
+    }
+
+    static ino_t inodeAt(const std::string& path)
+    {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+
+    // The server took the file that stood at the user's name and is done
+    // with it: neither a booking file it keeps in the user's folder until
+    // it settles nor a file it claimed into its store is left.
+    bool serverDoneWith(const std::string& user, const std::string& name, ino_t inode) const
+    {
+        const std::string folder = root + "/" + user;
+        if (inodeAt(folder + "/" + name) == inode) return false;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            if (e.path().filename().string().starts_with(".ADD.TXT.")) return false;
+        return !fileExists(root + "/.diary-server/incoming/" + user + "/" + name);
+    }
+
+    // The server delivered what the program handed over to the recipient.
+    bool delivered(const std::string& program, const std::string& user, bool booking,
+                   const std::string& recipient) const
+    {
+        const std::string text = user + (booking ? " booking prog-" : " message prog-") + program;
+        const std::string file = booking ? "_4CLIENT.ADD" : "_4CLIENT.MESSAGE";
+        return readFile(root + "/" + recipient + "/" + file).find(text) != std::string::npos;
+    }
+
+    static constexpr int UnmarkedMs = 1000;
+};
+
+TEST_F(StalledHandOver, WhateverStepAMachineStopsAtNothingIsLost)
+{
+    const struct {
+        bool booking;
+        const char* step;
+        bool second;  // a second machine claims the name while the first is stopped
+    } cases[] = {
+        {false, "created", false}, {true, "created", false},  {false, "written", true},
+        {true, "written", true},   {false, "verified", true}, {true, "verified", true},
+    };
+    std::vector<std::string> users;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        for (const char* who : {"ann", "ben", "cal"}) {
+            users.push_back(who + std::to_string(i));
+            std::filesystem::create_directories(root + "/" + users.back());
+        }
+    std::string pc1, pc2;
+    mount(pc1);
+    if (IsSkipped() || HasFatalFailure()) return;
+    mount(pc2);
+    if (IsSkipped() || HasFatalFailure()) return;
+    startServer();
+    if (HasFatalFailure()) return;
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const std::string ann = "ann" + std::to_string(i), ben = "ben" + std::to_string(i),
+                          cal = "cal" + std::to_string(i);
+        const std::string name = c.booking ? "ADD.TXT" : "message.txt";
+        const std::string atServer = root + "/" + ann + "/" + name;
+        const std::string first = "first" + std::to_string(i),
+                          second = "second" + std::to_string(i);
+        SCOPED_TRACE(name + " stopped once " + c.step);
+
+        QProcess& one = startStalling(first, ann, pc1, c.booking, ben, c.step);
+        ASSERT_TRUE(waitFor([&] { return stopped(one); }, 30000)) << "it did not stop";
+        const ino_t firstFile = inodeAt(atServer);
+        ASSERT_NE(firstFile, ino_t(0));
+        ASSERT_TRUE(waitFor([&] { return serverDoneWith(ann, name, firstFile); }, 30000));
+        QProcess* two = nullptr;
+        ino_t secondFile = 0;
+        if (c.second) {
+            two = &startStalling(second, ann, pc2, c.booking, cal, "created");
+            ASSERT_TRUE(waitFor([&] { return stopped(*two); }, 30000)) << "it did not stop";
+            secondFile = inodeAt(atServer);
+            ASSERT_NE(secondFile, ino_t(0));
+        }
+        ::kill(pid_t(one.processId()), SIGCONT);
+        if (two) {
+            ASSERT_TRUE(waitFor([&] { return serverDoneWith(ann, name, secondFile); }, 30000));
+            ::kill(pid_t(two->processId()), SIGCONT);
+        }
+        // Each ends once its outbox is empty: what it holds was handed over.
+        finishProcess(one, 60000);
+        if (two) finishProcess(*two, 60000);
+        EXPECT_TRUE(waitFor([&] { return delivered(first, ann, c.booking, ben); }, 30000))
+            << "the first machine's is lost";
+        if (two) {
+            EXPECT_TRUE(waitFor([&] { return delivered(second, ann, c.booking, cal); }, 30000))
+                << "the second machine's is lost";
+        }
+    }
 }
 
 }  // namespace

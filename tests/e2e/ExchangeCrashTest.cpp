@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "common/FaultTable.h"
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "platform/FileLock.h"
@@ -170,6 +171,32 @@ TEST_F(ExchangeCrashTest, AServerKilledBetweenItsTwoStepsStrandsNoLaterBooking)
     for (int i = 0; i < Later; ++i) due["ann booking later-" + std::to_string(i)] = 1;
     EXPECT_EQ(received(), due);
     EXPECT_FALSE(fileExists(ann("ADD.TXT")));
+}
+
+// Killed while it writes the marker, the client leaves no temporary file in
+// ann's folder, only the marker cut short; that names no file, so ADD.TXT
+// is taken once it has stood unmarked, and what comes later goes.
+TEST_F(ExchangeCrashTest, AClientKilledWhileWritingItsMarkerLeavesNoTemporaryFile)
+{
+    QProcess& dying = run("crashed", "ann", 1, 0, {"dies-marking"});
+    ASSERT_TRUE(dying.waitForFinished(30000));
+    ASSERT_EQ(dying.exitStatus(), QProcess::CrashExit) << "it did not die";
+    ASSERT_TRUE(fileExists(ann("ADD.TXT")));
+    EXPECT_EQ(outboxEntries("ann"), 1u);
+    EXPECT_EQ(leftoverTemps(root + "/ann"), std::vector<std::string>{});
+
+    startServer();
+    bookLaterAndTake(1 + Later);
+    // The one whose marker was cut short went again: it may come twice.
+    auto got = received();
+    const int crashed = got["ann booking crashed-0"];
+    EXPECT_TRUE(crashed == 1 || crashed == 2) << crashed;
+    got.erase("ann booking crashed-0");
+    std::map<std::string, int> due;
+    for (int i = 0; i < Later; ++i) due["ann booking later-" + std::to_string(i)] = 1;
+    EXPECT_EQ(got, due);
+    EXPECT_FALSE(fileExists(ann("ADD.TXT")));
+    EXPECT_EQ(leftoverTemps(root + "/ann"), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -239,7 +239,7 @@ TEST_F(ExchangeRoundTripTest, BookingsAndCancellationsReachOnlyTheRightMeetings)
                 "", "", "", "", "", "Lunch Room", "Budget"});
     for (int booking = 0; booking < 2; ++booking) {
         writeFile(folderOf("bob") + "ADD.TXT", "alice\x1f" + meeting + "\r\n");
-        writeFile(folderOf("bob") + "ADD.TXT.OK", "");
+        writeFile(folderOf("bob") + "ADD.TXT.OK", "done\r\n");
         takeIncoming("alice", "_4CLIENT.ADD");
         EXPECT_EQ(inJanuary("Budget"), 1u) << booking;
     }
@@ -342,7 +342,7 @@ TEST_F(ExchangeRoundTripTest, TheToolbarPollTakesAMessageAndABookingAtSecondZero
         lineOf({"", "20000110", "Meeting", "0930", "60", "Meeting request for alice, ", "bob", "",
                 "", "", "", "", "", "Lunch Room", "Budget"});
     writeFile(folderOf("bob") + "ADD.TXT", "alice\x1f" + meeting + "\r\n");
-    writeFile(folderOf("bob") + "ADD.TXT.OK", "");
+    writeFile(folderOf("bob") + "ADD.TXT.OK", "done\r\n");
     const std::string messages = folderOf("alice") + "_4CLIENT.MESSAGE";
     const std::string bookings = folderOf("alice") + "_4CLIENT.ADD";
     ASSERT_TRUE(waitFor([&] { return fileExists(messages) && fileExists(bookings); }, 5000));

@@ -17,7 +17,12 @@
 // delivered twice counts once; none expected: nothing is taken), or 200
 // seconds passed; exits 0 when everything came. With "dies" it ends as a
 // power cut would end it (SIGKILL) in the middle of its first booking's
-// hand-over: ADD.TXT written, ADD.TXT.OK not yet.
+// hand-over: ADD.TXT written, ADD.TXT.OK not yet; with "dies-marking" it
+// ends so while it writes that ADD.TXT.OK.
+// With DAYBROOK_TEST_STALL_AT set to a step of a hand-over ("created",
+// "written" or "verified", see setHandOverStepHook) it stops itself
+// (SIGSTOP) the first time a hand-over reaches that step, as a suspended
+// laptop or a share that hangs stops it, until it is sent SIGCONT.
 #include <signal.h>
 
 #include <QCoreApplication>
@@ -109,8 +114,8 @@ bool outboxEmpty()
 
 int main(int argc, char** argv)
 {
-    if (argc != 8 && !(argc == 9 && std::string(argv[8]) == "dies")) return 2;
-    const bool dies = argc == 9;
+    const std::string death = argc == 9 ? argv[8] : "";
+    if (argc != 8 && !(argc == 9 && (death == "dies" || death == "dies-marking"))) return 2;
     QCoreApplication app(argc, argv);
     const std::string folder = argv[1];
     const int bookings = std::atoi(argv[3]);
@@ -136,6 +141,13 @@ int main(int argc, char** argv)
     gBoolServerAlive = gBoolNetworkPathFound = true;
     glbPingEachMinute = "NO";
     const bool reads = bookingsExpected > 0 || messagesExpected > 0;
+    const std::string stallAt = qEnvironmentVariable("DAYBROOK_TEST_STALL_AT").toStdString();
+    setHandOverStepHook([stallAt, death, stalled = false](std::string_view step) mutable {
+        if (death == "dies" && step == "verified") ::raise(SIGKILL);
+        if (stalled || step != stallAt) return;
+        stalled = true;
+        ::raise(SIGSTOP);
+    });
 
     // The bookings one right after the other, as fast as a user's programs
     // can make them, then the messages.
@@ -151,8 +163,8 @@ int main(int argc, char** argv)
         record.details(user + " booking " + tag + "-" + std::to_string(i));
         prompt->clearRecords();
         // The booking's writes: its outbox entry, then ADD.TXT, then the
-        // marker, which it does not live to write.
-        if (dies) injectRacingWriteFailure(3, [] { ::raise(SIGKILL); });
+        // marker, which it does not live to finish.
+        if (death == "dies-marking") injectRacingWriteFailure(3, [] { ::raise(SIGKILL); });
         if (WriteMeetingRequests(record, recipients) && !prompt->records().empty() &&
             prompt->records().back().title == "Made Meeting Requests")
             appendToFile(joinPath(folder, "confirmed.txt"), record.details() + "\r\n");

@@ -20,6 +20,7 @@
 #include "multiuser/MeetingRequests.h"
 #include "multiuser/ShowUsersEnv.h"
 #include "multiuser/frmPlanMeeting.h"
+#include "platform/HandOverMarker.h"
 #include "platform/Ini.h"
 #include "server_exchange/modNetworkClient.h"
 
@@ -106,7 +107,7 @@ TEST_F(GatherlyBookingTest, TheExampleBookingIsWrittenByteForByteAndASecondOneFo
     const std::string booking =
         "Velsa" + std::string(1, Sep) + record + "\r\nTavo" + Sep + record + "\r\n";
     EXPECT_EQ(requests(), booking);
-    EXPECT_EQ(marker(), "done\r\n");
+    EXPECT_EQ(marker(), markerLineFor(booking) + "done\r\n");
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].title, "Made Meeting Requests");
     EXPECT_EQ(prompt->records()[0].text,
@@ -121,12 +122,12 @@ TEST_F(GatherlyBookingTest, TheExampleBookingIsWrittenByteForByteAndASecondOneFo
     for (int i = 0; i < 2; ++i) ASSERT_TRUE(loadWithDetails("Budget review").cmdOK_Click());
     EXPECT_EQ(titles(), std::vector<std::string>(3, "Made Meeting Requests"));
     EXPECT_EQ(requests(), booking);
-    EXPECT_EQ(marker(), "done\r\n");
+    EXPECT_EQ(marker(), markerLineFor(booking) + "done\r\n");
     std::remove((ulvard + "ADD.TXT.OK").c_str());
     std::remove((ulvard + "ADD.TXT").c_str());
     EXPECT_TRUE(SendPendingBookings());
     EXPECT_EQ(requests(), booking + booking);
-    EXPECT_EQ(marker(), "done\r\ndone\r\n");
+    EXPECT_EQ(marker(), markerLineFor(booking + booking) + "done\r\ndone\r\n");
 }
 
 // The network folder kept as typed, without its separator: the booking goes
@@ -137,7 +138,7 @@ TEST_F(GatherlyBookingTest, AFolderTypedWithoutItsSeparatorGetsTheBooking)
     ASSERT_TRUE(profileWrite(glbIniFile, "Network", "datapath", typed));
     ASSERT_TRUE(loadWithDetails("Budget review").cmdOK_Click());
     EXPECT_NE(requests().find("Budget review"), std::string::npos);
-    EXPECT_EQ(marker(), "done\r\n");
+    EXPECT_EQ(marker(), markerLineFor(requests()) + "done\r\n");
     EXPECT_FALSE(fileExists(typed + "ADD.TXT"));
     EXPECT_FALSE(fileExists(typed + "ADD.TXT.OK"));
 }
@@ -176,7 +177,7 @@ TEST_F(GatherlyBookingTest, AttendeeTextsGiveOneLinePerNamedAttendee)
         ASSERT_TRUE(WriteMeetingRequests(record, c.attendees));
         EXPECT_EQ(requests(), c.lines);
         // A booking of nobody leaves nothing for the server.
-        EXPECT_EQ(marker(), c.lines.empty() ? "" : "done\r\n");
+        EXPECT_EQ(marker(), c.lines.empty() ? "" : markerLineFor(c.lines) + "done\r\n");
         ASSERT_EQ(titles(), std::vector<std::string>{"Made Meeting Requests"});
         EXPECT_NE(prompt->records()[0].text.find("for " + c.attendees + "\r\n"), std::string::npos);
     }

@@ -148,19 +148,52 @@ TEST_F(FilesTest, AnExclusiveWriteNeverReplacesWhatStandsAtTheName)
     ASSERT_TRUE(writeFileExclusive(path("new.txt"), "new"));
     EXPECT_EQ(readFile(path("new.txt")), "new");
 
-    // Failed part-way: the part written does not keep the name.
+    // Failed part-way: the part written stays for its reader, and so does
+    // what another writer put at the name meanwhile.
     injectWriteFailure(1);
     errno = 0;
     EXPECT_FALSE(writeFileExclusive(path("lost.txt"), "lost"));
     EXPECT_EQ(errno, ENOSPC);
-    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path("lost.txt"))));
-    // Unless what stands there by then is another's: that stays.
+    EXPECT_EQ(readFile(path("lost.txt")), "lo");
     injectRacingWriteFailure(1, [&] {
         std::remove(path("taken.txt").c_str());
         writeFile(path("taken.txt"), "another's");
     });
     EXPECT_FALSE(writeFileExclusive(path("taken.txt"), "mine"));
     EXPECT_EQ(readFile(path("taken.txt")), "another's");
+}
+
+TEST_F(FilesTest, AFileHoldsOnlyExactlyItsBytes)
+{
+    writeFile(path("file.txt"), "the bytes\r\n");
+    ASSERT_EQ(::symlink(path("file.txt").c_str(), path("link.txt").c_str()), 0);
+    EXPECT_TRUE(fileHolds(path("file.txt"), "the bytes\r\n"));
+    for (const char* other : {"the bytes", "the bytes\r\nand more", "the byteS\r\n", ""})
+        EXPECT_FALSE(fileHolds(path("file.txt"), other)) << other;
+    EXPECT_FALSE(fileHolds(path("link.txt"), "the bytes\r\n"));
+    EXPECT_FALSE(fileHolds(path("none.txt"), ""));
+}
+
+TEST_F(FilesTest, AMarkerTakesThePlaceOfOneStandingAndLeavesNoTemporaryFile)
+{
+    const std::string marker = path("file.txt.OK");
+    writeFile(marker, "a late one\r\n");
+    ASSERT_TRUE(writeMarkerFile(marker, "mine\r\n"));
+    EXPECT_EQ(readFile(marker), "mine\r\n");
+
+    // A failed write takes back what it wrote of the marker...
+    injectWriteFailure(1);
+    EXPECT_FALSE(writeMarkerFile(marker, "mine again\r\n"));
+    EXPECT_FALSE(fileExists(marker));
+    // ...but not another's that came in its place meanwhile.
+    injectRacingWriteFailure(1, [&] {
+        std::remove(marker.c_str());
+        writeFile(marker, "another's\r\n");
+    });
+    EXPECT_FALSE(writeMarkerFile(marker, "mine\r\n"));
+    EXPECT_EQ(readFile(marker), "another's\r\n");
+    EXPECT_EQ(QDir(QString::fromStdString(folder())).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"file.txt.OK"}));
 }
 
 TEST_F(FilesTest, TheCappedReaderReadsOnlyRegularFilesWithinTheirCap)

@@ -6,6 +6,7 @@
 #include "diary_store/DiaryStoreState.h"
 #include "platform/Files.h"
 #include "platform/FolderWatch.h"
+#include "platform/HandOverMarker.h"
 #include "platform/Wait.h"
 #include "server_exchange/ExchangeEnv.h"
 
@@ -286,11 +287,14 @@ TEST_F(ExchangeSendTest, ChangeRequestWaitsBehindOneNotTakenAndGoesWhole)
     EXPECT_FALSE(fileExists(alice + "_CHANGE_REQUEST.TXT"));
     gBoolSkipChangeRequest = false;
 
-    // A failed copy keeps the file and says so once.
-    injectWriteFailure(1);
-    UpdateServerWithChangedFiles(data);
-    injectWriteFailure(1);
-    UpdateServerWithChangedFiles(data);
+    // A failed copy keeps the file and says so once. What it wrote stays at
+    // the name, which the server takes once it stood unmarked.
+    for (int failure = 0; failure < 2; ++failure) {
+        injectWriteFailure(1);
+        UpdateServerWithChangedFiles(data);
+        EXPECT_TRUE(group.starts_with(readFile(alice + "_CHANGE_REQUEST.TXT")));
+        std::remove((alice + "_CHANGE_REQUEST.TXT").c_str());
+    }
     injectWriteFailure(0);
     EXPECT_EQ(readFile(request), group);
     ASSERT_EQ(prompt->records().size(), 1u);
@@ -301,7 +305,7 @@ TEST_F(ExchangeSendTest, ChangeRequestWaitsBehindOneNotTakenAndGoesWhole)
     UpdateServerWithChangedFiles(data);
     EXPECT_EQ(readFile(alice + "_CHANGE_REQUEST.TXT"), group);
     EXPECT_EQ(readFile(alice + "_CHANGE_REQUEST.TXT.OK"),
-              "this was saved by the client on 2000-01-01 09:05:07\r\n");
+              markerLineFor(group) + "this was saved by the client on 2000-01-01 09:05:07\r\n");
     EXPECT_FALSE(fileExists(request));
 }
 

@@ -4,6 +4,7 @@
 #include "ExchangeEnv.h"
 #include "common/FaultTable.h"
 #include "common/RecordingToolbar.h"
+#include "platform/HandOverMarker.h"
 #include "server_exchange/NetworkClientState.h"
 
 namespace daybrook::test {
@@ -67,9 +68,10 @@ TEST_F(HandOverFaultTest, MonthFileGoesWholeOrKeepsItsMarker)
 TEST_F(HandOverFaultTest, ChangeRequestGoesWholeBeforeItIsDeleted)
 {
     const std::string group = "; 20000101 09:05:07 by PC User alice\r\nOLD x\r\nNEW y\r\n";
+    // A copy whose write failed stays at its name, for the server to take
+    // once it stood unmarked; the request goes again.
     FaultCase handOver{
-        "change request", {request, requestCopy, requestCopy + ".OK"}, false, "", nullptr, nullptr,
-        nullptr};
+        "change request", {request, requestCopy + ".OK"}, false, "", nullptr, nullptr, nullptr};
     handOver.setup = [&] {
         reset();
         writeFile(request, group);
@@ -85,13 +87,15 @@ TEST_F(HandOverFaultTest, ChangeRequestGoesWholeBeforeItIsDeleted)
         if (!fileExists(request)) {
             EXPECT_TRUE(fileExists(requestCopy + ".OK"));
         }
+        EXPECT_TRUE(group.starts_with(readFileBytes(requestCopy).value_or("")));
     };
     runFaultCase(handOver);
 }
 
 // Bookings and messages wait in the outbox until the hand-over is whole: a
-// failed step leaves the entry, and nothing at the name that would keep it
-// from the next hand-over.
+// failed step leaves the entry, and a marker only beside the whole file.
+// What a failed write left at the name stays there for the server, which
+// takes it once it stood unmarked (the entry goes again).
 TEST_F(HandOverFaultTest, OutboxEntriesGoOnlyWithTheirWholeFileAndMarker)
 {
     const std::string outbox = messageOutboxFolder();
@@ -107,19 +111,37 @@ TEST_F(HandOverFaultTest, OutboxEntriesGoOnlyWithTheirWholeFileAndMarker)
          [] { return SendPendingMessages(); }},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string entry = outbox + c.entry;
         const std::string target = alice + c.file;
-        FaultCase handOver{
-            c.file, {outbox + c.entry, target, target + ".OK"}, true, "", nullptr, nullptr,
-            nullptr};
-        handOver.setup = [&] {
+        const auto setup = [&] {
             networkClientState().reset();
             freshFolder(outbox);
-            writeFile(outbox + c.entry, c.bytes);
+            writeFile(entry, c.bytes);
             std::remove(target.c_str());
             std::remove((target + ".OK").c_str());
         };
-        handOver.run = [&] { return c.send(); };
-        runFaultCase(handOver);
+        const auto faults = faultsOf(setup, [&] { EXPECT_TRUE(c.send()); });
+        EXPECT_TRUE(markerNames(readFile(target + ".OK"), c.bytes));
+        EXPECT_FALSE(fileExists(entry));
+        for (const Fault& f : faults) {
+            SCOPED_TRACE(f.name());
+            setup();
+            bool sent = false;
+            {
+                ArmedFault armed(f);
+                sent = c.send();
+            }
+            const bool marked = fileExists(target + ".OK");
+            EXPECT_EQ(sent, marked);
+            EXPECT_NE(fileExists(entry), marked);
+            if (marked) {
+                EXPECT_EQ(readFile(target), c.bytes);
+                EXPECT_TRUE(markerNames(readFile(target + ".OK"), c.bytes));
+            }
+            EXPECT_TRUE(c.bytes.starts_with(readFileBytes(target).value_or("")));
+            EXPECT_EQ(leftoverTemps(folderOfPath(target)), std::vector<std::string>{});
+        }
     }
 }
 

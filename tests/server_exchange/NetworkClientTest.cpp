@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/HandOverMarker.h"
 #include "server_exchange/NetworkClientEnv.h"
 
 namespace daybrook::test {
@@ -102,7 +103,8 @@ TEST_F(NetworkClientTest, MessagesWaitUntilTheServerTookTheLastOne)
 
     SendMessageToUsers("bob, ", "first\r\nline");
     EXPECT_EQ(readFile(msg), "bob,  , \r\n20000101 09:05:07\r\nfirst  line\r\n");
-    EXPECT_EQ(readFile(msg + ".OK"), "Finished writing request to server\r\n");
+    EXPECT_EQ(readFile(msg + ".OK"),
+              markerLineFor(readFile(msg)) + "Finished writing request to server\r\n");
 
     // Not yet taken: the second message waits and is not logged as sent.
     SendMessageToUsers("carol, ", "second");
@@ -183,7 +185,8 @@ TEST_F(NetworkClientTest, BookingsWaitWhileAnythingStandsAtTheNameAndThenGoToget
                   "first\r\nbob\x1f"
                   "second\r\ncarol\x1f"
                   "second\r\n");
-        EXPECT_EQ(readFile(requests + ".OK"), "done\r\ndone\r\n");
+        EXPECT_EQ(readFile(requests + ".OK"),
+                  markerLineFor(readFile(requests)) + "done\r\ndone\r\n");
         EXPECT_TRUE(SendPendingBookings());
         std::filesystem::remove(requests);
         std::filesystem::remove(requests + ".OK");
