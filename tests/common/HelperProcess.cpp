@@ -34,8 +34,13 @@ namespace {
         failure << " ended with exit code " << process.exitCode();
     failure << (crashed ? ", not of signal " : ", not with exit code ") << value;
     if (process.processChannelMode() == QProcess::SeparateChannels ||
-        process.processChannelMode() == QProcess::ForwardedOutputChannel)
-        failure << ": " << process.readAllStandardError().toStdString();
+        process.processChannelMode() == QProcess::ForwardedOutputChannel) {
+        // Looked at, not taken: the test may read it itself.
+        const QProcess::ProcessChannel channel = process.readChannel();
+        process.setReadChannel(QProcess::StandardError);
+        failure << ": " << process.peek(process.bytesAvailable()).toStdString();
+        process.setReadChannel(channel);
+    }
     return failure;
 }
 
