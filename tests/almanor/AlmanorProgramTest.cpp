@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/HeldLock.h"
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "dialcraft/modDefaultSettings.h"
 #include "foundation/modConfig.h"
@@ -129,8 +130,7 @@ protected:
 TEST_F(AlmanorProgramTest, NoSettingsFileStartsDialcraftAndEnds)
 {
     QProcess& p = start({});
-    ASSERT_TRUE(p.waitForFinished(15000));
-    EXPECT_EQ(p.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(p, 0, 15000));
     EXPECT_TRUE(logHas("starting Dialcraft.exe to create it: " + at("Daybrook.ini")));
     // The stand-in creates its file before it writes it: wait for the text.
     ASSERT_TRUE(waitUntil(
@@ -154,7 +154,7 @@ TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
     const std::string logBefore = log();
 
     QProcess& second = start({"3"});
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(endsWithCode(second, 0, 15000));
     EXPECT_NE(readFile(at("transcript.txt")).find("Corvane Softwares Diary is already running"),
               std::string::npos);
     EXPECT_EQ(log(), logBefore);
@@ -162,9 +162,7 @@ TEST_F(AlmanorProgramTest, OneCopyAtATimeAndTheEndSignalKeepsThePlace)
 
     EXPECT_EQ(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
     first.terminate();
-    ASSERT_TRUE(first.waitForFinished(15000));
-    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(first.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(first, 0, 15000));
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "width"), "");
     // The lock went with the program: it starts again, and loads.
@@ -211,9 +209,7 @@ TEST_F(AlmanorProgramTest, ALogOffDuringASaveWaitingForItsLockEndsOnceTheSaveIsD
     EXPECT_EQ(p.state(), QProcess::Running);
     held.reset();
 
-    ASSERT_TRUE(p.waitForFinished(20000)) << log();
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(p, 0, 20000)) << log();
     EXPECT_EQ(ReadINI(ini, "diary", "dataPath"), answer);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadINI(ini, "ClientMain", keys[i]), place[i]) << keys[i];
     EXPECT_TRUE(logHas("The main window was closed before it stood at its place")) << log();
@@ -228,7 +224,7 @@ TEST_F(AlmanorProgramTest, ANonNumericLevelWritesNoTraceLines)
     ASSERT_TRUE(waitUntil([&] { return loads() == 1; }, 20000)) << log();
     ASSERT_EQ(p.state(), QProcess::Running);
     p.terminate();
-    ASSERT_TRUE(p.waitForFinished(15000));
+    ASSERT_TRUE(endsWithCode(p, 0, 15000));
     EXPECT_NE(ReadINI(at("daybrook.ini"), "ClientMain", "SizeHoriz"), "");
     EXPECT_FALSE(logHas("MonthView1_DateClick"));
     EXPECT_FALSE(logHas("Warning - failed to read INI"));

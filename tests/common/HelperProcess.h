@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QProcessEnvironment>
 #include <string>
 
@@ -7,9 +8,26 @@ class QProcess;
 
 namespace daybrook::test {
 
+// Waits up to ms milliseconds for a program a test started to end; true once
+// it has. A program that ended before the call counts, its end seen while the
+// test kept events running (waitFor and the like): QProcess's own wait
+// answers false for it.
+bool waitForEnd(QProcess& process, int ms);
+
+// Whether a program a test started ends within ms milliseconds with exit code
+// `code`, whether it ended before the call or ends during it. A program that
+// never started, did not end in time or died of a signal fails, with what it
+// wrote to its standard error where the test reads that.
+::testing::AssertionResult endsWithCode(QProcess& process, int code, int ms);
+
+// Whether a program a test started ends within ms milliseconds killed by
+// `signal`: the end of a program the test killed (SIGKILL), or ended with a
+// signal it takes no action on (SIGTERM), as the test meant it.
+::testing::AssertionResult endsOnSignal(QProcess& process, int signal, int ms);
+
 // Waits up to ms milliseconds for a helper process a test started; one that
 // has not ended by then is killed and fails the test, as does one that ended
-// with an exit code other than 0 (its standard error goes with the failure).
+// other than with exit code 0 (its standard error goes with the failure).
 void finishProcess(QProcess& process, int ms = 120000);
 
 // Stops a program a test started, as Ctrl-C would; one that has not ended

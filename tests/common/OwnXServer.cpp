@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -181,12 +182,13 @@ OwnXServer::OwnXServer(const std::string& size)
         ::_exit(127);
     }
     ::close(fds[1]);
+    // Xvfb writes the number once it takes connections, or ends without: a
+    // busy machine may take many seconds to start it, which is no reason to
+    // skip a test.
     std::string number;
-    QElapsedTimer timer;
-    timer.start();
     pollfd p{fds[0], POLLIN, 0};
-    while (pid_ > 0 && timer.elapsed() < 10000 && number.find('\n') == std::string::npos) {
-        if (::poll(&p, 1, 200) <= 0) continue;
+    while (pid_ > 0 && number.find('\n') == std::string::npos) {
+        if (::poll(&p, 1, -1) < 0 && errno == EINTR) continue;
         char buf[32];
         const ssize_t n = ::read(fds[0], buf, sizeof buf);
         if (n <= 0) break;
@@ -225,9 +227,10 @@ bool OwnXServer::startWindowManager(const std::string& settingsFolder)
     manager_.start(Twm, {"-display", QString::fromStdString(display_), "-f",
                          QString::fromStdString(settings)});
     if (!manager_.waitForStarted(5000)) return false;
-    return waitFor([&] { return manager_.state() == QProcess::NotRunning || managed(display_); },
-                   10000) &&
-           manager_.state() == QProcess::Running;
+    // As long as it runs, however late a busy machine gets it going.
+    while (!managed(display_))
+        if (waitForEnd(manager_, 20)) return false;
+    return true;
 }
 
 std::vector<QRect> OwnXServer::framedWindows(const std::string& instance) const

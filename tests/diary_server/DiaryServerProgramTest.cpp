@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "platform/Files.h"
 
@@ -83,8 +84,7 @@ TEST_F(DiaryServerProgramTest, AnswerDelaySwitchHoldsBackTheAnswer)
 {
     QDir().mkpath(QString::fromStdString(path("share/alice")));
     start("soon");
-    ASSERT_TRUE(server.waitForFinished(30000));
-    EXPECT_EQ(server.exitCode(), 2);
+    ASSERT_TRUE(endsWithCode(server, 2, 30000));
 
     start("1500");
     ASSERT_TRUE(serverLookedAt(path("share/alice")));

@@ -1,10 +1,10 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <chrono>
-#include <thread>
 
 #include "DiaryStoreEnv.h"
 #include "platform/Append.h"
@@ -99,25 +99,33 @@ TEST_F(MonthSafetyTest, TheStampIsTakenWhileTheMonthIsLocked)
     const std::string file = dec();
     const std::string theirs = ev("D200112300001", "theirs");
 
+    int ready[2];
+    ASSERT_EQ(::pipe2(ready, O_CLOEXEC), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Another program: waits until the load holds the lock, then appends
-        // the moment it is let go.
+        // Another program: waits until the load opens the month, which it
+        // does holding the lock, then appends the moment the lock is let go
+        // (at once if it was let go meanwhile). Watching for the open, not
+        // looking at the lock again and again, holds however late a busy
+        // machine runs this process.
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        if (watch < 0 || ::inotify_add_watch(watch, file.c_str(), IN_OPEN) < 0) ::_exit(3);
+        if (::write(ready[1], "w", 1) != 1) ::_exit(3);
+        pollfd opened{watch, POLLIN, 0};
+        if (::poll(&opened, 1, 20000) != 1) ::_exit(2);
         const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::flock(fd, LOCK_UN);
-            if (std::chrono::steady_clock::now() > deadline) ::_exit(2);
-            std::this_thread::sleep_for(std::chrono::microseconds(50));
-        }
         ::flock(fd, LOCK_EX);
         const int out = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         const bool ok =
             ::write(out, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size());
         ::_exit(ok ? 0 : 1);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ::close(ready[1]);
+    char watching = 0;
+    const bool watched = ::read(ready[0], &watching, 1) == 1;
+    ::close(ready[0]);
+    ASSERT_TRUE(watched) << "the other process does not watch the month";
     LoadDiaryData(QDate(2001, 12, 5));
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -3,6 +3,7 @@
 // (a crash, a log-out), it leaves the old file as it was, so the data
 // folders it names are not lost.
 #include <QProcess>
+#include <csignal>
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
@@ -35,7 +36,7 @@ TEST_F(DialcraftFirstRunEnded, TheOldSettingsFileStaysByteForByte)
         30000))
         << shown();
     dialcraft.kill();
-    ASSERT_TRUE(dialcraft.waitForFinished(5000));
+    ASSERT_TRUE(endsOnSignal(dialcraft, SIGKILL, 5000));
 
     EXPECT_EQ(readFile(path("daybrook.ini")), settings);
 }

@@ -184,8 +184,7 @@ TEST_F(DialcraftFromTidewireTest, WithoutSettingsTheToolbarHandsOverToDialcraftA
     ASSERT_TRUE(waitFor([&] { return (dialcraft = findProcessByExe(exe)).has_value(); }, 20000));
     EXPECT_EQ(toolbar.state(), QProcess::Running);
     ASSERT_EQ(::kill(*dialcraft, SIGTERM), 0);
-    ASSERT_TRUE(toolbar.waitForFinished(20000));
-    EXPECT_EQ(toolbar.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(toolbar, 0, 20000));
     EXPECT_FALSE(findProcessByExe(exe));
     EXPECT_FALSE(fileExists(resolveFileNoCase(path("daybrook.ini"))));
 }

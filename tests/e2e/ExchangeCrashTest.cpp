@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <QProcess>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -119,8 +120,7 @@ protected:
 TEST_F(ExchangeCrashTest, AClientKilledBetweenItsTwoStepsStrandsNoLaterBooking)
 {
     QProcess& dying = run("crashed", "ann", 1, 0, {"dies"});
-    ASSERT_TRUE(dying.waitForFinished(30000));
-    ASSERT_EQ(dying.exitStatus(), QProcess::CrashExit) << "it did not die";
+    ASSERT_TRUE(endsOnSignal(dying, SIGKILL, 30000)) << "it did not die";
     ASSERT_TRUE(fileExists(ann("ADD.TXT")));
     ASSERT_FALSE(fileExists(ann("ADD.TXT.OK")));
     // Not confirmed as handed over: the booking waits in the outbox still.
@@ -179,8 +179,7 @@ TEST_F(ExchangeCrashTest, AServerKilledBetweenItsTwoStepsStrandsNoLaterBooking)
 TEST_F(ExchangeCrashTest, AClientKilledWhileWritingItsMarkerLeavesNoTemporaryFile)
 {
     QProcess& dying = run("crashed", "ann", 1, 0, {"dies-marking"});
-    ASSERT_TRUE(dying.waitForFinished(30000));
-    ASSERT_EQ(dying.exitStatus(), QProcess::CrashExit) << "it did not die";
+    ASSERT_TRUE(endsOnSignal(dying, SIGKILL, 30000)) << "it did not die";
     ASSERT_TRUE(fileExists(ann("ADD.TXT")));
     EXPECT_EQ(outboxEntries("ann"), 1u);
     EXPECT_EQ(leftoverTemps(root + "/ann"), std::vector<std::string>{});

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <map>
 
+#include "common/HelperProcess.h"
 #include "common/ProcessFinder.h"
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
@@ -114,8 +115,7 @@ TEST_F(RunScriptTest, AMessageFromDemoReachesTheColleagueStartedBeside)
         DAYBROOK_TEST_HELPER_DIR "/messagesender",
         {QString::fromStdString(demo + "/bin"), QString::fromStdString(demo + "/share/demo/"), "1",
          "Lunch at one?", "colleague"});
-    ASSERT_TRUE(sender.waitForFinished(60000));
-    EXPECT_EQ(sender.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(sender, 0, 60000));
     const std::string received = demo + "/colleague/data/messages.log";
     // A message that just missed one second 0 is taken at the next.
     EXPECT_TRUE(waitFor(

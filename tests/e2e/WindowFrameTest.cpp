@@ -132,7 +132,7 @@ TEST_F(WindowFrameTest, TidewireSavesTheOuterSizeAndPlaceItStartedWithAndCentres
 
     ASSERT_EQ(program.state(), QProcess::Running);
     program.terminate();
-    ASSERT_TRUE(program.waitForFinished(10000));
+    ASSERT_TRUE(endsWithCode(program, 0, 10000));
     const std::string ini = path("daybrook.ini");
     EXPECT_EQ(ReadINI(ini, "display", "width"), "4500");
     EXPECT_EQ(ReadINI(ini, "display", "height"), "2700");
@@ -166,7 +166,7 @@ TEST_F(WindowFrameTest, WindowsThatKeepTheirPlaceOpenAndCloseWithTheStoredOuterP
         EXPECT_TRUE(framedAt(c.program, stored, 20000));
         // One close, as one click on the close box.
         server->closeWindows(c.program);
-        ASSERT_TRUE(program.waitForFinished(CloseMs));
+        ASSERT_TRUE(endsWithCode(program, 0, CloseMs));
         for (int i = 0; i < 4; ++i) EXPECT_EQ(ReadINI(ini, c.section, c.keys[i]), values[i]);
     }
 }
@@ -193,7 +193,7 @@ TEST_F(WindowFrameTest, ACloseSentDuringAWaitIsTakenAsSoonAsTheWaitIsOver)
     EXPECT_EQ(program.state(), QProcess::Running);
     writeFile(path("release"), "");
     ASSERT_TRUE(waitFor([&] { return fileExists(path("waited")); }, 10000));
-    EXPECT_TRUE(program.waitForFinished(CloseMs));
+    EXPECT_TRUE(endsWithCode(program, 0, CloseMs));
 }
 
 TEST_F(WindowFrameTest, WindowsOpenCentredFrameAndAll)

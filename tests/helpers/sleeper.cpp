@@ -6,6 +6,8 @@
 // DAYBROOK_SLEEPER_INI holds "file|section|key|value" (more
 // "|section|key|value" groups may follow), those keys are written into that
 // settings file after the sleep, as a configuration program does on closing.
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -36,15 +38,18 @@ bool writeIniKeys(const std::string& keys)
 }
 
 // A test waits for the marker to appear and then reads it: the first line
-// comes whole into a new marker (written aside and renamed in), a later one
-// in a single append.
+// comes whole into a new marker (written aside and linked in), a later one
+// in a single append. A link never replaces a marker that a sleeper started
+// at the same moment made: its line would be lost.
 void noteStart(const std::string& marker, const std::string& line)
 {
-    if (daybrook::fileExists(marker)) {
-        daybrook::appendToFile(marker, line, daybrook::AppendLock::None);
-        return;
-    }
-    daybrook::writeFileAtomic(marker, line, daybrook::Durability::Disposable);
+    const std::string aside =
+        daybrook::joinPath(daybrook::folderOf(marker),
+                           "." + daybrook::fileNameOf(marker) + "." + std::to_string(::getpid()));
+    std::ofstream(aside, std::ios::binary) << line;
+    const bool linked = ::link(aside.c_str(), marker.c_str()) == 0;
+    ::unlink(aside.c_str());
+    if (!linked) daybrook::appendToFile(marker, line, daybrook::AppendLock::None);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "platform/Files.h"
 
@@ -57,8 +58,7 @@ TEST_F(GatherlyProgramTest, InLocalModeItShowsItsBoxWaitsAndWritesNothing)
         },
         20000));
     // The window stays up after the box.
-    EXPECT_FALSE(gatherly.waitForFinished(500));
-    EXPECT_EQ(gatherly.state(), QProcess::Running);
+    EXPECT_FALSE(waitForEnd(gatherly, 500));
     EXPECT_TRUE(QDir(QString::fromStdString(network)).isEmpty());
 }
 

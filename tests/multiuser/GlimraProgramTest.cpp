@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <memory>
 
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "diary_store/modPIM_Interface.h"
 #include "platform/Files.h"
@@ -119,9 +120,7 @@ TEST_F(GlimraProgramTest, ShowsEveryUsersAppointmentsFromTheServerAndRunsOnce)
     // A second start says so and ends; the first goes on.
     QProcess second;
     startGlimra(second, "second.txt");
-    ASSERT_TRUE(second.waitForFinished(60000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(second, 0, 60000));
     EXPECT_NE(
         readFile(path("glimra.log")).find(",Glimra.exe started again when its already running\r\n"),
         std::string::npos);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -243,10 +244,7 @@ TEST_F(IniTest, FourWritersAtOnceLoseNoKey)
                              QStringLiteral("250")});
         procs.push_back(std::move(proc));
     }
-    for (auto& proc : procs) {
-        ASSERT_TRUE(proc->waitForFinished(120000));
-        EXPECT_EQ(proc->exitCode(), 0);
-    }
+    for (auto& proc : procs) ASSERT_TRUE(endsWithCode(*proc, 0, 120000));
     int found = 0;
     for (int p = 0; p < 4; ++p)
         for (int i = 0; i < 250; ++i)

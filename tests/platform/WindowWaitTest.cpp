@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -29,7 +32,10 @@ protected:
     void SetUp() override
     {
         installWindowWaits();
-        setLogLineWriter([this](const std::string& text) { logged.push_back(text); });
+        setLogLineWriter([this](const std::string& text) {
+            logged.push_back(text);
+            noted = true;
+        });
     }
     void TearDown() override
     {
@@ -40,7 +46,16 @@ protected:
         std::signal(SIGINT, SIG_DFL);
     }
     std::vector<std::string> logged;
+    std::atomic<bool> noted{false};  // a line written, seen from any thread
 };
+
+// Waits until the wait has noted the signal, 5 s at the most.
+void waitForTheNote(const std::atomic<bool>& noted)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!noted && t.elapsed() < 5000) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 constexpr const char* SignalWaits =
     "A signal to end the program waits for the step under way: the program ends once it is done";
@@ -57,25 +72,34 @@ TEST_F(WindowWaitTest, AWaitPaintsTheShownWindowAndRunsNoTimerNorTheEndOnASignal
         signalledInHandler = terminationSignalled();
     });
 
-    // Each wait is held 300 ms; the signal comes in its middle.
+    // Each wait is held 300 ms at the least; the signal comes in its middle,
+    // and the wait goes on until it has looked at it, however late a busy
+    // machine gets to that look.
     std::vector<qint64> looks;
     QElapsedTimer since;
     const auto ready = [&] {
         looks.push_back(since.elapsed());
         if (since.elapsed() >= 150 && !terminationSignalled()) std::raise(SIGTERM);
-        return since.elapsed() >= 300;
+        return since.elapsed() >= 300 && noted;
     };
+    bool shownNow = false;
+    const QTemporaryDir dir;
+    const QString release = dir.filePath("release");
     std::thread::id ranOn;
     const std::pair<const char*, std::function<bool()>> waits[] = {
         {"a condition", [&] { return waitWithoutFreezing(5000, 2, ready); }},
         {"a process",
          [&] {
+             QFile::remove(release);
              QProcess sleeper;
-             sleeper.start("sleep", {"0.3"});
+             sleeper.start("sh", {"-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done", release});
              if (!sleeper.waitForStarted(5000)) return false;
-             std::thread signal([] {
+             std::thread signal([&] {
                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
                  std::raise(SIGTERM);
+                 // With no window the wait notes it once the process ended.
+                 if (shownNow) waitForTheNote(noted);
+                 QFile(release).open(QIODevice::WriteOnly);
              });
              const bool ended = waitForProcessEnd(sleeper, 5000) && sleeper.exitCode() == 0;
              signal.join();
@@ -87,7 +111,8 @@ TEST_F(WindowWaitTest, AWaitPaintsTheShownWindowAndRunsNoTimerNorTheEndOnASignal
                  ranOn = std::this_thread::get_id();
                  std::this_thread::sleep_for(std::chrono::milliseconds(150));
                  std::raise(SIGTERM);
-                 std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                 // Beside the window the wait notes it meanwhile.
+                 if (shownNow) waitForTheNote(noted);
              });
              return true;
          }},
@@ -96,6 +121,7 @@ TEST_F(WindowWaitTest, AWaitPaintsTheShownWindowAndRunsNoTimerNorTheEndOnASignal
     const PaintCount painted(window);
     for (const bool shown : {false, true}) {
         window.setVisible(shown);
+        shownNow = shown;
         waitFor([] { return false; }, 100);
         EXPECT_EQ(waitLetsWindowsPaint(), shown);
         for (const auto& [what, wait] : waits) {
@@ -104,6 +130,7 @@ TEST_F(WindowWaitTest, AWaitPaintsTheShownWindowAndRunsNoTimerNorTheEndOnASignal
             turns = 0;
             ends = 0;
             logged.clear();
+            noted = false;
             looks.clear();
             window.update();
             timer.start(5);

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "common/HelperProcess.h"
 #include "platform/Files.h"
 #include "platform/Ini.h"
 #include "platform/TextConv.h"
@@ -61,10 +62,7 @@ TEST_F(ExchangeRaceTest, TwoProgramsSendingAtOnceLoseNoMessage)
         std::remove((alice + "message.txt").c_str());
         std::remove((alice + "message.txt.OK").c_str());
     }
-    for (auto& p : senders) {
-        EXPECT_TRUE(p->waitForFinished(30000));
-        EXPECT_EQ(p->exitCode(), 0);
-    }
+    for (auto& p : senders) EXPECT_TRUE(endsWithCode(*p, 0, 30000));
     const std::set<std::string> distinct(texts.begin(), texts.end());
     EXPECT_EQ(texts.size(), 2u * each);
     EXPECT_EQ(distinct.size(), 2u * each);

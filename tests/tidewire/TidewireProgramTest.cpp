@@ -146,8 +146,7 @@ TEST_F(TidewireProgramTest, ASecondCopyShowsItsBoxAndEnds)
     startToolbar(toolbar);
     ASSERT_TRUE(waitFor([&] { return loggedOn(); }, 15000));
     startToolbar(second);
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(second, 0, 10000));
     EXPECT_NE(readFile(path("transcript.txt")).find("Tidewire is already running "),
               std::string::npos);
     EXPECT_EQ(toolbar.state(), QProcess::Running);
@@ -158,8 +157,7 @@ TEST_F(TidewireProgramTest, NoSettingsRunsDialcraftWaitsForItAndEnds)
     QElapsedTimer t;
     t.start();
     startToolbar(toolbar);
-    ASSERT_TRUE(toolbar.waitForFinished(15000));
-    EXPECT_EQ(toolbar.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(toolbar, 0, 15000));
     EXPECT_GE(t.elapsed(), 900);  // the stand-in sleeps a second
     EXPECT_NE(readFile(path("dialcraft.ran")).find(path("dialcraft")), std::string::npos);
     EXPECT_NE(readFile(path("transcript.txt")).find("Cant find thefile 'daybrook.ini'"),
@@ -174,8 +172,7 @@ TEST_F(TidewireProgramTest, TheEndSignalLogsOffAndSavesThePlace)
     ASSERT_TRUE(waitFor([&] { return loggedOn(); }, 15000));
     ASSERT_EQ(toolbar.state(), QProcess::Running);
     toolbar.terminate();
-    ASSERT_TRUE(toolbar.waitForFinished(10000));
-    EXPECT_EQ(toolbar.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(toolbar, 0, 10000));
     EXPECT_NE(readFile(mine + "DEAD.TXT").find("user logged off at "), std::string::npos);
     EXPECT_EQ(ReadINI(glbIniFile, "display", "left"), "450");
     EXPECT_EQ(ReadINI(glbIniFile, "display", "top"), "300");
@@ -194,9 +191,7 @@ TEST_F(TidewireProgramTest, TheEndSignalWithAPipeForTheLogOffLineShowsNoBoxAndEn
     // in place, and the log-off line is due.
     ASSERT_TRUE(waitFor([&] { return fileExists(mine + "CHAT.TXT"); }, 15000));
     toolbar.terminate();
-    ASSERT_TRUE(toolbar.waitForFinished(10000)) << readFile(path("tidewire.log"));
-    EXPECT_EQ(toolbar.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(toolbar.exitCode(), 0);
+    ASSERT_TRUE(endsWithCode(toolbar, 0, 10000)) << readFile(path("tidewire.log"));
     EXPECT_NE(readFile(path("tidewire.log"))
                   .find("Ending on a signal - a box not shown: An error occurred appending to "
                         "file " +

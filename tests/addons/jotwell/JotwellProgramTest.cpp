@@ -11,6 +11,7 @@
 #include <set>
 
 #include "addons/jotwell/modDiaryJotwell.h"
+#include "common/HelperProcess.h"
 #include "common/TestEnv.h"
 #include "foundation/modConfig.h"
 #include "platform/Files.h"
@@ -62,7 +63,7 @@ protected:
     int run(const QStringList& arguments, const std::string& answers = "")
     {
         auto p = start(arguments, answers);
-        if (!p->waitForFinished(60000)) {
+        if (!waitForEnd(*p, 60000)) {
             p->kill();
             p->waitForFinished(5000);
             ADD_FAILURE() << "jotwell did not end";
@@ -180,10 +181,7 @@ TEST_F(JotwellProgramTest, TwentyBatchEntriesAtOnceAreTwentyEventsWithTwentyIden
     writeSettings("daybrook.ini", "YES");
     std::vector<std::unique_ptr<QProcess>> running;
     for (int i = 0; i < 20; ++i) running.push_back(start({QString("entry %1").arg(i)}));
-    for (auto& p : running) {
-        ASSERT_TRUE(p->waitForFinished(120000));
-        EXPECT_EQ(p->exitCode(), 0);
-    }
+    for (auto& p : running) ASSERT_TRUE(endsWithCode(*p, 0, 120000));
     const auto all = events();
     ASSERT_EQ(all.size(), 20u);
     std::set<std::string> ids, details;

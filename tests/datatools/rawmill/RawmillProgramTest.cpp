@@ -90,7 +90,7 @@ TEST_F(RawmillProgramTest, WithoutArgumentsItStaysOpenAndABatchRunMeanwhileIsTur
     EXPECT_EQ(readFile(rawLog), lines);
     ASSERT_EQ(utility.state(), QProcess::Running);
     utility.terminate();
-    EXPECT_TRUE(utility.waitForFinished(30000));
+    EXPECT_TRUE(endsOnSignal(utility, SIGTERM, 30000));
 }
 
 // Tidewire appends while Rawmill takes the log away, again and again: every

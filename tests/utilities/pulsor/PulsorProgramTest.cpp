@@ -66,13 +66,13 @@ TEST_F(PulsorProgramTest, WithANetworkFolderItStaysUpAndStartsNothing)
     start();
     // It has had the time a start without a folder takes to start the
     // configuration program and end, and far more.
-    EXPECT_FALSE(pulsor.waitForFinished(3000));
+    EXPECT_FALSE(waitForEnd(pulsor, 3000));
     const auto pid = findProcessByExe(path("pulsor"));
     ASSERT_TRUE(pid);
     EXPECT_EQ(*pid, pulsor.processId());
     EXPECT_FALSE(fileExists(path("dialcraft.ran")));
     ASSERT_EQ(::kill(*pid, SIGTERM), 0);
-    EXPECT_TRUE(pulsor.waitForFinished(10000));
+    EXPECT_TRUE(endsOnSignal(pulsor, SIGTERM, 10000));
 }
 
 }  // namespace
