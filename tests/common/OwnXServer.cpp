@@ -318,6 +318,25 @@ bool OwnXServer::hasFocus(const std::string& instance) const
     return focus && instanceOf(x.c, focus->focus) == instance;
 }
 
+bool OwnXServer::pointerHeld() const
+{
+    const Connection x(display_);
+    if (!x) return false;
+    // The server answers "already grabbed" before it looks whether the
+    // window asking is on show: asked for a window never shown, the answer
+    // is either that or "not viewable", and no hold is ever taken.
+    const xcb_window_t unseen = xcb_generate_id(x.c);
+    xcb_create_window(x.c, XCB_COPY_FROM_PARENT, unseen, x.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    Reply grab(xcb_grab_pointer_reply(
+        x.c,
+        xcb_grab_pointer(x.c, 0, unseen, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                         XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    xcb_destroy_window(x.c, unseen);
+    return grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
+}
+
 bool OwnXServer::movePointer(const QPoint& at) const
 {
     const Connection x(display_);

@@ -44,6 +44,10 @@ public:
     std::vector<QRect> popups(const std::string& instance) const;
     // Whether the keys go to a window of the program.
     bool hasFocus(const std::string& instance) const;
+    // Whether a program holds the pointer for itself (as a menu on show
+    // does, so that the window manager sees none of the pointer's moves).
+    // The look takes no hold itself.
+    bool pointerHeld() const;
     // The pointer moved there through the server itself, as by a hand; false
     // when the server has no test extension.
     bool movePointer(const QPoint& at) const;

@@ -95,6 +95,14 @@ protected:
                 ADD_FAILURE() << "click " << i << " opened no menu";
                 continue;
             }
+            // A menu is mapped first and takes the pointer after: a move
+            // into it before that is seen by the window manager, which then
+            // gives the focus away. A hand is slower than that; the test
+            // waits for the hold, which on a busy machine came only after the
+            // first look for one menu in 30 to 90.
+            if (!waitOnServer([&] { return server->pointerHeld() || !shown(); }, 10000)) {
+                ADD_FAILURE() << "the menu of click " << i << " took no hold of the pointer";
+            }
             const std::vector<QRect> menus = server->popups(name);
             if (!menus.empty()) {
                 EXPECT_TRUE(server->movePointer(menus.front().center()));
