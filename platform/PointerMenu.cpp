@@ -24,15 +24,27 @@ QPoint pointerMenuCorner(const QSize& menu, const QPoint& pointer, const QRect& 
 {
     const int w = menu.width();
     const int h = menu.height();
-    int y = pointer.y() + 1;
-    if (y + h - 1 > screen.bottom()) y = pointer.y() - h;
-    // Too tall for the room above and below: as far down as it fits, and to
-    // the side of the pointer.
-    const bool besidePointer = y < screen.top();
-    if (besidePointer) y = std::max(screen.top(), screen.bottom() - h + 1);
-    int x = pointer.x() + 1;
-    if (x + w - 1 > screen.right()) x = besidePointer ? pointer.x() - w : screen.right() - w + 1;
-    return {std::max(x, screen.left()), y};
+    // The pointer may stand outside the available area, on a panel at any
+    // edge: the menu then starts at the area's edge nearest to it rather
+    // than past it.
+    const int below = std::max(pointer.y() + 1, screen.top());
+    const int above = std::min(pointer.y(), screen.bottom() + 1) - h;
+    const int right = std::max(pointer.x() + 1, screen.left());
+    const int left = std::min(pointer.x(), screen.right() + 1) - w;
+    const bool fitsBelow = below + h - 1 <= screen.bottom();
+    const bool fitsAbove = above >= screen.top();
+    const bool fitsRight = right + w - 1 <= screen.right();
+    if (fitsBelow || fitsAbove) {
+        const int y = fitsBelow ? below : above;
+        const int x = fitsRight ? right : std::max(screen.left(), screen.right() - w + 1);
+        return {x, y};
+    }
+    // Too tall for the room above and below: as near the pointer's height
+    // as it fits, and to the side of the pointer.
+    const int y =
+        std::clamp(pointer.y() + 1, screen.top(), std::max(screen.top(), screen.bottom() - h + 1));
+    const int x = fitsRight ? right : std::max(screen.left(), left);
+    return {x, y};
 }
 
 void popUpAtPointer(QMenu* menu)

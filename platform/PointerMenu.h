@@ -26,8 +26,10 @@ namespace daybrook {
 // pointer; where the room below is too small, above the pointer, its lower
 // edge one pixel above it; where the room to the right is too small, moved
 // left as far as that needs, or, where the menu fits neither below nor
-// above, to the left of the pointer. Never on the pointer's pixel where the
-// screen leaves room beside it.
+// above, to the left of the pointer. A pointer outside the available area
+// (on a panel at any of its edges, as on a tray icon) has the menu start at
+// the area's edge next to it. Always inside the area, and never on the
+// pointer's pixel where the area leaves room beside it.
 QPoint pointerMenuCorner(const QSize& menu, const QPoint& pointer, const QRect& screen);
 
 // Opens the menu for the pointer where it stands now, or where an event saw
