@@ -66,6 +66,7 @@ public:
                        " bytes");
     }
     void answered() override { window_.setCaption(LastUpdatedCaption()); }
+    void shownKept() override { window_.setCaption(LastUpdatedCaption(glbResultsFile)); }
 
 private:
     frmGlimra& window_;

@@ -87,9 +87,15 @@ std::string FoundLengthText(std::size_t length)
 
 std::string LastUpdatedCaption()
 {
-    const QDateTime updated = QFileInfo(QString::fromStdString(localResultsFile())).lastModified();
-    return std::string(GlimraCaption) +
-           " - last updated : " + QLocale().toString(updated, QLocale::ShortFormat).toStdString();
+    return LastUpdatedCaption(localResultsFile());
+}
+
+std::string LastUpdatedCaption(const std::string& results)
+{
+    const QFileInfo info(QString::fromStdString(results));
+    if (!info.exists()) return GlimraCaption;
+    return std::string(GlimraCaption) + " - last updated : " +
+           QLocale().toString(info.lastModified(), QLocale::ShortFormat).toStdString();
 }
 
 }  // namespace daybrook

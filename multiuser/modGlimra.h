@@ -34,7 +34,9 @@ std::pair<std::string, std::string> GlimraDateWindow(const QDate& day);
 // The answer's length as "###,###": "12,345", and nothing for 0.
 std::string FoundLengthText(std::size_t length);
 // "Daybrook Glimra - last updated : " and the last-modified time of the
-// local RESULTS.TXT in the locale's short date and time.
+// local RESULTS.TXT (or of the results file given) in the locale's short
+// date and time; "Daybrook Glimra" alone when there is no such file.
 std::string LastUpdatedCaption();
+std::string LastUpdatedCaption(const std::string& results);
 
 }  // namespace daybrook

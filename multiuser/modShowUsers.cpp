@@ -46,12 +46,29 @@ bool sameMinute(const QDateTime& a, const QDateTime& b)
     return sameHour(a, b) && a.time().minute() == b.time().minute();
 }
 
-// Copies between the local files and the server's answer: no backup, no box,
-// and nothing over a month file's size is taken from the share.
-void copyResults(const std::string& source, const std::string& target)
-{
-    SafeFileCopy(source, target, true, false, MonthFileCap);
-}
+// Copies between the local files and the server's answer: no backup, and
+// nothing over a month file's size is taken from the share. A copy that
+// cannot be written into the program folder (a full disk, a folder that
+// cannot be written) is told in the box of the other folders that cannot be
+// written, once a refresh: its later copies fail the same way.
+class ResultsCopies {
+public:
+    bool copy(const std::string& source, const std::string& target)
+    {
+        int error = 0;
+        if (SafeFileCopy(source, target, true, false, MonthFileCap, &error)) return true;
+        if (error != 0 && !told_) {
+            told_ = true;
+            std::string folder = folderOf(target);
+            if (folder.empty() || folder.back() != '/') folder += '/';
+            reportFolderNotWritten(folder, target, error);
+        }
+        return false;
+    }
+
+private:
+    bool told_ = false;
+};
 
 void logTakenFromServer()
 {
@@ -126,7 +143,19 @@ bool RefreshResults(ResultsRefreshSteps& steps)
     steps.started();
     steps.checkPresence();
     const std::string local = localResultsFile();
+    // What the grid shows now stays shown when no answer can be kept in the
+    // program folder: the local copy, untouched by a failed copy, or the older
+    // one that stood in for a missing one.
+    const std::string shown = glbResultsFile.empty() ? local : glbResultsFile;
     glbResultsFile = local;
+    ResultsCopies copies;
+    bool kept = true;
+    const auto keepShown = [&] {
+        if (kept) return true;
+        glbResultsFile = shown;
+        steps.shownKept();
+        return true;
+    };
     // Named without touching the folder itself: an empty one would become
     // "/", which the next presence check would take for the share.
     const std::string server = resolveFileNoCase(joinPath(glbClientsNetworkDatapath, ResultsName));
@@ -147,18 +176,23 @@ bool RefreshResults(ResultsRefreshSteps& steps)
                     "date");
             } else {
                 logTakenFromServer();
-                std::remove(oldResultsFile().c_str());
-                copyResults(local, oldResultsFile());
-                copyResults(server, local);
+                // The older copy makes way for ours, or, where ours is
+                // missing, goes once the server's is here: it is all there
+                // is to show while the server's cannot be copied in.
+                const bool hadLocal = fileExists(local);
+                if (hadLocal) std::remove(oldResultsFile().c_str());
+                copies.copy(local, oldResultsFile());
+                kept = copies.copy(server, local);
+                if (kept && !hadLocal) std::remove(oldResultsFile().c_str());
             }
             if (sameMinute(*taken, clockNow())) {
                 LogRefreshStep(
                     "frmShowUsers - RESULTS.TXT is THIS minute, so not repolling server");
-                return true;
+                return keepShown();
             }
         }
     }
-    if (taken && sameHour(*taken, clockNow()) && !askToAskAgain(*taken)) return true;
+    if (taken && sameHour(*taken, clockNow()) && !askToAskAgain(*taken)) return keepShown();
 
     const auto [start, end] = steps.dateWindow();
     steps.beforeRequest(start, end);
@@ -170,12 +204,13 @@ bool RefreshResults(ResultsRefreshSteps& steps)
         // The local copy is the newest there is, also when this refresh
         // took it from the server a moment ago; the older one stands in only
         // for a missing one.
-        if (!fileExists(local)) copyResults(oldResultsFile(), local);
+        if (!fileExists(local) && !copies.copy(oldResultsFile(), local)) glbResultsFile = shown;
         return false;
     }
     glbResultsFile = local;
-    copyResults(local, oldResultsFile());
-    copyResults(server, local);
+    copies.copy(local, oldResultsFile());
+    kept = copies.copy(server, local);
+    if (!kept) return keepShown();
     steps.answered();
     return true;
 }

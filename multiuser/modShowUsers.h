@@ -54,6 +54,9 @@ public:
     virtual void afterRequest(const std::string& /*answer*/) {}
     // A new answer is now the local copy.
     virtual void answered() {}
+    // An answer could not be copied into the program folder (told in a box):
+    // glbResultsFile names what the grid showed before, which stays shown.
+    virtual void shownKept() {}
 };
 
 // The refresh from the server: a newer answer already on the server is
@@ -61,8 +64,10 @@ public:
 // one of this hour only when the user does not want to ask again; otherwise
 // the search request for glbAttendeeList. No answer keeps the newest local
 // copy (RESULTS_OLD.TXT comes back only when RESULTS.TXT is missing) and
-// says so. glbResultsFile names the local copy afterwards. True when the
-// grid is to be drawn again from it, false when the server did not answer.
+// says so. glbResultsFile names the local copy afterwards, or, where a copy
+// into the program folder failed, the file the grid showed before. True when
+// the grid is to be drawn again from it, false when the server did not
+// answer.
 bool RefreshResults(ResultsRefreshSteps& steps);
 
 // "a, b, ": every ticked entry's text followed by ", ", in list order.

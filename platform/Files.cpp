@@ -24,6 +24,7 @@ int writeFailureAt = 0;  // the n-th write from now fails; 0 = never
 std::function<void()> atWriteFailure;
 int renameFailureAt = 0;
 int lockFailureAt = 0;
+std::string fullFolder;  // every write to a file in it fails; empty = none
 FileOpCounts opCounts;
 std::function<void(std::string_view)> handOverStepHook;
 
@@ -31,6 +32,16 @@ bool injectedFailure(int& failureAt)
 {
     if (failureAt <= 0) return false;
     return --failureAt == 0;
+}
+
+// Whether the open file lies in the folder made full.
+bool inFullFolder(int fd)
+{
+    if (fullFolder.empty()) return false;
+    char target[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    return n > 0 && folderOf(std::string(target, std::size_t(n))) == fullFolder;
 }
 
 bool writeAllRaw(int fd, const char* data, std::size_t size, fileops::WrittenSpan* span)
@@ -65,6 +76,10 @@ namespace fileops {
 bool writeAll(int fd, const char* data, std::size_t size, WrittenSpan* span)
 {
     ++opCounts.writes;
+    if (inFullFolder(fd)) {
+        errno = ENOSPC;
+        return false;
+    }
     if (injectedFailure(writeFailureAt)) {
         // Behave like a disk that fills up halfway through the write.
         writeAllRaw(fd, data, size / 2, span);
@@ -600,6 +615,14 @@ void injectRacingWriteFailure(int nthWrite, std::function<void()> meanwhile)
 {
     writeFailureAt = nthWrite;
     atWriteFailure = std::move(meanwhile);
+}
+
+void injectFullFolder(const std::string& folder)
+{
+    // Compared with the names the system gives the open files: links resolved.
+    char* real = folder.empty() ? nullptr : ::realpath(folder.c_str(), nullptr);
+    fullFolder = real ? real : folder;
+    std::free(real);
 }
 
 void injectRenameFailure(int nthRename)

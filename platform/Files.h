@@ -192,6 +192,10 @@ void injectWriteFailure(int nthWrite);
 void injectRacingWriteFailure(int nthWrite, std::function<void()> meanwhile);
 void injectRenameFailure(int nthRename);
 void injectLockFailure(int nthLock);
+// A folder on a full disk: every write to a file right in it fails from
+// now on (ENOSPC), nothing written, while files elsewhere are written as
+// usual ("" turns it off).
+void injectFullFolder(const std::string& folder);
 // A stall in the middle of a hand-over: the hook, when set, runs after each
 // step named. writeFileExclusive names "created" (the name claimed, nothing
 // written) and "written"; the network client names "verified" (its file

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <cerrno>
 #include <utility>
 
 #include "foundation/modLog.h"
@@ -54,9 +55,10 @@ bool copyWhole(const std::string& from, const std::string& to)
 
 }  // namespace
 
-void SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
-                  bool showError, std::uint64_t cap)
+bool SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
+                  bool showError, std::uint64_t cap, int* writeError)
 {
+    if (writeError) *writeError = 0;
     const std::string from = resolveFileNoCase(nativePath(source));
     const std::string to = resolveFileNoCase(nativePath(target));
     const std::string errLog = joinPath(programFolder(), "err.log");
@@ -71,7 +73,7 @@ void SafeFileCopy(const std::string& source, const std::string& target, bool noB
     const CappedRead read = readFileCapped(from, cap);
     if (read.status == ReadStatus::Missing) {
         WriteLogToFile(errLog, "SafeFileCopy Failed - source file doesnt exist: " + source, 1, 0);
-        return;
+        return false;
     }
     if (read.status == ReadStatus::NotRegular || read.status == ReadStatus::TooBig) {
         const std::string aside = setFileAside(from);
@@ -79,15 +81,19 @@ void SafeFileCopy(const std::string& source, const std::string& target, bool noB
                        "SafeFileCopy - " + source +
                            " is no plain file within its size limit - put aside as " + aside,
                        1, 0);
-        return;
+        return false;
     }
 
-    if (read.ok() && writeFileAtomic(to, read.bytes)) return;
+    if (read.ok()) {
+        if (writeFileAtomic(to, read.bytes)) return true;
+        if (writeError) *writeError = errno;
+    }
     WriteLog("SafeFileCopy Failed to copy " + source + " to " + target, 0);
     WriteLogToFile(errLog, "SafeFileCopy - could not copy " + source + " to " + target, 1, 0);
     if (showError)
         thePrompt().messageBox("Error copying the file \r\n" + source + "  to \r\n" + target,
                                PromptButtons::OK, PromptIcon::Information, "Error in SafeFileCopy");
+    return false;
 }
 
 std::string GetFolderOfPath(const std::string& path)

@@ -19,9 +19,11 @@ namespace daybrook {
 // The source may come from another user, a peer or the server, so it is read
 // through the capped reader: a link, anything but a regular file, or a file
 // over cap bytes is not copied but set aside as ".bad", with one line in
-// "err.log", and the target stays as it was.
-void SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
-                  bool showError, std::uint64_t cap);
+// "err.log", and the target stays as it was. True when the target now holds
+// the source's bytes; writeError, when given, receives the system's error
+// number of a copy whose write failed (0 for any other outcome).
+bool SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
+                  bool showError, std::uint64_t cap, int* writeError = nullptr);
 
 // The path up to and including its last '/'; empty when it has none.
 std::string GetFolderOfPath(const std::string& path);

@@ -39,6 +39,7 @@ void TestEnv::SetUp()
     injectWriteFailure(0);
     injectRenameFailure(0);
     injectLockFailure(0);
+    injectFullFolder("");
     folderWriteState().reset();
 }
 
@@ -47,6 +48,7 @@ void TestEnv::TearDown()
     injectWriteFailure(0);
     injectRenameFailure(0);
     injectLockFailure(0);
+    injectFullFolder("");
     setPrompt(nullptr);
     setClock(nullptr);
     setProgramEnder(nullptr);

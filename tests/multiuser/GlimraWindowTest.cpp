@@ -232,6 +232,48 @@ TEST_F(GlimraWindowTest, AnEmptyAnswerIsNoAnswerAndTheNewerServerCopyStays)
     EXPECT_EQ(cell(rowOf(15, 0), 4), "");
 }
 
+// The program folder on a full disk: neither the server's copy of this hour
+// nor the new answer can be copied in. One box says the disk is full, and
+// the results shown at the start (the older copy, standing in for a missing
+// one) stay shown, with their time in the caption.
+TEST_F(GlimraWindowTest, AnAnswerThatCannotBeCopiedInIsToldOnceAndTheShownResultsStay)
+{
+    writeFile(old(), resultsOf({{"bob", {eventLine("20240304", "1000", "Earlier")}}}));
+    writeFile(serverResults(), resultsOf({{"bob", {eventLine("20240304", "1200", "Taken")}}}));
+    setModified(serverResults(), QDateTime(Now.date(), QTime(10, 5)));
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"bob", {eventLine("20240304", "1500", "Fresh")}}}));
+    prompt->addAnswer("Yes");  // to asking the server again
+    injectFullFolder(folder());
+
+    frmGlimra* w = load();
+    EXPECT_EQ(server.taken, std::vector<std::string>{"REQUEST.TXT"});
+    std::vector<std::string> boxes;
+    for (const PromptRecord& box : prompt->records()) boxes.push_back(box.title);
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"Problem writing to Directory", "Data is fairly recent"}));
+    EXPECT_EQ(prompt->records()[0].text, "There was an error writing to the directory '" +
+                                             folder() +
+                                             "/' \r\nThe disk is full (No space left on device).");
+    EXPECT_FALSE(fileExists(local()));
+    EXPECT_EQ(glbResultsFile, old());
+    EXPECT_NE(cell(rowOf(10, 0), 4).find("Earlier"), std::string::npos);
+    EXPECT_EQ(w->windowTitle().toStdString(), LastUpdatedCaption(old()));
+    EXPECT_NE(w->windowTitle().toStdString().find(" - last updated : "), std::string::npos);
+
+    // The menu's refresh meets the same full disk: the box has been shown.
+    w->mnuDisplayRefresh->trigger();
+    EXPECT_EQ(prompt->records().size(), 2u);
+    EXPECT_NE(cell(rowOf(10, 0), 4).find("Earlier"), std::string::npos);
+
+    // Room again: the answer is kept and shown.
+    injectFullFolder("");
+    w->mnuDisplayRefresh->trigger();
+    EXPECT_EQ(glbResultsFile, local());
+    EXPECT_NE(cell(rowOf(15, 0), 4).find("Fresh"), std::string::npos);
+    EXPECT_EQ(w->windowTitle().toStdString(), LastUpdatedCaption());
+}
+
 TEST_F(GlimraWindowTest, TheRequestCoversTheDaysAroundTheChosenDate)
 {
     FakeServer server(alice);
