@@ -83,17 +83,17 @@ QPushButton* closeButton(QWidget* parent)
     return button;
 }
 
-QLabel* paneCaption(QWidget* parent, const char* text)
+PaneCaption* paneCaption(QWidget* parent, const char* name, const char* text)
 {
-    auto* label = new QLabel(parent);
-    setCaption(label, text);
     // At the font the window was drawn for, a little narrowed: the counts in
     // the captions fit the column beside the calendar, left of the close
     // button.
     QFont font = dialogDesignFont();
     font.setBold(true);
     font.setStretch(QFont::SemiCondensed);
-    label->setFont(font);
+    auto* label = new PaneCaption(font, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    setCaption(label, text);
     label->setAutoFillBackground(true);
     QPalette p = label->palette();
     p.setColor(QPalette::Window, p.color(QPalette::Highlight));
@@ -201,13 +201,15 @@ void frmClientDiaryMain::buildControls()
 
     lstFiles_ = new QListWidget(area);
     lstFiles_->setSortingEnabled(true);
-    Label1_ = paneCaption(area, " PC Usage for this Date");
+    Label1_ = paneCaption(area, "Label1", " PC Usage for this Date");
     cmdCloseFile_ = closeButton(area);
+    Label1_->setCover(cmdCloseFile_);
     connect(cmdCloseFile_, &QPushButton::clicked, this, [this] { cmdCloseFile_Click(); });
     lstTasks_ = new QTreeWidget(area);
     lstTasks_->setRootIsDecorated(false);
-    Label2_ = paneCaption(area, " List of Tasks");
+    Label2_ = paneCaption(area, "Label2", " List of Tasks");
     cmdCloseTask_ = closeButton(area);
+    Label2_->setCover(cmdCloseTask_);
     connect(cmdCloseTask_, &QPushButton::clicked, this, [this] { cmdCloseTask_Click(); });
 
     status_ = new StatusPanelBar(2, this);

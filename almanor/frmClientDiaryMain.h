@@ -14,6 +14,7 @@
 
 #include "almanor/SplitterStrip.h"
 #include "almanor/views/DiaryMainWindow.h"
+#include "almanor/views/PaneCaption.h"
 #include "diary_store/modPIM_Interface.h"
 
 #include <QFrame>
@@ -332,10 +333,10 @@ private:
     QTableWidget* gridDays_;
     QTreeWidget* lstDiary_;
     QListWidget* lstFiles_;
-    QLabel* Label1_;
+    PaneCaption* Label1_;
     QPushButton* cmdCloseFile_;
     QTreeWidget* lstTasks_;
-    QLabel* Label2_;
+    PaneCaption* Label2_;
     QPushButton* cmdCloseTask_;
     StatusPanelBar* status_;
     SplitterStrip* imgSplitter_;

@@ -36,9 +36,7 @@ constexpr int SplitterStripWidth = 60;
 constexpr int SplitterStripHeight = 75;
 constexpr int DesignSplitterGap = 50;
 constexpr int DesignSplitBelowCalendar = 1550;
-// The narrowest cut of the period caption's face, in percent of its width,
-// and its smallest size in points.
-constexpr int NarrowestDateCaption = 62;
+// The smallest size of the period caption, in points.
 constexpr qreal SmallestDateCaption = 9;
 
 void placeTwips(QWidget* control, const ControlPlace& p)
@@ -199,6 +197,9 @@ void frmClientDiaryMain::applyLayout(const MainWindowDescription& before,
     if (after.calendarColumns != before.calendarColumns)
         MonthView1_->setMonthColumns(after.calendarColumns);
     fitDateCaption();
+    // The close buttons have found their places over the headings' ends.
+    Label1_->fit();
+    Label2_->fit();
     gBoolDragVertSplitter = after.gBoolDragVertSplitter;
     gBoolDragHorizSplitter = after.gBoolDragHorizSplitter;
     // Last: making the window wider runs the resize handling again.
@@ -215,7 +216,7 @@ void frmClientDiaryMain::fitDateCaption()
     const QMargins m = lblDate_->contentsMargins();
     const int room = frameToolbar_->width() - lblDate_->x() - m.left() - m.right();
     const QString text = lblDate_->text();
-    QFont font = narrowedToFit(lblDateFont_, {text}, room, NarrowestDateCaption);
+    QFont font = narrowedToFit(lblDateFont_, {text}, room, NarrowestReadableStretch);
     while (QFontMetrics(font).horizontalAdvance(text) > room &&
            font.pointSizeF() > SmallestDateCaption)
         font.setPointSizeF(font.pointSizeF() - 0.5);

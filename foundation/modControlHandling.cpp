@@ -149,11 +149,16 @@ QFont narrowedToFit(QFont font, const QStringList& words, int room, int narrowes
     return font;
 }
 
-void setTextElided(QLabel* label, const QString& text)
+int labelTextRoom(const QLabel* label, int width)
 {
     const QMargins m = label->contentsMargins();
-    const int room = label->width() - m.left() - m.right() - 2 * label->frameWidth() -
-                     std::max(label->indent(), 0);
+    return (width < 0 ? label->width() : width) - m.left() - m.right() - 2 * label->frameWidth() -
+           std::max(label->indent(), 0);
+}
+
+void setTextElided(QLabel* label, const QString& text, int width)
+{
+    const int room = labelTextRoom(label, width);
     const QString shown = QFontMetrics(label->font()).elidedText(text, Qt::ElideMiddle, room);
     label->setText(shown);
     label->setToolTip(shown == text ? QString() : text);

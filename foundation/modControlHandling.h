@@ -42,10 +42,17 @@ void widenToText(QWidget* control);
 // the words fits the room, but no narrower than the stretch given (in
 // percent); the font as it is where the words fit.
 QFont narrowedToFit(QFont font, const QStringList& words, int room, int narrowest = 1);
+// The narrowest cut of a caption's face that still reads well, in percent
+// of its width.
+constexpr int NarrowestReadableStretch = 62;
+// The room a label leaves its text on a width of it (all of it unless
+// given): less its margins, frame and indent.
+int labelTextRoom(const QLabel* label, int width = -1);
 // A label whose width the window's design fixes shows a text too long for
 // it elided in its middle (a path keeps its start and its end), the whole
-// text then its tooltip.
-void setTextElided(QLabel* label, const QString& text);
+// text then its tooltip. Where a control is drawn over the label's end, the
+// width left of it is given.
+void setTextElided(QLabel* label, const QString& text, int width = -1);
 
 // The tag of a list-view item.
 constexpr int ListItemTagRole = 0x0100;  // Qt::UserRole

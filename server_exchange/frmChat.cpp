@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -100,6 +101,11 @@ void frmChat::Form_Load()
         "if any of the users you are chatting to are offline, they will get the messages once "
         "they logon\r\n\r\n",
         ChatBlue, 10);
+    // The caret waits on the line after the welcome's blank line, and the
+    // box scrolled by pixels until that empty line showed, cutting the
+    // welcome's first line at the top. The window opens on that first line;
+    // the texts that come later are followed as they come.
+    txtMessages->verticalScrollBar()->setValue(0);
 }
 
 void frmChat::resizeEvent(QResizeEvent* event)

@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QWidget>
 
+#include "almanor/views/PaneCaption.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
 
@@ -59,6 +60,7 @@ void setCaption(QLabel* label, const std::string& text)
 {
     label->setTextFormat(Qt::PlainText);
     label->setText(toDisplay(text));
+    if (auto* pane = qobject_cast<PaneCaption*>(label)) pane->fit();
 }
 
 void setPlainToolTip(QWidget* control, const QString& text)
@@ -68,6 +70,8 @@ void setPlainToolTip(QWidget* control, const QString& text)
 
 std::string captionOf(const QLabel* label)
 {
+    if (const auto* pane = qobject_cast<const PaneCaption*>(label))
+        return fromTyped(pane->wholeText());
     return fromTyped(label->text());
 }
 

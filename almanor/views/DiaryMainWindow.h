@@ -95,7 +95,8 @@ int controlTop(const QWidget* control);
 int controlWidth(const QWidget* control);
 int controlHeight(const QWidget* control);
 
-// A caption or list text from outside is shown as plain text only.
+// A caption or list text from outside is shown as plain text only. A pane's
+// caption fits its text to its room; its caption is the text as set.
 void setCaption(QLabel* label, const std::string& text);
 std::string captionOf(const QLabel* label);
 // The same for a tooltip, which Qt would render as rich text when it looks

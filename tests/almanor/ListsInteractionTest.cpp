@@ -28,6 +28,7 @@
 #include "common/RecordingDesktopOpen.h"
 #include "common/ScriptedEventDialogs.h"
 #include "foundation/modControlHandling.h"
+#include "helpers/CaptionFit.h"
 #include "platform/DesktopOpen.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
@@ -416,6 +417,53 @@ TEST_F(TaskListTest, PressesOnTheTaskListArmADragOrOfferTheTasksMenu)
     EXPECT_EQ(popups.size(), 2u);
     EXPECT_TRUE(edit->isEnabled() && remove->isEnabled());
     EXPECT_FALSE(w.gBoolDragArmed);
+}
+
+// The pane headings show whole left of their close buttons, as a right
+// press on the task list and a redisplay set them: in a narrower cut of
+// their type where they need it, elided with the whole text as the tooltip
+// where even that is too wide, and whole again in a wider pane.
+TEST_F(TaskListTest, PaneHeadingsShowWholeLeftOfTheirCloseButtons)
+{
+    EXPECT_TRUE(WriteINI("calendar", "ShowFileList", "1", glbIniFile));
+    std::vector<EventRecord> usage;
+    for (const char* length : {"12", "25", "40", "9", "5"})
+        usage.push_back(record("D20240313000" + std::to_string(usage.size() + 1),
+                               "09" + std::to_string(10 + usage.size()),
+                               "file" + std::to_string(usage.size()) + ".odt", length, "PCFile"));
+    writeMonth("202403", usage);
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    const auto cut = [&w] {
+        std::vector<std::string> headings;
+        for (const std::string& c : shots::clippedCaptions(&w))
+            for (const QLabel* heading : {w.Label1(), w.Label2()})
+                if (c.rfind(shots::nameOf(heading) + " ", 0) == 0) headings.push_back(c);
+        return headings;
+    };
+    const auto shown = [&w] { return w.Label1()->text().toStdString(); };
+
+    sendMouse(w.lstTasks()->viewport(), QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
+    const std::string usageHeading = " PC Usage - 1 hr 31 min on 5 logged events";
+    EXPECT_EQ(captionOf(w.Label1()), usageHeading);
+    EXPECT_EQ(cut(), std::vector<std::string>{});
+    EXPECT_EQ(shown(), usageHeading);
+    EXPECT_LT(w.Label1()->font().stretch(), QFont::SemiCondensed);
+
+    // The files used in a week, named after the list's caption.
+    EXPECT_TRUE(WriteINI("FileAccess", "DisplayFileEvents", "2", glbIniFile));
+    show(7, QDate(2024, 3, 13), 1);
+    const std::string filesHeading =
+        " File List -  5 files used on Listing Weeks events beginning Mon, 11-Mar-24";
+    EXPECT_EQ(captionOf(w.Label1()), filesHeading);
+    EXPECT_EQ(cut(), std::vector<std::string>{});
+    if (shown() != filesHeading) {
+        EXPECT_EQ(w.Label1()->toolTip().toStdString(), filesHeading);
+    }
+
+    w.SizeControls(9000);
+    EXPECT_EQ(shown(), filesHeading);
+    EXPECT_EQ(w.Label1()->toolTip(), QString());
+    EXPECT_EQ(cut(), std::vector<std::string>{});
 }
 
 TEST_F(TaskListTest, ATaskWithABlankFirstColumnIsNotDroppedOnTheGrid)

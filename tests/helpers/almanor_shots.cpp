@@ -1,9 +1,10 @@
 // A developer's look at Almanor: writes PNGs of the splash and of the main
 // window on each period, as the timed grid and as the list, after a real
 // Load on a generated month with the settings a new installation gets; then
-// of the window at three sizes with each combination of calendar, PC-usage
-// pane and task pane shown or hidden, and halfway through each splitter
-// drag; then of the event dialog, the power search and the results window
+// of its pane headings in each PC-usage mode and after a right press on the
+// task list; then of the window at three sizes with each combination of
+// calendar, PC-usage pane and task pane shown or hidden, and halfway through
+// each splitter drag; then of the event dialog, the power search and the results window
 // of its search, and the month search in both modes with its listing. Not
 // installed.
 //   almanor_shots <output folder>
@@ -215,6 +216,38 @@ bool shootDefaultSize(frmClientDiaryMain& window, const QString& out)
             ok = shoot(window, file) && ok;
         }
     window.MonthView1()->setValue(Now.date());
+    return ok;
+}
+
+// The pane headings as the window sets them on the month's usage, at the
+// size a new installation gives the window: after each period is shown, as
+// grid and as list, in each PC-usage mode, and after a right press on the
+// task list, which heads the PC-usage pane with the period's usage total.
+bool shootPaneHeadings(frmClientDiaryMain& window, const QString& out)
+{
+    bool ok = true;
+    window.MonthView1()->setValue(Now.date());
+    const char* modes[3] = {"all", "summary", "files"};
+    const char* periods[3] = {"day", "week", "month"};
+    for (std::int16_t mode = 0; mode < 3; ++mode) {
+        window.mnuPopupFileSummary_Click(mode);
+        for (int kind = 0; kind < 2; ++kind)
+            for (int period = 0; period < 3; ++period) {
+                choose(window, period, kind);
+                ok = shoot(window, out + "/headings-" + modes[mode] + "-" + periods[period] +
+                                       (kind ? "-list" : "-grid") + ".png") &&
+                     ok;
+            }
+    }
+    window.mnuPopupFileSummary_Click(0);
+    const auto popupMenu = window.popupMenu;
+    window.popupMenu = [](QMenu*) {};
+    for (int period = 0; period < 3; ++period) {
+        choose(window, period, 0);
+        window.lstTasks_MouseDown(Qt::RightButton, nullptr, 100, 100);
+        ok = shoot(window, out + "/headings-task-press-" + periods[period] + ".png") && ok;
+    }
+    window.popupMenu = popupMenu;
     return ok;
 }
 
@@ -651,6 +684,7 @@ int main(int argc, char** argv)
                  ok;
         }
     ok = shootDefaultSize(window, out) && ok;
+    ok = shootPaneHeadings(window, out) && ok;
     choose(window, 1, 0);
     ok = shootSizes(window, out) && ok;
     window.resize(twipsToPixels(15000), twipsToPixels(10500));

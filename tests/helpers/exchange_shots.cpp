@@ -106,6 +106,8 @@ int main(int argc, char** argv)
 
     StartChat("bob, ");
     frmChat* chat = LoadChatWindow();
+    // As it opens, at its own size, on the welcome's first line.
+    ok &= save(chat, out, "chat-opened.png");
     chat->resize(420, 260);
     typeLine(chat, "Are we still on for the budget meeting?");
     AppendTextToChatWindow("\r\n\r\n20000314 09:05:40 bob: ", ChatGrayText(), 0);

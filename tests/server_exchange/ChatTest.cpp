@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextEdit>
 
@@ -177,6 +178,26 @@ TEST_F(ChatTest, AppendWritesPlainTextWithoutTheClipboard)
     // Size 0 keeps the size the text before it had.
     EXPECT_EQ(appended.fontPointSize(), 10);
     EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
+}
+
+// The window opens on the welcome's first line, whole, though the welcome
+// with the blank line after it is taller than the box; what comes later is
+// scrolled into sight.
+TEST_F(ChatTest, TheWindowOpensOnItsFirstLineAndFollowsTheConversation)
+{
+    setToolbar(std::make_shared<ChatToolbar>());
+    StartChat("bob, ");
+    QApplication::processEvents();
+    QTextEdit* box = LoadedChatWindow()->txtMessages;
+    const QScrollBar* scroll = box->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), 0);
+    EXPECT_GE(box->cursorRect(QTextCursor(box->document())).top(), 0);
+
+    AppendTextToChatWindow("\r\n\r\n20000314 09:05:40 bob: ", ChatGrayText(), 0);
+    AppendTextToChatWindow("Yes, ten o'clock in room 2\r\n", 0x0000FF, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect()));
 }
 
 }  // namespace
