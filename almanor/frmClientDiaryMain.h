@@ -199,7 +199,8 @@ public:
     void lstDiary_DblClick();
     // A heading click of lstDiary or lstTasks; column counted from 0.
     void lstDiary_ColumnClick(QTreeWidget* list, int column);
-    void lstDiary_MouseDown(Qt::MouseButton button);
+    // row: the row under the mouse, or nothing.
+    void lstDiary_MouseDown(Qt::MouseButton button, QTreeWidgetItem* row);
     void lstFiles_Click();
     void lstFiles_DblClick();
     void Label1_Click();

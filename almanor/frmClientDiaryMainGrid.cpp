@@ -90,10 +90,18 @@ protected:
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* m = static_cast<QMouseEvent*>(event);
-                selectCellAt(m->position());
+                // Off the cells the current cell stays the one a right
+                // click's menu acts on: it is shown as chosen again, and the
+                // grid's own handling, which would drop that at the release,
+                // does not see the press.
+                const bool offCells = !selectCellAt(m->position());
+                const bool keepCurrent = offCells && m->button() == Qt::RightButton;
+                if (keepCurrent)
+                    grid_->selectionModel()->select(grid_->currentIndex(),
+                                                    QItemSelectionModel::ClearAndSelect);
                 const QPoint at = gridTwips(grid_, m->position());
                 window_->gridDays_MouseDown(m->button(), at.x(), at.y());
-                return false;
+                return keepCurrent;
             }
             case QEvent::MouseMove: {
                 const QPoint at = gridTwips(grid_, static_cast<QMouseEvent*>(event)->position());
@@ -130,10 +138,12 @@ protected:
     }
 
 private:
-    void selectCellAt(const QPointF& inViewport)
+    // False when the point is off the cells, where the current cell stays.
+    bool selectCellAt(const QPointF& inViewport)
     {
         const QModelIndex index = grid_->indexAt(inViewport.toPoint());
         if (index.isValid()) grid_->setCurrentCell(index.row(), index.column());
+        return index.isValid();
     }
 
     // The drop's boxes and dialogs open once the drag has ended.

@@ -76,6 +76,7 @@ public:
     explicit ListEvents(frmClientDiaryMain* window)
         : QObject(window),
           w_(window),
+          diary_(window->lstDiary()),
           diaryView_(window->lstDiary()->viewport()),
           tasksView_(window->lstTasks()->viewport()),
           tasks_(window->lstTasks()),
@@ -99,9 +100,11 @@ private:
     bool diary(QEvent* event)
     {
         switch (event->type()) {
-            case QEvent::MouseButtonPress:
-                w_->lstDiary_MouseDown(static_cast<QMouseEvent*>(event)->button());
+            case QEvent::MouseButtonPress: {
+                auto* m = static_cast<QMouseEvent*>(event);
+                w_->lstDiary_MouseDown(m->button(), diary_->itemAt(m->position().toPoint()));
                 return false;
+            }
             case QEvent::MouseButtonRelease:
                 if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
                     w_->lstDiary_Click();
@@ -170,6 +173,7 @@ private:
     }
 
     frmClientDiaryMain* w_;
+    const QTreeWidget* diary_;
     const QObject* diaryView_;
     const QObject* tasksView_;
     QTreeWidget* tasks_;
@@ -301,9 +305,20 @@ void frmClientDiaryMain::lstDiary_ColumnClick(QTreeWidget* list, int column)
     list->sortByColumn(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-void frmClientDiaryMain::lstDiary_MouseDown(Qt::MouseButton button)
+void frmClientDiaryMain::lstDiary_MouseDown(Qt::MouseButton button, QTreeWidgetItem* row)
 {
     if (button != Qt::RightButton) return;
+    // The menu acts on the event the list shows as chosen: the press on a
+    // row chooses it as its click does, a press below the last row none.
+    if (row) {
+        lstDiary_->setCurrentItem(row, 0,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        lstDiary_Click();
+    } else {
+        lstDiary_->clearSelection();
+        lstDiary_->setCurrentItem(nullptr);
+        gintcur = -1;
+    }
     QMenu* menu = menuOf("mnuApp");
     if (!menu) {
         WriteLog(EmptyItemClicked, 0);

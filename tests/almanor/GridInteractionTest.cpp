@@ -163,6 +163,57 @@ TEST_F(GridInteractionTest, PressMoveReleaseAndClickThroughTheGridsMouse)
               std::string::npos);
 }
 
+// After a click on one event, a right click elsewhere: the cell the grid
+// shows as chosen is the one of the event the menu acts on, also off the
+// cells, where the current cell stays chosen.
+TEST_F(GridInteractionTest, TheRightClickMenuActsOnTheCellShownAsChosen)
+{
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
+                          record("D202403130002", "1400", "Lunch with Tom")});
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    QTableWidget* grid = w.gridDays();
+    QWidget* view = grid->viewport();
+    // Room below the last slot, as in a tall window.
+    grid->resize(grid->width(), 2000);
+    const auto at = [&](int r) { return grid->visualRect(grid->model()->index(r, 2)).center(); };
+    const QPoint belowTheSlots(at(row(9)).x(), view->height() - 2);
+    ASSERT_FALSE(grid->indexAt(belowTheSlots).isValid());
+    struct Case {
+        const char* what;
+        std::vector<QPoint> leftClicks;
+        QPoint at;
+        const char* details;
+    };
+    const Case cases[] = {
+        {"on another event", {at(row(9))}, at(row(14)), "Lunch with Tom"},
+        {"below the last slot", {at(row(9))}, belowTheSlots, "Dentist"},
+        {"below the last slot, clicked there before",
+         {at(row(9)), belowTheSlots},
+         belowTheSlots,
+         "Dentist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QPoint& p : c.leftClicks) {
+            sendMouse(view, QEvent::MouseButtonPress, p, Qt::LeftButton);
+            sendMouse(view, QEvent::MouseButtonRelease, p, Qt::LeftButton);
+        }
+        sendMouse(view, QEvent::MouseButtonPress, c.at, Qt::RightButton);
+        sendMouse(view, QEvent::MouseButtonRelease, c.at, Qt::RightButton);
+        ASSERT_TRUE(w.popupGridMenu()->isVisible());
+        w.popupGridMenu()->hide();
+        ASSERT_GE(gintcur, 0);
+        EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].details, c.details);
+        const QList<QTableWidgetItem*> chosen = grid->selectedItems();
+        ASSERT_EQ(chosen.size(), 1);
+        EXPECT_EQ(chosen[0]->text().toStdString().find(c.details), 0u);
+        prompt->addAnswer("No");
+        w.menuItem("mnuPopupGridDelete")->trigger();
+        ASSERT_FALSE(prompt->records().empty());
+        EXPECT_NE(prompt->records().back().text.find(c.details), std::string::npos);
+    }
+}
+
 TEST_F(GridInteractionTest, TextDraggedInFromAnotherProgramIsRefused)
 {
     frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));

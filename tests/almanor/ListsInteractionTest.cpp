@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "AlmanorEnv.h"
 #include "almanor/frmEventSearchClient.h"
@@ -243,19 +244,76 @@ TEST_F(ListsTest, AHeadingClickSortsAndTheOrderSurvivesARedisplay)
     EXPECT_NE(logText().find("Sorting Ascending..."), std::string::npos);
 }
 
-TEST_F(ListsTest, ARightPressOnTheEventListPopsUpTheAppointmentsMenu)
+// The menu of a right press acts on the row the press highlights, whichever
+// row was clicked before, and on none below the last row.
+TEST_F(ListsTest, ARightPressChoosesItsRowForTheAppointmentsMenu)
 {
-    writeMonth("202403", {record("D202403130001", "0900", "Dentist")});
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist", ""),
+                          record("D202403130002", "1230", "Lunch with Tom", "45")});
     frmClientDiaryMain& w = show(1, QDate(2024, 3, 13), 1);
+    QTreeWidget* list = w.lstDiary();
+    QWidget* view = list->viewport();
+    const auto middleOf = [&](const char* id) {
+        return list->visualItemRect(listRow(id)).center();
+    };
     const char* items[] = {"mnuAppEdit", "mnuAppDelete", "mnuPopupGridEdit", "mnuPopupGridDelete"};
-    for (const std::int32_t current : {std::int32_t(-1), FindRecordIndexByID("D202403130001")}) {
-        gintcur = current;
-        sendMouse(w.lstDiary()->viewport(), QEvent::MouseButtonPress, {5, 5}, Qt::RightButton);
-        ASSERT_FALSE(popups.empty());
-        EXPECT_EQ(popups.back(), w.menuOf("mnuApp"));
-        for (const char* name : items) EXPECT_EQ(w.menuItem(name)->isEnabled(), current >= 0);
+    const auto itemsEnabled = [&](bool enabled) {
+        for (const char* name : items) EXPECT_EQ(w.menuItem(name)->isEnabled(), enabled) << name;
+    };
+    const auto highlighted = [&]() -> std::string {
+        const auto rows = list->selectedItems();
+        return rows.size() == 1 ? rows[0]->data(0, ListItemTagRole).toString().toStdString()
+                                : std::to_string(rows.size()) + " rows";
+    };
+
+    // With nothing clicked before, and after a left click on another row.
+    for (const bool clickedBefore : {false, true}) {
+        SCOPED_TRACE(clickedBefore ? "after a click on Dentist" : "first press");
+        show(1, QDate(2024, 3, 13), 1);
+        gintcur = -1;
+        for (const char* name : items) w.menuItem(name)->setEnabled(false);
+        if (clickedBefore) {
+            sendMouse(view, QEvent::MouseButtonPress, middleOf("D202403130001"), Qt::LeftButton);
+            sendMouse(view, QEvent::MouseButtonRelease, middleOf("D202403130001"), Qt::LeftButton);
+            ASSERT_EQ(glbDiaryEvents[std::size_t(gintcur)].details, "Dentist");
+        }
+        popups.clear();
+        std::filesystem::remove(programLogPath());
+        sendMouse(view, QEvent::MouseButtonPress, middleOf("D202403130002"), Qt::RightButton);
+        ASSERT_EQ(popups.size(), 1u);
+        EXPECT_EQ(popups[0], w.menuOf("mnuApp"));
+        EXPECT_EQ(highlighted(), "D202403130002");
+        ASSERT_EQ(gintcur, FindRecordIndexByID("D202403130002"));
+        EXPECT_EQ(panel(), "At 1230 on 20240313 spent 45 minutes on 'Lunch with Tom'");
+        EXPECT_NE(logText().find("User selected ID in grid : ID# " + std::to_string(gintcur) +
+                                 " = D202403130002"),
+                  std::string::npos);
+        itemsEnabled(true);
     }
-    sendMouse(w.lstDiary()->viewport(), QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+
+    // What the menu's Delete and Edit then act on.
+    prompt->addAnswer("No");
+    w.menuItem("mnuAppDelete")->trigger();
+    ASSERT_FALSE(prompt->records().empty());
+    EXPECT_EQ(prompt->records().back().title, "Deleting Event from Diary");
+    EXPECT_NE(prompt->records().back().text.find("Lunch with Tom"), std::string::npos);
+    EXPECT_EQ(prompt->records().back().text.find("Dentist"), std::string::npos);
+    dialogs->addEditEvent(ScriptedEventDialogs::editEventCancel());
+    w.menuItem("mnuAppEdit")->trigger();
+    ASSERT_EQ(dialogs->showings().size(), 1u);
+    EXPECT_EQ(dialogs->showings()[0].record.details, "Lunch with Tom");
+
+    // Below the last row: no row is chosen and the items are greyed.
+    const QPoint below(5, view->height() - 3);
+    ASSERT_EQ(list->itemAt(below), nullptr);
+    sendMouse(view, QEvent::MouseButtonPress, below, Qt::RightButton);
+    EXPECT_EQ(popups.size(), 2u);
+    EXPECT_EQ(highlighted(), "0 rows");
+    EXPECT_EQ(gintcur, -1);
+    itemsEnabled(false);
+
+    // A left press opens no menu.
+    sendMouse(view, QEvent::MouseButtonPress, middleOf("D202403130001"), Qt::LeftButton);
     EXPECT_EQ(popups.size(), 2u);
 }
 

@@ -14,6 +14,7 @@
 #include "common/OwnXServer.h"
 #include "common/TestEnv.h"
 #include "dialcraft/modDefaultSettings.h"
+#include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Files.h"
 #include "platform/Wait.h"
@@ -23,6 +24,7 @@ namespace {
 
 constexpr unsigned KeyEscape = 0xff1b;
 constexpr unsigned KeyF7 = 0xffc4;
+constexpr unsigned KeyD = 0x64;
 constexpr int LeftButton = 1;
 constexpr int RightButton = 3;
 constexpr int Clicks = 20;
@@ -118,6 +120,21 @@ protected:
         return open;
     }
 
+    // Almanor with the settings of a new installation on the test's data
+    // folder, its window about 600 x 450 pixels at 100, 80: the day's grid
+    // right of the calendar.
+    void startAlmanor()
+    {
+        const std::string ini = path("daybrook.ini");
+        ASSERT_TRUE(CreateDefaultIni());
+        glbForceIniWrite = false;
+        ASSERT_TRUE(WriteINI("diary", "dataPath", path("data/"), ini));
+        const char* place[][2] = {
+            {"left", "1500"}, {"top", "1200"}, {"width", "9000"}, {"height", "6750"}};
+        for (const auto& p : place) ASSERT_TRUE(WriteINI("ClientMain", p[0], p[1], ini));
+        start("almanor", {100, 80});
+    }
+
     std::unique_ptr<OwnXServer> server;
     QProcess program;
     QPoint origin;
@@ -146,16 +163,7 @@ TEST_F(PointerMenuTest, TidewiresClockPictureOpensItsMenuForEveryLeftClick)
 
 TEST_F(PointerMenuTest, AlmanorsGridAndListOpenTheirMenusForEveryRightClick)
 {
-    const std::string ini = path("daybrook.ini");
-    ASSERT_TRUE(CreateDefaultIni());
-    glbForceIniWrite = false;
-    ASSERT_TRUE(WriteINI("diary", "dataPath", path("data/"), ini));
-    // About 600 x 450 pixels at 100, 80: the day's grid right of the
-    // calendar.
-    const char* place[][2] = {
-        {"left", "1500"}, {"top", "1200"}, {"width", "9000"}, {"height", "6750"}};
-    for (const auto& p : place) ASSERT_TRUE(WriteINI("ClientMain", p[0], p[1], ini));
-    start("almanor", {100, 80});
+    ASSERT_NO_FATAL_FAILURE(startAlmanor());
     const QPoint inGrid = origin + QPoint(450, 220);
     EXPECT_EQ(menusStayingOpen("almanor", inGrid, RightButton), Clicks) << "grid";
     // F7 shows the list in the grid's place, before the next click comes;
@@ -164,6 +172,43 @@ TEST_F(PointerMenuTest, AlmanorsGridAndListOpenTheirMenusForEveryRightClick)
     ASSERT_TRUE(waitOnServer([&] { return server->hasFocus("almanor"); }, 10000));
     ASSERT_TRUE(server->key(KeyF7));
     EXPECT_EQ(menusStayingOpen("almanor", inGrid, RightButton), Clicks) << "list";
+}
+
+// In the list, after a click on one event, a right click on another: the
+// menu's Delete asks about the event right-clicked.
+TEST_F(PointerMenuTest, AlmanorsListMenuActsOnTheRowRightClicked)
+{
+    std::string month;
+    for (const auto& [time, details] : {std::pair{"0900", "Dentist"}, {"1230", "Lunch with Tom"}}) {
+        EventRecord r;
+        r.id = std::string("D20240313") + time;
+        r.DateEvent = "20240313";
+        r.TimeEvent = time;
+        r.details = details;
+        month += FormatRecordLine(r, std::string(1, RecordSeparator), "") + "\r\n";
+    }
+    writeFile(path("data/D202403.dat"), month);
+    writeFile(path("prompts.txt"), "No\n");
+    ASSERT_NO_FATAL_FAILURE(startAlmanor());
+    // F7, to the window under the pointer, shows the list before the clicks.
+    ASSERT_TRUE(server->movePointer(origin + QPoint(450, 220)));
+    ASSERT_TRUE(waitOnServer([&] { return server->hasFocus("almanor"); }, 10000));
+    ASSERT_TRUE(server->key(KeyF7));
+    // The list's rows, 18 pixels high, at 84 and 102 pixels down the
+    // window's inside, in the time order.
+    EXPECT_TRUE(server->click(origin + QPoint(300, 84), LeftButton));
+    EXPECT_TRUE(server->click(origin + QPoint(300, 102), RightButton));
+    ASSERT_TRUE(waitOnServer([&] { return !server->popups("almanor").empty(); }, 10000));
+    ASSERT_TRUE(waitOnServer([&] { return server->pointerHeld(); }, 10000));
+    // The Appointments menu's "&Delete".
+    ASSERT_TRUE(server->key(KeyD));
+    const std::string transcript = path("transcript.txt");
+    ASSERT_TRUE(waitOnServer(
+        [&] { return readFile(transcript).find("Deleting Event from Diary") != std::string::npos; },
+        10000))
+        << readFile(transcript);
+    EXPECT_NE(readFile(transcript).find("Lunch with Tom"), std::string::npos);
+    EXPECT_EQ(readFile(transcript).find("Dentist"), std::string::npos);
 }
 
 }  // namespace

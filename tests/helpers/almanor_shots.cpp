@@ -561,7 +561,8 @@ bool shootDayGridClick(frmClientDiaryMain& window, const QString& out)
 }
 
 // The lists and the calendar under the mouse: an event row clicked in the
-// day's list, the Tasks pop-up of a click below the last task (its task
+// day's list, a right press on another row with its Appointments pop-up,
+// the Tasks pop-up of a click below the last task (its task
 // items greyed), and the status line while an event is dragged over a day
 // of the calendar.
 bool shootListsMouse(frmClientDiaryMain& window, const QString& out)
@@ -576,9 +577,25 @@ bool shootListsMouse(frmClientDiaryMain& window, const QString& out)
     }
     ok = shoot(window, out + "/lists-event-click.png") && ok;
 
-    choose(window, 1, 0);
     QMenu* shown = nullptr;
     window.popupMenu = [&shown](QMenu* menu) { shown = menu; };
+    if (list->topLevelItemCount() > 1) {
+        const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at),
+                          QPointF(list->viewport()->mapToGlobal(at)), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &press);
+        ok = shoot(window, out + "/lists-event-right-press.png") && ok;
+    }
+    if (shown) {
+        shown->popup(window.mapToGlobal(QPoint(0, 0)));
+        QApplication::processEvents();
+        ok = shown->grab().save(out + "/lists-event-right-press-popup.png") && ok;
+        shown->hide();
+        shown = nullptr;
+    }
+
+    choose(window, 1, 0);
     QWidget* tasks = window.lstTasks()->viewport();
     window.lstTasks_MouseDown(Qt::LeftButton, nullptr, 100, pixelsToTwips(tasks->height() - 4));
     if (shown) {
