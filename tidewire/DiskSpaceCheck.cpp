@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cctype>
 
@@ -52,16 +53,26 @@ std::string driveName(const std::string& drive)
 
 void placeDiskLabels(frmNetToolbarMain* form)
 {
-    const int top = pixelsToTwips(form->height()) - DiskLabelHeight;
+    // The bottom row is free only where the window reaches below the boxes,
+    // into the list, which then ends above the labels. The toolbar view ends
+    // within the pictures and boxes: there the labels stay hidden, and the
+    // message line tells the disk space.
+    const int top = form->height() - twipsToPixels(DiskLabelHeight);
+    QTreeWidget* list = form->lstDisplay;
+    const bool rowFree = top >= list->y();
+    bool shown = false;
     for (std::size_t n = 1; n < form->lblDisk.size(); ++n) {
         const int left = int(n - 1) * (DiskNameWidth + DiskSpaceWidth);
-        form->lblDisk[n]->setGeometry(twipsRect(left, top, DiskNameWidth, DiskLabelHeight));
+        form->lblDisk[n]->setGeometry(
+            twipsRect(left, pixelsToTwips(top), DiskNameWidth, DiskLabelHeight));
         form->lbl_space[n]->setGeometry(
-            twipsRect(left + DiskNameWidth, top, DiskSpaceWidth, DiskLabelHeight));
-        // Over the list, which reaches down to the window's bottom edge.
-        form->lblDisk[n]->raise();
-        form->lbl_space[n]->raise();
+            twipsRect(left + DiskNameWidth, pixelsToTwips(top), DiskSpaceWidth, DiskLabelHeight));
+        const bool show = rowFree && form->diskLabelsFilled[n];
+        form->lblDisk[n]->setVisible(show);
+        form->lbl_space[n]->setVisible(show);
+        shown = shown || show;
     }
+    list->resize(list->width(), std::max((shown ? top : form->height()) - list->y(), 0));
 }
 
 void CheckDiskSpace(frmNetToolbarMain* form)
@@ -70,7 +81,6 @@ void CheckDiskSpace(frmNetToolbarMain* form)
     std::string message = "Mb free : ";
     const std::int16_t disks =
         valInt16(ReadINI(glbIniFile, "general", "NumberOfDisks")).value_or(0);
-    placeDiskLabels(form);
     for (int n = 1; n <= disks; ++n) {
         QCoreApplication::processEvents();
         const std::string number = std::to_string(n);
@@ -88,11 +98,11 @@ void CheckDiskSpace(frmNetToolbarMain* form)
         low = low || driveLow;
         if (labelled) {
             setTextColour(space, driveLow ? SpaceLow : SpaceEnough);
-            space->show();
-            form->lblDisk[n]->show();
+            form->diskLabelsFilled[n] = true;
         }
         message += driveName(drive) + " " + std::to_string(freeBytes / BytesPerLevelUnit) + "   ";
     }
+    placeDiskLabels(form);
     WriteLog(message, 2);
     if (form->mnuTaskBarMsg[0]->isChecked()) {
         form->imgToolbar[3]->setVisible(low);

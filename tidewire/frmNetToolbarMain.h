@@ -47,6 +47,9 @@ public:
     QTreeWidget* lstDisplay = nullptr;
     std::array<QLabel*, 3> lblDisk{};
     std::array<QLabel*, 3> lbl_space{};
+    // The drive label pairs a disk check has filled; each shows wherever the
+    // window has a free bottom row for it.
+    std::array<bool, 3> diskLabelsFilled{};
     QTimer* timerSecond = nullptr;
     QTimer* timerScroll = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;  // while the icon is in a real tray

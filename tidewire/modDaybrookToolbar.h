@@ -93,8 +93,10 @@ void RunRawLogProcessor(frmNetToolbarMain* form);
 // red and, while the line shows the clock, changes the menu picture to its
 // warning twin and beeps.
 void CheckDiskSpace(frmNetToolbarMain* form);
-// Puts the drive labels in the window's bottom row; the layout calls it
-// on every resize.
+// Puts the drive labels a check has filled in the window's bottom row,
+// the list ending above them, where that row lies below the boxes; where it
+// does not (the toolbar view) they stay hidden, so that they never cover a
+// picture or box. The layout calls it on every resize.
 void placeDiskLabels(frmNetToolbarMain* form);
 
 // The one toolbar window, once StartToolbar has loaded it.

@@ -66,15 +66,16 @@ protected:
         TestEnv::TearDown();
     }
 
-    // Starts the program and waits for its window framed at that corner;
-    // origin is then where the window's inside begins.
-    void start(const std::string& name, const QPoint& frameCorner)
+    // Starts the program, its clock set to now, and waits for its window
+    // framed at that corner; origin is then where the window's inside begins.
+    void start(const std::string& name, const QPoint& frameCorner,
+               const char* now = "20240313 10:20:00")
     {
         if (!fileExists(path(name))) linkProgram(DAYBROOK_BIN_DIR "/" + name, path(name));
         QProcessEnvironment env = programEnvironment(folder(), folder());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", QString::fromStdString(server->display()));
-        env.insert("DAYBROOK_TEST_NOW", "20240313 10:20:00");
+        env.insert("DAYBROOK_TEST_NOW", now);
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(QString::fromStdString(path(name)), {});
@@ -94,8 +95,10 @@ protected:
         for (int i = 0; i < Clicks; ++i) {
             EXPECT_TRUE(server->click(at, button));
             if (!waitOnServer(shown, 10000)) {
+                // The count falls short already; the clicks left would each
+                // wait as long for nothing.
                 ADD_FAILURE() << "click " << i << " opened no menu";
-                continue;
+                break;
             }
             // A menu is mapped first and takes the pointer after: a move
             // into it before that is seen by the window manager, which then
@@ -158,6 +161,41 @@ TEST_F(PointerMenuTest, TidewiresClockPictureOpensItsMenuForEveryLeftClick)
         // The clock: 24 x 22 pixels at 0, 18 of the window's inside.
         EXPECT_EQ(menusStayingOpen("tidewire", origin + QPoint(12, 29), LeftButton), Clicks);
         stopProcess(program);
+    }
+}
+
+TEST_F(PointerMenuTest, TidewiresPicturesOpenTheirMenusOnTheirLowerHalfOnceTheDiskSpaceShows)
+{
+    // The toolbar view; the drives are checked every minute, first at
+    // 10:30:00, three seconds after the start. The start of Rawmill (not in
+    // the program folder) comes after the drives in the same tick and is
+    // logged, which tells the test that the check has run.
+    writeFile(path("daybrook.ini"),
+              "[diary]\r\ndataPath=" + path("data/") +
+                  "\r\n[Network]\r\nrunLocalModeOnly=1\r\n[display]\r\nwidth=3000\r\n"
+                  "height=1005\r\ntop=1500\r\nleft=1500\r\nShowInTaskBarOnly=0\r\n"
+                  "[general]\r\nEnableDiskSpaceWarning=1\r\nNumberOfDisks=2\r\nDisk_1=C:\r\n"
+                  "Disk_2=D:\r\nEnableUsageLogging=1\r\n[intervals]\r\ndiskSpace=1\r\n"
+                  "tasklist=1\r\n");
+    start("tidewire", {100, 100}, "20240313 10:29:57");
+    ASSERT_TRUE(waitOnServer(
+        [&] {
+            return readFile(path("tidewire.log")).find("Could not start rawmill") !=
+                   std::string::npos;
+        },
+        90000))
+        << "no disk check within 90 s";
+    // The pictures with a menu, 24 x 22 pixels each at 18 pixels down the
+    // window's inside, clicked three quarters of the way down.
+    const struct {
+        const char* name;
+        int left;
+    } pictures[] = {
+        {"main menu", 0}, {"events", 72}, {"notes", 120}, {"network", 144}, {"screen", 168}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(menusStayingOpen("tidewire", origin + QPoint(p.left + 12, 34), LeftButton),
+                  Clicks);
     }
 }
 

@@ -4,7 +4,8 @@
 // The compact view (with the list), the program list, the toolbar view (the
 // strip only), the toolbar's main pop-up menu, the toolbar with a message scrolling
 // through its message line, the client debug window, the quick add and a
-// sticky note, on a temporary program folder with a few events of today;
+// sticky note, the drives' free space in the compact and the toolbar view,
+// on a temporary program folder with a few events of today;
 // nothing outside it is touched.
 
 #include <QApplication>
@@ -175,12 +176,20 @@ int main(int argc, char** argv)
                                      {"Disk_2", "D:"},
                                      {"LowSpaceWarningInMb_2", "500"}})
         ok = WriteINI("general", key, value, glbIniFile) && ok;
+    // The check as a view shows it, its message a few steps into the line.
+    const auto checkDisks = [&](int width, int height, const char* name) {
+        window.resize(twipsToPixels(width), twipsToPixels(height));
+        CheckDiskSpace(&window);
+        window.timerScroll->stop();
+        for (int i = 0; i < 4; ++i) window.timerScroll_Timer();
+        ok = save(&window, out, name) && ok;
+        window.StopScrollingMessage();
+    };
+    checkDisks(4000, 2700, "tidewire_disk_low.png");
+    // The toolbar view has no row free below its pictures and boxes: the
+    // drives show in the message line only.
+    checkDisks(3000, 1005, "tidewire_toolbar_disk.png");
     window.resize(twipsToPixels(4000), twipsToPixels(2700));
-    CheckDiskSpace(&window);
-    window.timerScroll->stop();
-    for (int i = 0; i < 4; ++i) window.timerScroll_Timer();
-    ok = save(&window, out, "tidewire_disk_low.png") && ok;
-    window.StopScrollingMessage();
 
     for (const auto& [key, value] : {std::pair{"fontName", "Arial"},
                                      {"fontSize", "9"},

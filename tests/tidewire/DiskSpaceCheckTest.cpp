@@ -1,10 +1,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "ToolbarEnv.h"
 #include "foundation/modLog.h"
+#include "platform/ProgramInfo.h"
 #include "platform/Sound.h"
 #include "server_exchange/modToolbarFiles.h"
 #include "tidewire/ToolbarColours.h"
@@ -177,6 +180,71 @@ TEST_F(DiskSpaceCheckTest, NoDrivesSetGivesTheBareMessageAndTheFirstCheckComesWi
     gLngDiskSpaceInterval = 0;
     EXPECT_TRUE(w.lbl_space[1]->isVisibleTo(&w));
     EXPECT_EQ(w.lbl_space[1]->text(), " 3");
+}
+
+// Whatever the view, a label on show covers no other control, and a press
+// anywhere on a picture lands on the picture. The labels show where the
+// window has a row free below its boxes, and come back with a view that has
+// one, checked again or not.
+TEST_F(DiskSpaceCheckTest, LabelsCoverNoControlInAnyView)
+{
+    freeBytes[nativePath("C:/")] = 83593216000;
+    freeBytes[nativePath("D:/")] = 83593216000;
+    frmNetToolbarMain& w = loadWith("NumberOfDisks=2\r\nDisk_1=C:\r\nDisk_2=D:\r\n");
+    const QWidget* labels[] = {w.lblDisk[1], w.lbl_space[1], w.lblDisk[2], w.lbl_space[2]};
+    const auto expectNothingCovered = [&](bool labelsShow) {
+        for (const QWidget* label : labels) {
+            EXPECT_EQ(label->isVisibleTo(&w), labelsShow) << label->objectName().toStdString();
+            if (!label->isVisibleTo(&w)) continue;
+            const QRect area = label->geometry() & w.rect();
+            for (const QWidget* other : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (std::find(std::begin(labels), std::end(labels), other) != std::end(labels) ||
+                    !other->isVisibleTo(&w))
+                    continue;
+                EXPECT_FALSE(area.intersects(other->geometry() & w.rect()))
+                    << label->objectName().toStdString() << " covers "
+                    << other->objectName().toStdString();
+            }
+        }
+        for (const QLabel* picture : w.imgToolbar) {
+            if (!picture->isVisibleTo(&w) || !w.rect().intersects(picture->geometry())) continue;
+            const QRect r = picture->geometry();
+            for (const QPoint at : {QPoint(r.center().x(), r.top() + r.height() * 3 / 4),
+                                    QPoint(r.left() + 1, r.bottom()), r.bottomRight()})
+                EXPECT_EQ(w.childAt(at), picture) << picture->objectName().toStdString();
+        }
+    };
+
+    CheckDiskSpace(&w);
+    {
+        SCOPED_TRACE("compact, as loaded");
+        expectNothingCovered(true);
+    }
+    const struct {
+        const char* name;
+        std::function<void()> choose;
+        bool labelsShow;
+    } views[] = {
+        {"toolbar", [&] { w.mnuTaskBarView_Click(1); }, false},
+        {"compact", [&] { w.mnuTaskBarView_Click(0); }, true},
+        {"toolbar again", [&] { w.mnuTaskBarView_Click(1); }, false},
+        // On a desktop the title bar and borders (23 pixels under twm) take
+        // their height out of the toolbar's 1005 twips: the window's inside
+        // ends just below the pictures.
+        {"toolbar under a title bar",
+         [&] { w.resize(twipsToPixels(3000) - 4, twipsToPixels(1005) - 23); }, false},
+        {"users list", [&] { w.mnuNetworkView_Click(0); }, true},
+        {"events list", [&] { w.mnuNetworkView_Click(1); }, true},
+        {"programs list", [&] { w.mnuNetworkView_Click(2); }, true},
+        {"messages list", [&] { w.mnuNetworkView_Click(3); }, true},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.name);
+        view.choose();
+        expectNothingCovered(view.labelsShow);
+        CheckDiskSpace(&w);
+        expectNothingCovered(view.labelsShow);
+    }
 }
 
 }  // namespace
