@@ -176,11 +176,10 @@ bool RefreshResults(ResultsRefreshSteps& steps)
                     "date");
             } else {
                 logTakenFromServer();
-                // The older copy makes way for ours, or, where ours is
-                // missing, goes once the server's is here: it is all there
-                // is to show while the server's cannot be copied in.
+                // Ours takes the older copy's place; where ours is missing,
+                // the older one goes once the server's is here: it is all
+                // there is to show while the server's cannot be copied in.
                 const bool hadLocal = fileExists(local);
-                if (hadLocal) std::remove(oldResultsFile().c_str());
                 copies.copy(local, oldResultsFile());
                 kept = copies.copy(server, local);
                 if (kept && !hadLocal) std::remove(oldResultsFile().c_str());
