@@ -3,9 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "diary_store/MonthMerge.h"
 #include "diary_store/StoreText.h"
@@ -185,18 +188,54 @@ bool deleteRecordLines(const std::string& path, const std::vector<std::string>& 
     const CappedRead read = readFileCapped(path, MonthFileCap);
     if (!read.ok()) return fail(readFailure(read, errno));
 
-    // The display's lines are what this window knew of the file; the lines
-    // it keeps are its own save, so whatever another program changed since
-    // stays as that program left it.
-    std::string known;
-    std::vector<WantedLine> kept;
+    // A line is known by its bytes as the display cut it from the file,
+    // whatever it holds: a record cut short or a line of stray bytes goes
+    // when ticked as a whole record does. Of identical lines, the ticked
+    // ones are known by their place among their copies.
+    struct Copies {
+        std::size_t shown = 0;
+        std::vector<std::size_t> ticked;  // which of the shown copies
+        std::size_t now = 0;
+        std::vector<bool> drop;  // which of the file's copies go
+    };
+    std::unordered_map<std::string_view, Copies> copies;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        known += shown[i];
-        known += '\n';
-        if (i >= ticked.size() || !ticked[i]) kept.push_back({shown[i], i});
+        Copies& c = copies[shown[i]];
+        if (i < ticked.size() && ticked[i]) c.ticked.push_back(c.shown);
+        ++c.shown;
     }
-    const std::vector<std::string> lines = mergeWithFile(kept, &known, read.bytes, path, false);
-    const std::string bytes = joinLines(lines, "");
+    std::vector<std::string_view> lines;
+    forEachRecordLine(read.bytes, [&](std::string_view line) {
+        if (line.empty()) return;
+        lines.push_back(line);
+        if (auto it = copies.find(line); it != copies.end()) ++it->second.now;
+    });
+    // The file as it is now: lines another program added since stay where
+    // they stand; of copies another program took away meanwhile as this
+    // window did, the two are taken to be the same deletion.
+    for (auto& [line, c] : copies) {
+        if (c.ticked.empty()) continue;
+        std::size_t left =
+            c.now >= c.shown ? c.ticked.size() : c.now - std::min(c.now, c.shown - c.ticked.size());
+        c.drop.assign(c.now, false);
+        auto dropCopy = [&](std::size_t copy) {
+            if (left == 0 || copy >= c.now || c.drop[copy]) return;
+            c.drop[copy] = true;
+            --left;
+        };
+        for (std::size_t copy : c.ticked) dropCopy(copy);
+        // A ticked copy past the copies the file still holds: the last go.
+        for (std::size_t copy = c.now; copy > 0 && left > 0; --copy) dropCopy(copy - 1);
+    }
+    std::string bytes;
+    bytes.reserve(read.bytes.size());
+    std::unordered_map<std::string_view, std::size_t> seen;
+    for (std::string_view line : lines) {
+        if (auto it = copies.find(line); it != copies.end() && !it->second.drop.empty())
+            if (it->second.drop[seen[line]++]) continue;
+        bytes += line;
+        bytes += CRLF;
+    }
     if (!fitsMonthCap(path, bytes.size(), Caller)) return fail(std::strerror(EFBIG));
     if (!writeFileAtomic(path, bytes)) return fail(std::strerror(errno));
     return true;

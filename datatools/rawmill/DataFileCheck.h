@@ -67,11 +67,13 @@ struct SummaryRow {
 std::array<SummaryRow, 5> summaryRows(const DataFileRecords& records);
 
 // Deletes the ticked lines from the file as it is now: under the file's
-// lock it is read again, each ticked line is dropped once, the empty lines
-// go, every other line stays (those added since the display was read
-// included), and the file is replaced whole. shown holds every line the
-// display listed, ticked which of them to drop. False, with the reason, when
-// the file was left as it was.
+// lock it is read again and cut into lines as the display cut it; each
+// ticked line goes, known by its bytes and, among identical lines, by its
+// place among them, whether or not it holds a whole record; the empty lines
+// go, every other line stays in its order (those added since the display
+// was read included), and the file is replaced whole. shown holds every
+// line the display listed, ticked which of them to drop. False, with the
+// reason, when the file was left as it was.
 bool deleteRecordLines(const std::string& path, const std::vector<std::string>& shown,
                        const std::vector<bool>& ticked, std::string& reason);
 

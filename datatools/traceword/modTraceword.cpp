@@ -201,7 +201,7 @@ ScanResult ScanFileList(const std::string& listFile, std::int16_t days, std::int
         if (path.empty() || passedOver(path)) return true;
         ++result.examined;
         if (sinceEvents.elapsed() >= EventPump::EveryMs) {
-            FlushFileUsageRecords();
+            result.added += FlushFileUsageRecords();
             if (hooks.show)
                 hooks.show(GetFolderOfPath(path),
                            static_cast<int>(roundHalfEven(double(result.examined) / total * 100)),
@@ -215,7 +215,6 @@ ScanResult ScanFileList(const std::string& listFile, std::int16_t days, std::int
         if (st.st_mtim.tv_sec < cutoff) return true;
         lastAdded = ExtractFileName(path);
         AddFileUsageRecord(path);
-        ++result.added;
         return true;
     };
 
@@ -246,7 +245,7 @@ ScanResult ScanFileList(const std::string& listFile, std::int16_t days, std::int
         visit(line);
     }
     ::close(fd);
-    FlushFileUsageRecords();
+    result.added += FlushFileUsageRecords();
     return result;
 }
 

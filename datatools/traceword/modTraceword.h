@@ -76,7 +76,9 @@ struct ScanHooks {
 struct ScanResult {
     bool listRead = false;  // the list file could be opened
     std::int64_t examined = 0;
-    std::int64_t added = 0;  // files that passed the age test
+    // Events written to the month files: a file whose event stands there
+    // already passes the age test but adds nothing.
+    std::int64_t added = 0;
 };
 
 // The scan pass over the list file: every line but empty ones and those

@@ -277,6 +277,37 @@ TEST_F(RawmillDataFileCheckTest, LinesAddedSinceTheDisplayStayAndATwinLineGoesOn
     EXPECT_EQ(listed(*w), (std::vector<std::string>{lines[0], lines[2], lines[4], lines[1]}));
 }
 
+// A record cut short, a line of stray bytes and a line of blanks are lines
+// of the file like any other: a ticked one goes, an unticked one stays in
+// its place, and of two identical lines the ticked one goes.
+TEST_F(RawmillDataFileCheckTest, DamagedLinesGoWhenTickedAndStayInPlaceWhenNot)
+{
+    const std::vector<std::string> five = fiveRecords();
+    const std::string cut = "D202612050001" + Sep + "20261205" + Sep + "Short" + Sep + "0930";
+    const std::string stray("\xff\xfe\x00\x01\x80\xc3(binary\x1f\x7f\x9c", 16);
+    const std::string blanks = "   ";
+    const std::vector<std::string> lines = {five[0], cut, five[1], stray,
+                                            blanks,  cut, five[2], stray};
+    writeMonth("D202612.dat", lines);
+    auto w = showFile("D202612.dat");
+    ASSERT_EQ(listed(*w), lines);
+    const std::string added = recordLine("D202612050099", "PCFile", "5", "Usage", "Editor");
+    ASSERT_TRUE(appendToFile(month("D202612.dat"), added + "\r\n"));
+
+    for (int row : {2, 3, 5}) tick(*w, row);
+    w->cmdDeleteCheckedRecords->click();
+    const std::vector<std::string> left = {five[0], cut, blanks, five[2], stray};
+    EXPECT_EQ(listed(*w), left);
+    std::string bytes;
+    for (const std::string& line : left) bytes += line + "\r\n";
+    EXPECT_EQ(readFile(month("D202612.dat")), bytes + added + "\r\n");
+
+    for (int row = 0; row < static_cast<int>(left.size()); ++row) tick(*w, row);
+    w->cmdDeleteCheckedRecords->click();
+    EXPECT_TRUE(listed(*w).empty());
+    EXPECT_EQ(readFile(month("D202612.dat")), added + "\r\n");
+}
+
 TEST_F(RawmillDataFileCheckTest, AFailedDeletionLeavesFileAndListAsTheyWere)
 {
     const std::string bytes = writeMonth("D202603.dat", fiveRecords());

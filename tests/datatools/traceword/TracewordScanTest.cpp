@@ -1,6 +1,8 @@
 // The scan pass: which files count as recent, which paths it passes over,
 // and the events it writes.
 
+#include <filesystem>
+
 #include "TracewordEnv.h"
 
 namespace daybrook::test {
@@ -56,8 +58,13 @@ TEST_F(TracewordScanTest, AgesAreCalendarDaysByTheClock)
                   "today.txt (10 bytes)|" + base + "today.txt|20260311 0001",
                   "yesterday.txt (10 bytes)|" + base + "yesterday.txt|20260310 0001",
                   "tomorrow.txt (10 bytes)|" + base + "tomorrow.txt|20260312 0800"}));
-    // No days: only a file from the future is younger.
+    // No days: only a file from the future is younger (in a month that does
+    // not hold its event yet).
+    std::error_code error;
+    ASSERT_TRUE(std::filesystem::remove(data + "D202603.dat", error));
     EXPECT_EQ(scan(names, 0).added, 1);
+    EXPECT_EQ(monthEvents("202603"), (std::vector<std::string>{"tomorrow.txt (10 bytes)|" + base +
+                                                               "tomorrow.txt|20260312 0800"}));
     EXPECT_EQ(fileAgeDays(QDateTime(today.addDays(-2), QTime(23, 59)), today), 2);
     EXPECT_EQ(fileAgeDays(QDateTime(today.addDays(1), QTime(0, 0)), today), -1);
 }
@@ -122,7 +129,8 @@ TEST_F(TracewordScanTest, ASecondScanAddsNothingAndANameCannotAddAField)
     makeFile(base + "plain.txt", changed);
 
     EXPECT_EQ(scan({odd, "plain.txt"}, 2).added, 2);
-    EXPECT_EQ(scan({odd, "plain.txt"}, 2).added, 2);
+    // Both stand in the month already: the count is of events written.
+    EXPECT_EQ(scan({odd, "plain.txt"}, 2).added, 0);
     EXPECT_EQ(
         monthEvents("202603"),
         (std::vector<std::string>{"a b.txt (10 bytes)|" + base + "a b.txt|20260310 0900",

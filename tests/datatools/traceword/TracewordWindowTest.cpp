@@ -82,7 +82,7 @@ protected:
     }
 };
 
-TEST_F(TracewordWindowTest, AFirstRunListsTheDriveAndARerunAddsNothingButCounts)
+TEST_F(TracewordWindowTest, AFirstRunListsTheDriveAndARerunCountsOnlyTheEventsItWrote)
 {
     {
         frmTraceword w;
@@ -126,8 +126,25 @@ TEST_F(TracewordWindowTest, AFirstRunListsTheDriveAndARerunAddsNothingButCounts)
                   FormatDate(QDateTime::currentDateTime(), "ddd d-mmm-yyyy") +
                   "\r\n\r\nDo you want to use the existing filelist ?");
     ASSERT_TRUE(summary());
-    EXPECT_NE(summary()->text.find("Added 2 Diary"), std::string::npos);
+    // Both events stand in the month already: none is written, none counted.
+    EXPECT_NE(summary()->text.find("\r\nAdded  Diary Records on file usage\r\nout of the "
+                                   "total 3 files"),
+              std::string::npos);
     EXPECT_EQ(monthEvents(month), events);
+
+    // One file more, and a new list: only its event is written and counted.
+    makeFile(c + "/docs/new.txt", clockNow().addSecs(-120));
+    prompt->clearRecords();
+    frmTraceword third;
+    third.show();
+    prompt->addAnswer("No");
+    answerDrives(true, false);
+    third.Command1->click();
+    ASSERT_TRUE(summary());
+    EXPECT_NE(summary()->text.find("\r\nAdded 1 Diary Records on file usage\r\nout of the "
+                                   "total 4 files on the hard disk"),
+              std::string::npos);
+    EXPECT_EQ(monthEvents(month).size(), 3u);
 }
 
 TEST_F(TracewordWindowTest, WhenNoFileQualifiesTheSummaryShowsNoNumber)
