@@ -240,6 +240,13 @@ QDate dayOfGridRow(const QDate& firstDay, std::int16_t days, int row, int slotCo
     return firstDay.addDays(block);
 }
 
+bool isTimeSlotRow(std::int16_t days, int row, int slotCount)
+{
+    if (row < 1 || slotCount < 1) return false;
+    const int block = slotCount + 1;
+    return row <= std::max<int>(days, 1) * block && row % block != 0;
+}
+
 std::optional<int> sharedColumnWidth(int gridWidth, int column0, int column1, int columnCount)
 {
     if (columnCount <= 2) return std::nullopt;

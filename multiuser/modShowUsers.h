@@ -83,6 +83,11 @@ QTime slotTimeOfRowData(std::int32_t rowData);
 // day, the first day.
 QDate dayOfGridRow(const QDate& firstDay, std::int16_t days, int row, int slotCount);
 
+// Whether a row of a grid of days x slotCount time rows is one of its time
+// rows, the only rows whose row data is a time: the heading row, a day's own
+// row and the totals row carry 0 as well, which a slot of midnight does too.
+bool isTimeSlotRow(std::int16_t days, int row, int slotCount);
+
 // The width in twips that each column from 2 (TOTAL) on gets out of the
 // grid's width: what the two time columns and 150 twips leave, shared
 // evenly, halves rounded to even. Nothing with two columns or fewer, or
