@@ -151,8 +151,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
     ResultsCopies copies;
     bool kept = true;
     const auto keepShown = [&] {
-        if (kept) return true;
-        glbResultsFile = shown;
+        if (!kept) glbResultsFile = shown;
         steps.shownKept();
         return true;
     };

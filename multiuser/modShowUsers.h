@@ -54,8 +54,11 @@ public:
     virtual void afterRequest(const std::string& /*answer*/) {}
     // A new answer is now the local copy.
     virtual void answered() {}
-    // An answer could not be copied into the program folder (told in a box):
-    // glbResultsFile names what the grid showed before, which stays shown.
+    // The refresh ends with results that no request of its own brought: a
+    // copy of this minute or this hour taken instead of asking the server,
+    // or an answer that could not be copied into the program folder (told in
+    // a box). glbResultsFile names what the grid shows: the local copy, or,
+    // where a copy failed, what the grid showed before.
     virtual void shownKept() {}
 };
 
