@@ -42,7 +42,10 @@ const AppointmentsWindowDesign GlimraDesign = {
 
 // Where Glimra's refresh differs from Gatherly's: the days come from the
 // calendar, the presence check is the last one made (start-up or the menu's
-// refresh), the request is logged, and a new answer shows in the caption.
+// refresh), the request is logged, and the caption tells the time of the
+// results shown once a refresh has them: a new answer, or the copy kept when
+// no request was made or its answer could not be kept. Only a server that
+// did not answer leaves the caption as it was.
 class frmGlimra::RefreshSteps : public ResultsRefreshSteps {
 public:
     explicit RefreshSteps(frmGlimra& window) : window_(window) {}

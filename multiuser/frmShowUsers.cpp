@@ -74,13 +74,16 @@ void frmShowUsers::Form_Load()
 void frmShowUsers::cmdClose_Click()
 {
     const int row = grdUsers->currentRow();
-    const std::int32_t data = row >= 0 ? rowData(grdUsers, row) : 0;
-    const QDate day = shownDays() > 1 ? dayOfGridRow(shownFirstDay(), shownDays(), row,
-                                                     multiUserGridState().slotTable.SlotCount)
+    const int slotCount = multiUserGridState().slotTable.SlotCount;
+    const QDate day = shownDays() > 1 ? dayOfGridRow(shownFirstDay(), shownDays(), row, slotCount)
                                       : dtPickDate->SelStart();
     planner_.setBookingDate(day);
-    const QTime time = slotTimeOfRowData(data);
-    if (time.isValid()) planner_.setFirstTime(time);
+    // With no time row chosen the booking keeps its own time: the other rows
+    // carry 0, which would book the meeting for midnight.
+    if (row < grdUsers->rowCount() && isTimeSlotRow(shownDays(), row, slotCount)) {
+        const QTime time = slotTimeOfRowData(rowData(grdUsers, row));
+        if (time.isValid()) planner_.setFirstTime(time);
+    }
     close();
 }
 

@@ -151,8 +151,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
     ResultsCopies copies;
     bool kept = true;
     const auto keepShown = [&] {
-        if (kept) return true;
-        glbResultsFile = shown;
+        if (!kept) glbResultsFile = shown;
         steps.shownKept();
         return true;
     };
@@ -238,6 +237,13 @@ QDate dayOfGridRow(const QDate& firstDay, std::int16_t days, int row, int slotCo
     if (days <= 1 || row < 1 || slotCount < 1) return firstDay;
     const int block = std::min((row - 1) / (slotCount + 1), days - 1);
     return firstDay.addDays(block);
+}
+
+bool isTimeSlotRow(std::int16_t days, int row, int slotCount)
+{
+    if (row < 1 || slotCount < 1) return false;
+    const int block = slotCount + 1;
+    return row <= std::max<int>(days, 1) * block && row % block != 0;
 }
 
 std::optional<int> sharedColumnWidth(int gridWidth, int column0, int column1, int columnCount)

@@ -54,8 +54,11 @@ public:
     virtual void afterRequest(const std::string& /*answer*/) {}
     // A new answer is now the local copy.
     virtual void answered() {}
-    // An answer could not be copied into the program folder (told in a box):
-    // glbResultsFile names what the grid showed before, which stays shown.
+    // The refresh ends with results that no request of its own brought: a
+    // copy of this minute or this hour taken instead of asking the server,
+    // or an answer that could not be copied into the program folder (told in
+    // a box). glbResultsFile names what the grid shows: the local copy, or,
+    // where a copy failed, what the grid showed before.
     virtual void shownKept() {}
 };
 
@@ -82,6 +85,11 @@ QTime slotTimeOfRowData(std::int32_t rowData);
 // of the row's block of slotCount time rows and the day's own row; on one
 // day, the first day.
 QDate dayOfGridRow(const QDate& firstDay, std::int16_t days, int row, int slotCount);
+
+// Whether a row of a grid of days x slotCount time rows is one of its time
+// rows, the only rows whose row data is a time: the heading row, a day's own
+// row and the totals row carry 0 as well, which a slot of midnight does too.
+bool isTimeSlotRow(std::int16_t days, int row, int slotCount);
 
 // The width in twips that each column from 2 (TOTAL) on gets out of the
 // grid's width: what the two time columns and 150 twips leave, shared

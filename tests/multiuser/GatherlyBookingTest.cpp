@@ -405,5 +405,32 @@ TEST_F(GatherlyBookingTest, TheBrowseWindowTakesTheAttendeesAndHandsADayAndTimeB
     EXPECT_FALSE(LoadedShowUsersWindow());
 }
 
+// Back from the browse window with no time row chosen: the day chosen there
+// comes back, the booking's own time stays and is what is booked.
+TEST_F(GatherlyBookingTest, ReturnToGatherlyWithNoTimeRowChosenKeepsTheBookingTime)
+{
+    frmPlanMeeting& w = loadWithDetails("Budget review");
+    w.dtPickTime[0]->setTime(QTime(15, 35));
+    w.cmdCheckAvailibility->click();
+    frmShowUsers* browse = LoadedShowUsersWindow();
+    ASSERT_TRUE(browse);
+    const QDate chosen(2002, 1, 8);
+    browse->dtPickDate->setValue(chosen);
+    emit browse->dtPickDate->DateClick(chosen);
+    browse->cmdClose->click();
+    EXPECT_FALSE(browse->isVisible());
+    EXPECT_EQ(w.dtPickDate->date(), chosen);
+    EXPECT_EQ(w.dtPickTime[0]->time(), QTime(15, 35));
+    EXPECT_EQ(w.DTPicker1->date(), chosen);
+    EXPECT_EQ(w.DTPicker2->time(), QTime(15, 35));
+
+    ASSERT_TRUE(w.cmdOK_Click());
+    const std::vector<std::string> f = firstFields();
+    ASSERT_EQ(f.size(), 15u);
+    EXPECT_EQ(f[1], "20020108");  // DateEvent
+    EXPECT_EQ(f[3], "1535");      // TimeEvent
+    EXPECT_EQ(f[10], "1535");     // TimeRemind
+}
+
 }  // namespace
 }  // namespace daybrook::test

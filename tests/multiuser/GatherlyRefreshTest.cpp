@@ -255,6 +255,16 @@ TEST_F(GatherlyRefreshTest, SmallReckoningsOfTheWindow)
         EXPECT_EQ(dayOfGridRow(first, 3, row, 4), first.addDays(day)) << row;
     EXPECT_EQ(dayOfGridRow(first, 1, 11, 4), first);
 
+    // Of the same grid, the time rows alone; a midnight slot's 0 does not
+    // tell them from the others.
+    const std::pair<int, bool> kinds[] = {{-1, false}, {0, false},  {1, true},   {4, true},
+                                          {5, false},  {6, true},   {10, false}, {14, true},
+                                          {15, false}, {16, false}, {17, false}};
+    for (const auto& [row, time] : kinds) EXPECT_EQ(isTimeSlotRow(3, row, 4), time) << row;
+    EXPECT_TRUE(isTimeSlotRow(1, 4, 4));
+    EXPECT_FALSE(isTimeSlotRow(1, 5, 4));
+    EXPECT_FALSE(isTimeSlotRow(1, 1, 0));
+
     // 16-bit widths no more: a grid of 45,000 twips shares it too.
     EXPECT_EQ(sharedColumnWidth(45000, 700, 600, 5), std::optional<int>(14517));
     EXPECT_EQ(sharedColumnWidth(3000, 700, 600, 4), std::optional<int>(775));

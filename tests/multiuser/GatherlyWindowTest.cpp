@@ -199,14 +199,21 @@ TEST_F(GatherlyWindowTest, ReturnToGatherlyHandsBackTheRowsDayAndSlotTime)
         int days;
         int row;
         QDate date;
-        QTime time;
+        QTime time;  // invalid: none handed back, the booking keeps its own
     } cases[] = {
         {"14:00", 8, 1, rowOf(14, 0), QDate(2024, 3, 4), QTime(14, 0)},
         {"09:30", 8, 1, rowOf(9, 30), QDate(2024, 3, 4), QTime(9, 30)},
         {"00:30 from hour 0", 0, 1, 2, QDate(2024, 3, 4), QTime(0, 30)},
-        {"the day's own row: no slot", 8, 1, 21, QDate(2024, 3, 4), QTime(0, 0)},
+        {"the 00:00 slot from hour 0", 0, 1, 1, QDate(2024, 3, 4), QTime(0, 0)},
+        {"no row chosen", 8, 1, -1, QDate(2024, 3, 4), QTime()},
+        {"the heading row", 8, 1, 0, QDate(2024, 3, 4), QTime()},
+        {"the day's own row", 8, 1, 21, QDate(2024, 3, 4), QTime()},
+        {"the totals row", 8, 1, 22, QDate(2024, 3, 4), QTime()},
+        {"the day's own row from hour 0", 0, 1, 37, QDate(2024, 3, 4), QTime()},
         // Day 3 of three: two blocks of 20 slots and a day row before it.
         {"09:30 of the third day", 8, 3, 2 * 21 + rowOf(9, 30), QDate(2024, 3, 6), QTime(9, 30)},
+        {"the second day's own row", 8, 3, 2 * 21, QDate(2024, 3, 5), QTime()},
+        {"the totals row of three days", 8, 3, 3 * 21 + 1, QDate(2024, 3, 6), QTime()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +224,11 @@ TEST_F(GatherlyWindowTest, ReturnToGatherlyHandsBackTheRowsDayAndSlotTime)
         w->cmbTimeDay[0]->setCurrentIndex(c.fromHour);
         ASSERT_TRUE(w->dtPickDate->setSelRange(Now.date(), Now.date().addDays(c.days - 1)));
         emit w->dtPickDate->DateClick(Now.date());
-        w->grdUsers->setCurrentCell(c.row, 3);
+        if (c.row < 0)
+            w->grdUsers->setCurrentCell(-1, -1);
+        else
+            w->grdUsers->setCurrentCell(c.row, 3);
+        ASSERT_EQ(w->grdUsers->currentRow(), c.row);
         w->cmdClose->click();
         EXPECT_EQ(planner.returnedDate, c.date);
         EXPECT_EQ(planner.returnedTime, c.time);

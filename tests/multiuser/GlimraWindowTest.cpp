@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -272,6 +273,57 @@ TEST_F(GlimraWindowTest, AnAnswerThatCannotBeCopiedInIsToldOnceAndTheShownResult
     EXPECT_EQ(glbResultsFile, local());
     EXPECT_NE(cell(rowOf(15, 0), 4).find("Fresh"), std::string::npos);
     EXPECT_EQ(w->windowTitle().toStdString(), LastUpdatedCaption());
+}
+
+// A refresh that asks the server nothing (its copy is of this minute, or of
+// this hour and the user does not want to ask again) shows the local copy,
+// and the caption names that copy's time, at the start and after the menu's
+// refresh alike.
+TEST_F(GlimraWindowTest, ARefreshThatFetchesNothingNamesTheTimeOfTheResultsShown)
+{
+    const struct {
+        const char* name;
+        QTime copies;        // of ours and of the server's
+        const char* answer;  // to "Data is fairly recent"; "" when not asked
+    } cases[] = {
+        {"the server's copy is of this minute", QTime(10, 30), ""},
+        {"No to asking the server again", QTime(10, 5), "No"},
+    };
+    const std::string cached = resultsOf({{"bob", {eventLine("20240304", "1000", "Cached")}}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gBoolServerAlive = false;  // as a program starts
+        writeFile(local(), cached);
+        writeFile(serverResults(), cached);
+        const QDateTime copies(Now.date(), c.copies);
+        setModified(local(), copies);
+        setModified(serverResults(), copies);
+        prompt->clearRecords();
+        FakeServer server(alice);
+        answerWith(server, resultsOf({{"bob", {eventLine("20240304", "1500", "Fresh")}}}));
+        const std::string caption = "Daybrook Glimra - last updated : " +
+                                    QLocale().toString(copies, QLocale::ShortFormat).toStdString();
+
+        if (*c.answer) prompt->addAnswer(c.answer);
+        frmGlimra* w = load();
+        for (const char* refresh : {"start", "menu"}) {
+            SCOPED_TRACE(refresh);
+            if (std::string(refresh) == "menu") {
+                if (*c.answer) prompt->addAnswer(c.answer);
+                w->mnuDisplayRefresh->trigger();
+            }
+            if (*c.answer) {
+                EXPECT_EQ(prompt->records().at(0).title, "Data is fairly recent");
+            }
+            EXPECT_TRUE(server.taken.empty());
+            EXPECT_EQ(prompt->records().size(), *c.answer ? 1u : 0u);
+            EXPECT_EQ(w->windowTitle().toStdString(), caption);
+            EXPECT_NE(cell(rowOf(10, 0), 4).find("Cached"), std::string::npos);
+            prompt->clearRecords();
+        }
+        delete window;
+        window = nullptr;
+    }
 }
 
 TEST_F(GlimraWindowTest, TheRequestCoversTheDaysAroundTheChosenDate)
