@@ -124,6 +124,11 @@ EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool edi
     return EventDialogCheck::Ok;
 }
 
+bool eventHasReminder(const EventRecord& record)
+{
+    return Val(record.DateRemind.substr(0, 4)) != 0;
+}
+
 frmEditEvent::frmEditEvent(QWidget* parent) : RecordDialog(parent)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -252,7 +257,7 @@ void frmEditEvent::Form_Load()
     cmbActionToPerform->setEditText(toDisplay(record.ActionToPerform));
     cmbAction->setEditText(toDisplay(record.Action));
 
-    const bool remind = Val(record.DateRemind.substr(0, 4)) != 0;
+    const bool remind = eventHasReminder(record);
     chkRemind->setChecked(remind);
     const QDate remindDate = remind ? ParseDateText(record.DateRemind) : QDate();
     const QTime remindTime = remind ? timeOfHHMM(record.TimeRemind) : QTime();
