@@ -101,7 +101,13 @@ void MainWindowLayout::SizeControls(int x)
     setColumnWidth(w_.tasksLastColumn,
                    tasks.width - tasks.left - w_.tasksLastColumn.left - LastColumnMargin);
 
-    FitCalendarToWidth(at(C::imgSplitter).left);
+    // While the window loads the calendar decides the left column's width,
+    // not the other way round: it keeps the months the settings ask for,
+    // whatever width a previous run left the splitter at (or the window has
+    // before it is placed), and the loading resize then puts the splitter
+    // beside it. The first display after the load fits it to a window too
+    // narrow for it.
+    if (!w_.gBoolMainWindowLoading) FitCalendarToWidth(at(C::imgSplitter).left);
 }
 
 int MainWindowLayout::SizeControlsVert(int y)

@@ -132,7 +132,8 @@ public:
 
     // The window's resize handling.
     void Form_Resize();
-    // x: the wanted width of the left column.
+    // x: the wanted width of the left column; the calendar is fitted to it,
+    // except while the window loads.
     void SizeControls(int x);
     // y: the wanted top edge of the horizontal splitter; returns the one used.
     int SizeControlsVert(int y);

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "almanor/frmClientDiaryMain.h"
+#include "almanor/frmEditEvent.h"
 #include "almanor/frmEventSearchClient.h"
 #include "almanor/modAlmanor.h"
 #include "almanor/views/DisplaySettings.h"
@@ -522,9 +523,10 @@ bool frmClientDiaryMain::moveEventToDate(const QDate& date)
     const std::string target = FormatDate(date, "yyyymmdd");
     moved.DateEvent = target;
     // Year and month both: the same month of another year is another file,
-    // where the event's reminder goes with it.
+    // where the event's reminder, when it has one, goes with it; an event
+    // without one gains none.
     const bool staysLoaded = loadedMonthHolds(target);
-    if (!staysLoaded) moved.DateRemind = target;
+    if (!staysLoaded && eventHasReminder(moved)) moved.DateRemind = target;
     if (!changeLoadedEvent(gintcur, moved)) return false;
     if (staysLoaded) return true;
     gintcur = -1;

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimeEdit>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <optional>
 
@@ -59,18 +61,38 @@ std::string text(const QComboBox* box)
     return fromTyped(box->currentText());
 }
 
-// The length as stored: minutes as typed, or hours turned into whole
-// minutes. Empty when it lies outside what a record can hold.
+bool digitsOnly(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Digits, with at most one decimal point among them.
+bool decimalNumber(const std::string& text)
+{
+    const auto point = text.find('.');
+    if (point == std::string::npos) return !text.empty() && digitsOnly(text);
+    const std::string whole = text.substr(0, point);
+    const std::string part = text.substr(point + 1);
+    return digitsOnly(whole) && digitsOnly(part) && !(whole.empty() && part.empty());
+}
+
+// The length as stored: whole minutes as typed, or hours turned into whole
+// minutes; blanks around the number do not count. Empty when the text is no
+// such number (letters kept in the record would read as no time at all) or
+// lies outside what a record can hold. An empty box leaves the length empty:
+// an event with no length given, as the views know it.
 std::optional<std::string> lengthInMinutes(const EventDialogValues& values)
 {
+    const std::string typed = trim(values.length);
     if (values.lengthUnits == "hrs") {
-        const std::int64_t minutes = roundHalfEven(Val(values.length) * 60);
+        if (!typed.empty() && !decimalNumber(typed)) return std::nullopt;
+        const std::int64_t minutes = roundHalfEven(Val(typed) * 60);
         if (minutes < 0 || minutes > MaxLengthMinutes) return std::nullopt;
         return std::to_string(minutes);
     }
-    const double typed = Val(values.length);
-    if (typed < 0 || typed > MaxLengthMinutes) return std::nullopt;
-    return values.length;
+    if (!digitsOnly(typed) || Val(typed) > MaxLengthMinutes) return std::nullopt;
+    return typed;
 }
 
 }  // namespace
@@ -122,6 +144,11 @@ EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool edi
     result.TimeRemind = values.remind ? hhmm(values.remindTime) : "";
     record = result;
     return EventDialogCheck::Ok;
+}
+
+bool eventHasReminder(const EventRecord& record)
+{
+    return Val(record.DateRemind.substr(0, 4)) != 0;
 }
 
 frmEditEvent::frmEditEvent(QWidget* parent) : RecordDialog(parent)
@@ -252,7 +279,7 @@ void frmEditEvent::Form_Load()
     cmbActionToPerform->setEditText(toDisplay(record.ActionToPerform));
     cmbAction->setEditText(toDisplay(record.Action));
 
-    const bool remind = Val(record.DateRemind.substr(0, 4)) != 0;
+    const bool remind = eventHasReminder(record);
     chkRemind->setChecked(remind);
     const QDate remindDate = remind ? ParseDateText(record.DateRemind) : QDate();
     const QTime remindTime = remind ? timeOfHHMM(record.TimeRemind) : QTime();

@@ -111,7 +111,9 @@ bool multipleDayRecords(const MultipleDayValues& values, std::vector<EventRecord
         built.push_back(std::move(r));
     }
     if (values.remindOnce && !built.empty()) {
-        built.front().DateRemind = built.front().DateEvent;
+        built.front().DateRemind = values.onceRemindDate.isValid()
+                                       ? FormatDate(values.onceRemindDate, "yyyymmdd")
+                                       : built.front().DateEvent;
         built.front().TimeRemind = hhmm(values.onceRemind);
     }
     records = std::move(built);
@@ -337,7 +339,16 @@ void frmEventMultiple::cmdPickDates_Click()
     }
     const int result = generator->exec();
     // Its Cancel and close box discard it: only its OK leaves a list to take.
-    if (result == QDialog::Accepted && generator) CopyListView(generator->lvDateList, lvDateList);
+    if (result == QDialog::Accepted && generator) takeDates(generator->lvDateList);
+}
+
+void frmEventMultiple::takeDates(QTreeWidget* chosen)
+{
+    CopyListView(chosen, lvDateList);
+    // The once-only reminder's date starts on the first event's day; the
+    // user may set it earlier from there.
+    const QDate first = ParseDateText(tagOf(lvDateList->topLevelItem(0)));
+    if (first.isValid()) dtPickFirstRemindDate->setDate(first);
 }
 
 MultipleDayValues frmEventMultiple::values() const
@@ -351,6 +362,7 @@ MultipleDayValues frmEventMultiple::values() const
     v.remindDaily = chkRemind->isChecked();
     v.dailyRemind = DTPicker2->time();
     v.remindOnce = chkRemindOnce->isChecked();
+    v.onceRemindDate = dtPickFirstRemindDate->date();
     v.onceRemind = dtPickFirstRemindTime->time();
     v.action = fromTyped(cmbAction->currentText());
     v.reference = text(txtReference);

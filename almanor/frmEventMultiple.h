@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QTime>
 #include <array>
 #include <string>
@@ -30,6 +31,7 @@ struct MultipleDayValues {
     bool remindDaily = false;
     QTime dailyRemind;
     bool remindOnce = false;
+    QDate onceRemindDate;  // none: the first event's own date
     QTime onceRemind;
     std::string action;
     std::string reference;
@@ -41,9 +43,9 @@ struct MultipleDayValues {
 
 // One new record per listed date, in list order, without identifiers. The
 // daily reminder lies on each event's own day; the once-only reminder then
-// replaces it on the first. False, with the reason, when the end lies before
-// the start or the span passes 999 minutes: the record reader would turn
-// such a length into 30.
+// replaces it on the first, at the date and time its pickers show. False,
+// with the reason, when the end lies before the start or the span passes 999
+// minutes: the record reader would turn such a length into 30.
 bool multipleDayRecords(const MultipleDayValues& values, std::vector<EventRecord>& records,
                         std::string& reason);
 
@@ -94,6 +96,9 @@ public:
     void cmdDetails_Click();
     void lvDateList_Click();
     void cmdPickDates_Click();
+    // The list becomes a copy of the chosen dates, and the once-only
+    // reminder's date the first of them.
+    void takeDates(QTreeWidget* chosen);
     void cmdOK_Click() override;
     void cmdCancel_Click() override;
 

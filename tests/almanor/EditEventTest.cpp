@@ -88,8 +88,6 @@ TEST_F(EditEventTest, OKMapsTheControlsOntoTheRecord)
          EventDialogCheck::Refused, nullptr},
         {"min -5", [](EventDialogValues& v) { v.length = "-5"; }, EventDialogCheck::Refused,
          nullptr},
-        {"min abc", [](EventDialogValues& v) { v.length = "abc"; }, EventDialogCheck::Ok,
-         [](const EventRecord& r) { EXPECT_EQ(r.length, "abc"); }},
         {"private", [](EventDialogValues& v) { v.isPrivate = true; }, EventDialogCheck::Ok,
          [](const EventRecord& r) { EXPECT_EQ(r.status, "Private"); }},
         {"other status", [](EventDialogValues&) {}, EventDialogCheck::Ok,
@@ -214,19 +212,64 @@ TEST_F(EditEventTest, AReminderInAnotherMonthKeepsTheDialogOpenAlsoFromEnter)
     EXPECT_EQ(glbDiaryEvents[1].TimeRemind, "0945");
 }
 
-TEST_F(EditEventTest, ALengthOverNineHundredNinetyNineMinutesIsRefused)
+TEST_F(EditEventTest, ALengthIsAWholeNumberOfMinutesOrANumberOfHours)
 {
-    const EventRecord before = showing(true);
-    frmEditEvent dialog;
-    dialog.show();
-    dialog.txtLength->setText("17");
-    dialog.cmbLengthUnits->setCurrentText("hrs");
-    dialog.cmdOK->click();
-    EXPECT_TRUE(dialog.isVisible());
-    EXPECT_FALSE(gBoolEditChanged);
-    EXPECT_EQ(glbDiaryEvents[1], before);
-    ASSERT_EQ(prompt->records().size(), 1u);
-    EXPECT_EQ(prompt->records()[0].text.rfind("Cant save this information - ", 0), 0u);
+    struct Case {
+        const char* typed;
+        const char* units;
+        const char* stored;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"45", "min", "45"},     {" 45 ", "min", "45"},   {"", "min", ""},
+        {"abc", "min", nullptr}, {"30a", "min", nullptr}, {"1.5", "min", nullptr},
+        {"-45", "min", nullptr}, {"+30", "min", nullptr}, {" 1.5", "hrs", "90"},
+        {".5", "hrs", "30"},     {"", "hrs", "0"},        {"abc", "hrs", nullptr},
+        {"1e1", "hrs", nullptr}, {"1.", "hrs", "60"},     {".", "hrs", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.typed + "' " + c.units);
+        EventDialogValues v;
+        v.id = "D202403150001";
+        v.date = QDate(2024, 3, 15);
+        v.time = QTime(10, 0);
+        v.length = c.typed;
+        v.lengthUnits = c.units;
+        EventRecord record;
+        record.length = "30";
+        std::string reason;
+        const EventDialogCheck check = recordFromEventDialog(v, true, record, reason);
+        if (c.stored) {
+            EXPECT_EQ(check, EventDialogCheck::Ok);
+            EXPECT_EQ(record.length, c.stored);
+        } else {
+            EXPECT_EQ(check, EventDialogCheck::Refused);
+            EXPECT_EQ(record.length, "30");
+            EXPECT_EQ(reason, std::string("the length '") + c.typed + "' " + c.units +
+                                  " is not from 0 to 999 minutes");
+        }
+    }
+}
+
+TEST_F(EditEventTest, ALengthOutOfRangeOrNotANumberIsRefused)
+{
+    for (const auto& [typed, units] : {std::pair{"17", "hrs"}, std::pair{"abc", "min"}}) {
+        SCOPED_TRACE(typed);
+        prompt->clearRecords();
+        const EventRecord before = showing(true);
+        frmEditEvent dialog;
+        dialog.show();
+        dialog.txtLength->setText(QString::fromLatin1(typed));
+        dialog.cmbLengthUnits->setCurrentText(QString::fromLatin1(units));
+        dialog.cmdOK->click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_FALSE(gBoolEditChanged);
+        EXPECT_EQ(glbDiaryEvents[1], before);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].text, std::string("Cant save this information - the "
+                                                         "length '") +
+                                                 typed + "' " + units +
+                                                 " is not from 0 to 999 minutes");
+    }
     EXPECT_NE(logText().find("Error clicking OK in EditEvent form - "), std::string::npos);
 }
 

@@ -63,9 +63,12 @@ protected:
     {
         return readFile(path("D" + yyyymm + ".dat.dataChanged"));
     }
+    // The dates as the generator's OK hands them over.
     static void listDates(frmEventMultiple& dialog, std::initializer_list<QDate> dates)
     {
-        for (const QDate& date : dates) AddDateToList(dialog.lvDateList, date);
+        QTreeWidget chosen;
+        for (const QDate& date : dates) AddDateToList(&chosen, date);
+        dialog.takeDates(&chosen);
     }
     static void choose(QComboBox* box, const char* text)
     {
@@ -170,6 +173,39 @@ TEST_F(EventMultipleTest, ThreeGeneralRemindersEachRemindOnTheirOwnDayAndOnlyOnc
     // The second round found every event there and changed nothing.
     EXPECT_EQ(marker("202403"), Marked);
     EXPECT_FALSE(gBoolEditCancelled);
+}
+
+TEST_F(EventMultipleTest, TheOnceOnlyReminderLiesWhereItsPickersSay)
+{
+    frmEventMultiple dialog;
+    dialog.show();
+    dialog.txtDetails->setPlainText("Course");
+    whenModalOpens<frmDateGenerator>([](frmDateGenerator& g) {
+        g.dtPickDate->setDate(QDate(2024, 4, 1));
+        g.txtNumDays->setText("3");
+        g.cmdOk->click();
+    });
+    dialog.cmdPickDates_Click();
+    ASSERT_EQ(tags(dialog.lvDateList),
+              (std::vector<std::string>{"20240401", "20240402", "20240403"}));
+    // Chosen dates bring the date picker to the first of them.
+    EXPECT_EQ(dialog.dtPickFirstRemindDate->date(), QDate(2024, 4, 1));
+
+    // The evening before, in the month before.
+    dialog.dtPickFirstRemindDate->setDate(QDate(2024, 3, 31));
+    dialog.dtPickFirstRemindTime->setTime(QTime(17, 30));
+    prompt->addAnswer("Yes");
+    dialog.cmdOK->click();
+    EXPECT_FALSE(dialog.isVisible());
+    const std::vector<EventRecord> april = month("202404");
+    ASSERT_EQ(april.size(), 3u);
+    EXPECT_EQ(april[0].DateEvent, "20240401");
+    EXPECT_EQ(april[0].DateRemind, "20240331");
+    EXPECT_EQ(april[0].TimeRemind, "1730");
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(april[i].DateRemind, april[i].DateEvent);
+        EXPECT_EQ(april[i].TimeRemind, "0845");
+    }
 }
 
 TEST_F(EventMultipleTest, HolidaysOverTwoMonthsGoToEachMonthWithItsMark)

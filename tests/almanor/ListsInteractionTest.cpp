@@ -680,25 +680,40 @@ TEST_F(CalendarTest, ADropInTheSameMonthChangesOnlyTheDate)
 
 TEST_F(CalendarTest, ADropOnAnotherMonthFilesACopyThereAndDeletesTheOriginal)
 {
-    writeMonth("202403", {record("D202403130001", "0900", "Dentist"),
-                          record("D202403130002", "1400", "Walk")});
+    EventRecord walk = record("D202403130002", "1400", "Walk");
+    walk.DateRemind = "20240313";
+    walk.TimeRemind = "1345";
+    writeMonth("202403", {record("D202403130001", "0900", "Dentist"), walk});
     writeMonth("202404", {record("D202404020001", "1000", "Taxes")});
     show(7, QDate(2024, 3, 13));
     pressEvent(9, QDate(2024, 3, 13));
     dropOnDay("gridDays", QDate(2024, 4, 2));
 
-    EXPECT_EQ(recordsIn(monthFile("202403")),
-              std::vector<EventRecord>{record("D202403130002", "1400", "Walk")});
-    const auto april = recordsIn(monthFile("202404"));
+    EXPECT_EQ(recordsIn(monthFile("202403")), std::vector<EventRecord>{walk});
+    auto april = recordsIn(monthFile("202404"));
     ASSERT_EQ(april.size(), 2u);
     EXPECT_EQ(april[1].id, "D202404020002");
     EXPECT_EQ(april[1].DateEvent, "20240402");
-    EXPECT_EQ(april[1].DateRemind, "20240402");
     EXPECT_EQ(april[1].TimeEvent, "0900");
     EXPECT_EQ(april[1].details, "Dentist");
+    // An event without a reminder gains none on the way.
+    EXPECT_EQ(april[1].DateRemind, "");
+    EXPECT_EQ(april[1].TimeRemind, "");
     EXPECT_TRUE(fileExists(marker("202404")));
     EXPECT_NE(logText().find("moving an event to a different month in this version"),
               std::string::npos);
+
+    // A reminder moves to the new day at its own time.
+    show(7, QDate(2024, 3, 13));
+    pressEvent(14, QDate(2024, 3, 13));
+    dropOnDay("gridDays", QDate(2024, 4, 3));
+    EXPECT_TRUE(recordsIn(monthFile("202403")).empty());
+    april = recordsIn(monthFile("202404"));
+    ASSERT_EQ(april.size(), 3u);
+    EXPECT_EQ(april[2].DateEvent, "20240403");
+    EXPECT_EQ(april[2].details, "Walk");
+    EXPECT_EQ(april[2].DateRemind, "20240403");
+    EXPECT_EQ(april[2].TimeRemind, "1345");
 }
 
 TEST_F(CalendarTest, TheSameMonthOfAnotherYearIsAnotherMonth)

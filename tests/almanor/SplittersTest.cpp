@@ -177,6 +177,41 @@ TEST_F(SplittersTest, LoadingPutsTheSplitterBesideTheCalendarAndSizeVertDecidesT
     EXPECT_GT(bottom(w.lstFiles()), 6000 - 300);
 }
 
+// Two months wide set while the program runs: the splitter's drag bar stays
+// where the one month put it, and the exit keeps that narrower place.
+TEST_F(SplittersTest, MonthsWideSurviveANarrowerSavedSplitterAndARestart)
+{
+    EXPECT_TRUE(WriteINI("ClientMain", "width", "15000", glbIniFile));
+    EXPECT_TRUE(WriteINI("ClientMain", "height", "10500", glbIniFile));
+    frmClientDiaryMain& first = load();
+    QApplication::processEvents();
+    ASSERT_EQ(first.MonthView1()->MonthColumns(), 1);
+    const int oneMonth = controlWidth(first.MonthView1());
+
+    EXPECT_TRUE(WriteINI("calendar", "cols", "2", glbIniFile));
+    first.applySettingsAgain();
+    EXPECT_EQ(first.MonthView1()->MonthColumns(), 2);
+    first.ShutdownDiary();
+    const int saved = std::stoi(ReadINI(glbIniFile, "ClientMain", "SizeHoriz"));
+    ASSERT_GT(saved, 3000);
+    ASSERT_LT(saved, 2 * (oneMonth - 150));
+
+    // The next start shows the two months, the left column beside them.
+    frmClientDiaryMain& w = load();
+    QApplication::processEvents();
+    EXPECT_EQ(w.MonthView1()->MonthColumns(), 2);
+    EXPECT_GT(controlWidth(w.MonthView1()), 2 * (oneMonth - 150));
+    EXPECT_EQ(controlLeft(w.imgSplitter()), controlWidth(w.MonthView1()) + 30);
+    EXPECT_NEAR(controlLeft(w.gridDays()) - controlLeft(w.imgSplitter()), 40, 15);
+
+    // A window too narrow for them shows what it holds, clear of the grid.
+    EXPECT_TRUE(WriteINI("ClientMain", "width", "6000", glbIniFile));
+    frmClientDiaryMain& narrow = load();
+    QApplication::processEvents();
+    EXPECT_EQ(narrow.MonthView1()->MonthColumns(), 1);
+    EXPECT_LT(controlWidth(narrow.MonthView1()), controlLeft(narrow.gridDays()));
+}
+
 TEST_F(SplittersTest, AWindowMadeNarrowerThan3000TwipsSpringsBack)
 {
     frmClientDiaryMain& w = sized(load());
