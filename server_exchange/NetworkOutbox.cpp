@@ -315,6 +315,36 @@ bool SendPendingBookings()
     return sent.size() == entries.size();
 }
 
+namespace {
+
+// One line of the message log, as LogMessage writes it: stamp, type, user
+// and text, each followed by ";". The text is all that follows the user's
+// ";" but the line's closing one: a ";" of its own does not end it.
+struct MessageLogLine {
+    std::string stamp, type, user, text;
+};
+
+MessageLogLine readMessageLogLine(const std::string& line)
+{
+    MessageLogLine fields;
+    std::string* const leading[] = {&fields.stamp, &fields.type, &fields.user};
+    std::size_t start = 0;
+    for (std::string* field : leading) {
+        const auto end = line.find(';', start);
+        if (end == std::string::npos) {
+            *field = line.substr(start);
+            return fields;
+        }
+        *field = line.substr(start, end - start);
+        start = end + 1;
+    }
+    fields.text = line.substr(start);
+    if (!fields.text.empty() && fields.text.back() == ';') fields.text.pop_back();
+    return fields;
+}
+
+}  // namespace
+
 void LogMessage(const std::string& user, const std::string& type, const std::string& text)
 {
     if (trim(user).empty() && trim(text).empty()) return;
@@ -352,10 +382,9 @@ void ShowMessageLog(const std::string& fileName, QTreeWidget* listView, std::int
     while (log.moreData()) {
         const std::string line = log.getLine();
         if (line.empty()) continue;
-        std::vector<std::string> fields(4);
-        splitTextIntoFields(fields, line, 3, ';');
-        const std::string& stamp = fields[0];
-        if (stamp.empty() || fields[3].empty() || !IsInPeriod(stamp, period)) continue;
+        const MessageLogLine fields = readMessageLogLine(line);
+        const std::string& stamp = fields.stamp;
+        if (stamp.empty() || fields.text.empty() || !IsInPeriod(stamp, period)) continue;
         const std::string time = stamp.size() > 9 ? stamp.substr(9) : std::string();
         const std::string shown =
             stamp.substr(0, 8) == today
@@ -363,9 +392,9 @@ void ShowMessageLog(const std::string& fileName, QTreeWidget* listView, std::int
                 : " " + (stamp.size() > 4 ? stamp.substr(4, 4) : "") + " " + time;
         auto* row = new QTreeWidgetItem(listView);
         row->setText(0, toDisplay(shown));
-        row->setText(1, toDisplay(fields[2]));
-        row->setText(2, toDisplay(fields[1]));
-        row->setText(3, toDisplay(fields[3]));
+        row->setText(1, toDisplay(fields.user));
+        row->setText(2, toDisplay(fields.type));
+        row->setText(3, toDisplay(fields.text));
     }
     log.closeFile();
 }

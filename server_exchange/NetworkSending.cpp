@@ -76,20 +76,8 @@ SendResult sendDataFile(const std::string& fileName, bool noWait)
     // An empty copy would wipe the month the server keeps.
     if (!bytes) return SendResult::Unreadable;
 
-    const std::string separator(1, RecordSeparator);
-    std::string copy;
-    EventRecord record;
-    EventPump pump;
-    // Cut as every reader of a month cuts it: a line of joined records goes
-    // to the server as the records it holds.
-    forEachRecordLine(*bytes, [&](std::string_view line) {
-        ParseRecordLine(line, record);
-        pump.maybeRun();
-        const std::string sent = FormatRecordForServer(record, separator, "");
-        if (!trim(sent).empty()) copy += sent + CRLF;
-    });
     const std::string net = fileName + "_NET";
-    if (!writeFileAtomic(net, copy)) {
+    if (!writeFileAtomic(net, DataFileCopyForServer(*bytes))) {
         WriteLog("Cant write " + net + " - " + fileName + " not sent to the server", 0);
         return SendResult::NotDone;
     }
@@ -286,6 +274,23 @@ std::string FormatRecordForServer(const EventRecord& r, const std::string& field
         return {};  // "0", empty, or a level the filter does not know
     }
     return line + suffix;
+}
+
+std::string DataFileCopyForServer(const std::string& bytes)
+{
+    const std::string separator(1, RecordSeparator);
+    std::string copy;
+    EventRecord record;
+    EventPump pump;
+    // Cut as every reader of a month cuts it: a line of joined records goes
+    // to the server as the records it holds.
+    forEachRecordLine(bytes, [&](std::string_view line) {
+        ParseRecordLine(line, record);
+        pump.maybeRun();
+        const std::string sent = FormatRecordForServer(record, separator, "");
+        if (!trim(sent).empty()) copy += sent + CRLF;
+    });
+    return copy;
 }
 
 bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWait,

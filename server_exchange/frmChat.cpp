@@ -139,12 +139,19 @@ void frmChat::txtTalk_Change()
     // Putting the text back raises this handler again; it ends at once, the
     // text no longer ending with a line break.
     const std::string line = StripLineBreaks(typedText(boxText));
+    // Enter in an empty box: a message of blanks would reach the others as
+    // nothing to read, and the server sets one without text aside.
+    if (trim(line).empty()) {
+        txtTalk->clear();
+        return;
+    }
     txtTalk->setPlainText(toDisplay(line));
 
     const QPointer<frmChat> self(this);
     theToolbar().AppendChatText(FormatDate(clockNow(), "hh:mm:ss") + " " + GetMyUserName() + ": ",
                                 ChatGrayText(), 0);
-    theToolbar().AppendChatText(line, ChatBlue, 0);
+    // The own line ends as a received one does, so the next stands under it.
+    theToolbar().AppendChatText(line + CRLF, ChatBlue, 0);
     if (!self) return;
     const std::string recipients = fromTyped(lblUsers->text());
     SendMessageToUsers(recipients, line);

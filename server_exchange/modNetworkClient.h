@@ -93,6 +93,10 @@ bool IsUsageRecord(const EventRecord& record);
 // fieldSep, then suffix.
 std::string FormatRecordForServer(const EventRecord& record, const std::string& fieldSep,
                                   const std::string& suffix);
+// What a month file's bytes become on their way to the server: each record's
+// line of FormatRecordForServer, a withheld record left out, each line ending
+// with CR LF.
+std::string DataFileCopyForServer(const std::string& bytes);
 // Writes the filtered copy fileName + "_NET" beside the data file and hands it
 // to the server, waiting for its receipt unless noWait. True when the copy
 // was handed over (and, when waited for, confirmed). A data file that cannot

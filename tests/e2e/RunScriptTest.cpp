@@ -1,8 +1,10 @@
 // The README's first command as two users play it on one machine: ./run.sh
 // for "demo" and ./run.sh colleague beside it, on a demo folder of the test's
-// own, from the programs already built (nothing is built here).
+// own, from the programs already built (nothing is built here); and the demo
+// folder that the script's set-up makes.
 
 #include <unistd.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -13,8 +15,11 @@
 #include "common/HelperProcess.h"
 #include "common/ProcessFinder.h"
 #include "common/TestEnv.h"
+#include "diary_store/StoreText.h"
+#include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Files.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::test {
 namespace {
@@ -121,6 +126,66 @@ TEST_F(RunScriptTest, AMessageFromDemoReachesTheColleagueStartedBeside)
     EXPECT_TRUE(waitFor(
         [&] { return readFile(received).find("Lunch at one? 0") != std::string::npos; }, 150000))
         << readFile(received);
+}
+
+// The records of a diary folder's month files, and how many of them are
+// private events and PC usage.
+struct DiaryCounts {
+    int records = 0;
+    int privateEvents = 0;
+    int pcUsage = 0;
+    std::string details;  // each record's details, one a line
+};
+
+DiaryCounts countDiary(const std::string& folder)
+{
+    DiaryCounts counts;
+    const QDir dir(QString::fromStdString(folder));
+    for (const QString& name : dir.entryList({"D*.dat", "D*.DAT"}, QDir::Files)) {
+        const std::string bytes = readFile(joinPath(folder, name.toStdString()));
+        forEachRecordLine(bytes, [&](std::string_view line) {
+            if (trim(std::string(line)).empty()) return;
+            EventRecord r;
+            ParseRecordLine(line, r);
+            ++counts.records;
+            if (toUpper(trim(r.status)) == "PRIVATE") ++counts.privateEvents;
+            if (r.Reference == "PCFile" || r.Action == "Usage") ++counts.pcUsage;
+            counts.details += r.details + "\n";
+        });
+    }
+    return counts;
+}
+
+// The demo as demo_setup makes it, for both users: the server's copy of each
+// diary holds what the toolbar's hand-over at the demo's security level
+// sends, and so none of a user's private events, which the other user would
+// see in the multi-user windows, nor the PC usage; each user's own diary
+// keeps both.
+TEST_F(RunScriptTest, TheDemosServerCopiesHoldWhatAHandOverSendsAndTheOwnDiariesKeepAll)
+{
+    for (const QStringList& args : {QStringList{}, QStringList{"colleague"}}) {
+        QProcess setup;
+        setup.setProcessEnvironment(environment());
+        setup.setProcessChannelMode(QProcess::MergedChannels);
+        setup.start(DAYBROOK_TEST_HELPER_DIR "/demo_setup",
+                    QStringList{QString::fromStdString(demo)} + args);
+        ASSERT_TRUE(endsWithCode(setup, 0, 60000)) << setup.readAll().toStdString();
+    }
+    EXPECT_EQ(ReadINI(demo + "/bin/daybrook.ini", "network", "security"), "3");
+    const std::map<std::string, std::string> ownFolders = {{"demo", demo + "/data"},
+                                                           {"colleague", demo + "/colleague/data"}};
+    for (const auto& [user, ownFolder] : ownFolders) {
+        const DiaryCounts own = countDiary(ownFolder);
+        const DiaryCounts served = countDiary(demo + "/share/.diary-server/diaries/" + user);
+        EXPECT_GT(own.privateEvents, 0) << user;
+        EXPECT_GT(own.pcUsage, 0) << user;
+        EXPECT_EQ(served.privateEvents, 0) << user << "\n" << served.details;
+        EXPECT_EQ(served.pcUsage, 0) << user;
+        // Every other record of the user's is on the server.
+        EXPECT_EQ(served.records, own.records - own.privateEvents - own.pcUsage) << user;
+    }
+    EXPECT_EQ(countDiary(demo + "/share/.diary-server/diaries/colleague").details.find("Dentist"),
+              std::string::npos);
 }
 
 // Whether a process runs (an ended one that nobody collected does not).

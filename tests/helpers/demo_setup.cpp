@@ -3,7 +3,8 @@
 // program's default writers, with the demo's own folders and server, and,
 // while the demo's diaries are empty, a month of sample diary for the user
 // "demo" (the local data folder and the server's copy) and for "colleague"
-// (the server's copy).
+// (the server's copy). The server's copies hold what the toolbar would have
+// handed over: no private event, and PC usage only at security level 4.
 //   demo_setup <demo folder> [colleague]
 // The demo folder holds bin/ (the program folder), data/ and share/. A
 // settings file that is already there keeps its values and only gains the
@@ -14,6 +15,7 @@
 // demo folder stands in for the network that the drive-mapping program walks.
 #include <QDir>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +30,8 @@
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextConv.h"
+#include "server_exchange/ToolbarServices.h"
+#include "server_exchange/modNetworkClient.h"
 
 using namespace daybrook;
 
@@ -121,12 +125,16 @@ std::vector<EventRecord> monthOf(const QDate& today, const Sample* week, std::si
     return events;
 }
 
-bool folderHasDiary(const std::string& folder)
+QStringList diaryFilesIn(const std::string& folder)
 {
     QDir dir(QString::fromStdString(folder));
-    return !dir.entryList({QStringLiteral("D*.DAT")}, QDir::Files | QDir::CaseSensitive)
-                .isEmpty() ||
-           !dir.entryList({QStringLiteral("D*.dat")}, QDir::Files | QDir::CaseSensitive).isEmpty();
+    return dir.entryList({QStringLiteral("D*.DAT")}, QDir::Files | QDir::CaseSensitive) +
+           dir.entryList({QStringLiteral("D*.dat")}, QDir::Files | QDir::CaseSensitive);
+}
+
+bool folderHasDiary(const std::string& folder)
+{
+    return !diaryFilesIn(folder).isEmpty();
 }
 
 // Files the month through the store's own writer into the folder.
@@ -136,6 +144,33 @@ int seed(const std::string& folder, std::vector<EventRecord> events)
     glbDiaryDatapath = folder + "/";
     glbCurrentDiaryFile = GetDiaryFileNameForDate(clockNow().date());
     return AddDiaryRecords(events);
+}
+
+// The server's copy of a user's month as the toolbar's hand-over leaves it:
+// the month filed as the user's own diary holds it, in a folder away from
+// the server's, then each month file through the hand-over's own filter at
+// the demo's security level, which keeps the user's private events and (below
+// level 4) PC usage off the server. Returns the number of records the server
+// holds, or -1 when a copy could not be written.
+int seedServerCopy(const std::string& served, std::vector<EventRecord> events)
+{
+    QTemporaryDir own;
+    if (!own.isValid()) return -1;
+    const std::string diary = own.path().toStdString();
+    seed(diary, std::move(events));
+    // As the toolbar reads the level at its start.
+    glbSecurityLevel = ReadINI(glbIniFile, "network", "security");
+    if (glbSecurityLevel.empty()) glbSecurityLevel = "1";
+    QDir().mkpath(QString::fromStdString(served));
+    int records = 0;
+    for (const QString& name : diaryFilesIn(diary)) {
+        const auto bytes = readFileBytes(joinPath(diary, name.toStdString()));
+        if (!bytes) return -1;
+        const std::string copy = DataFileCopyForServer(*bytes);
+        if (!writeFileAtomic(joinPath(served, name.toStdString()), copy)) return -1;
+        records += static_cast<int>(std::count(copy.begin(), copy.end(), '\n'));
+    }
+    return records;
 }
 
 bool writeTasks(const std::string& folder)
@@ -270,7 +305,8 @@ int main(int argc, char** argv)
 
     const QDate today = clockNow().date();
     if (user == "colleague") {
-        // The colleague's own diary is the week the server already holds.
+        // The colleague's own diary: the week whose shared records the server
+        // already holds.
         if (!folderHasDiary(data)) {
             const int n = seed(data, monthOf(today, ColleagueWeek, std::size(ColleagueWeek),
                                              "colleague", "Trade fair in Birmingham"));
@@ -286,17 +322,20 @@ int main(int argc, char** argv)
     }
     // The server holds demo's week too, as if the toolbar had handed it over
     // already: the multi-user windows show both users from the start.
-    const std::string served = share + "/.diary-server/diaries/demo";
-    if (!folderHasDiary(served)) {
-        const int n = seed(served, monthOf(today, DemoWeek, std::size(DemoWeek), "demo",
-                                           "Trade fair in Birmingham"));
-        std::printf("demo_setup: %d sample events for demo on the server\n", n);
-    }
-    const std::string colleague = share + "/.diary-server/diaries/colleague";
-    if (!folderHasDiary(colleague)) {
-        const int n = seed(colleague, monthOf(today, ColleagueWeek, std::size(ColleagueWeek),
-                                              "colleague", "Trade fair in Birmingham"));
-        std::printf("demo_setup: %d sample events for colleague\n", n);
-    }
+    // A copy that cannot be written is told, and the demo runs without it.
+    const auto serve = [&](const std::string& who, const Sample* week, std::size_t n,
+                           const char* said) {
+        const std::string served = share + "/.diary-server/diaries/" + who;
+        if (folderHasDiary(served)) return;
+        const int records =
+            seedServerCopy(served, monthOf(today, week, n, who, "Trade fair in Birmingham"));
+        if (records < 0)
+            std::fprintf(stderr, "demo_setup: cannot write the server's copy in %s\n",
+                         served.c_str());
+        else
+            std::printf("demo_setup: %d sample events for %s\n", records, said);
+    };
+    serve("demo", DemoWeek, std::size(DemoWeek), "demo on the server");
+    serve("colleague", ColleagueWeek, std::size(ColleagueWeek), "colleague");
     return 0;
 }

@@ -109,7 +109,9 @@ int main(int argc, char** argv)
     // As it opens, at its own size, on the welcome's first line.
     ok &= save(chat, out, "chat-opened.png");
     chat->resize(420, 260);
+    // Two lines sent in a row, each on a line of its own.
     typeLine(chat, "Are we still on for the budget meeting?");
+    typeLine(chat, "I can bring the figures");
     AppendTextToChatWindow("\r\n\r\n20000314 09:05:40 bob: ", ChatGrayText(), 0);
     AppendTextToChatWindow("Yes, ten o'clock in room 2\r\n", 0x0000FF, 0);
     ok &= save(chat, out, "chat.png");

@@ -123,16 +123,60 @@ TEST_F(ChatTest, EnterAtTheEndSendsTheLineWithBreaksAsBlanks)
     chat->txtTalk->moveCursor(QTextCursor::End);
     press(chat->txtTalk, Qt::Key_Return);
     const std::string sent = "a  bcd  ";
+    // The conversation shows the line ending as a received one ends.
     EXPECT_EQ(chatTexts(),
               (std::vector<std::string>{colourText(ChatGrayText()) + " 0 09:05:07 alice: ",
-                                        colourText(ChatBlue) + " 0 " + sent}));
+                                        colourText(ChatBlue) + " 0 " + sent + "\r\n"}));
     EXPECT_EQ(sentMessage(), "bob,  , \r\n20000101 09:05:07\r\n" + sent + "\r\n");
     EXPECT_EQ(chat->txtTalk->toPlainText(), "");
+}
 
-    // Enter in the empty box sends two blanks.
-    QFile::remove(QString::fromStdString(aliceFolder + "message.txt.OK"));
+// A line of nothing but blanks once its line breaks are blanks (Enter in the
+// empty box, or after blanks, or twice) is neither shown, sent nor logged.
+TEST_F(ChatTest, EnterWithNothingTypedSendsNothing)
+{
+    StartChat("bob, ");
+    frmChat* chat = LoadedChatWindow();
+    toolbar->calls.clear();
+
     press(chat->txtTalk, Qt::Key_Return);
-    EXPECT_EQ(chatTexts().back(), colourText(ChatBlue) + " 0   ");
+    EXPECT_EQ(chat->txtTalk->toPlainText(), "");
+    type(chat, "  ");
+    press(chat->txtTalk, Qt::Key_Return);
+    EXPECT_EQ(chat->txtTalk->toPlainText(), "");
+    chat->txtTalk->setPlainText("\n\n");
+    EXPECT_EQ(chat->txtTalk->toPlainText(), "");
+
+    EXPECT_TRUE(chatTexts().empty());
+    EXPECT_FALSE(fileExists(aliceFolder + "message.txt"));
+    EXPECT_FALSE(fileExists(data + "messages.log"));
+
+    // The box takes the next line as usual.
+    type(chat, "hi");
+    press(chat->txtTalk, Qt::Key_Return);
+    EXPECT_EQ(sentMessage(), "bob,  , \r\n20000101 09:05:07\r\nhi  \r\n");
+}
+
+// Lines sent one after the other stand on lines of their own, and a received
+// message after them on its own too.
+TEST_F(ChatTest, SentLinesStandOnLinesOfTheirOwn)
+{
+    setToolbar(std::make_shared<ChatToolbar>());
+    StartChat("bob, ");
+    frmChat* chat = LoadedChatWindow();
+    for (const char* line : {"hello", "second", "third"}) {
+        type(chat, line);
+        press(chat->txtTalk, Qt::Key_Return);
+        QFile::remove(QString::fromStdString(aliceFolder + "message.txt.OK"));
+    }
+    AppendTextToChatWindow("\r\n\r\n20000101 09:05:40 bob: ", ChatGrayText(), 0);
+    AppendTextToChatWindow("fine\r\n", 0x0000FF, 0);
+    // Each sent line keeps the blanks that its line break became.
+    const QStringList lines = chat->txtMessages->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines.mid(lines.size() - 7).join('|').toStdString(),
+              "09:05:07 alice: hello  |09:05:07 alice: second  |09:05:07 alice: third  |||"
+              "20000101 09:05:40 bob: fine|");
 }
 
 TEST_F(ChatTest, ClosingEndsChatModeAndTheConversation)

@@ -207,6 +207,27 @@ TEST_F(ToolbarListsTest, MessagesOpenOnToday)
     EXPECT_EQ(column(3), QStringList({"old news", "hello"}));
 }
 
+// The log keeps a message's ";" as typed; the list and the details box show
+// the whole text, the log's closing ";" left out.
+TEST_F(ToolbarListsTest, AMessageWithSemicolonsShowsWhole)
+{
+    const std::string note = "First note: meeting moved to 10:30, room 2; bring the Q4 figures";
+    LogMessage("bob", "RX", note);
+    LogMessage("bob, ", "TX", "a;b;;c;");
+    EXPECT_NE(readFile(data + "messages.log").find(";RX;bob;" + note + ";\r\n"), std::string::npos);
+    FillDisplayTypes(toolbarWindow.cmbType);
+    toolbarWindow.cmbType->setCurrentIndex(DisplayMessages);
+    EXPECT_EQ(column(3), QStringList({QString::fromStdString(note), "a;b;;c;"}));
+    EXPECT_EQ(column(1), QStringList({"bob", "bob, "}));
+    EXPECT_EQ(column(2), QStringList({"RX", "TX"}));
+
+    prompt->addAnswer("No");
+    ShowMessageDetails(toolbarWindow.lstDisplay->topLevelItem(0));
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "On 09:05:07 you received a message from bob\r\n\r\n" +
+                                             note + "\r\nDo you want to reply to this message?");
+}
+
 TEST_F(ToolbarListsTest, MessageDetailsByType)
 {
     struct Case {
