@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "almanor/views/DiaryMainWindow.h"
+#include "almanor/views/DisplaySettings.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "diary_store/modPIM_Interface.h"
@@ -47,6 +48,32 @@ void addToTotal(std::int64_t& total, std::int64_t amount)
 {
     std::int64_t sum;
     if (!__builtin_add_overflow(total, amount, &sum)) total = sum;
+}
+
+bool isFileEvent(const EventRecord& record)
+{
+    const std::string& reference = record.Reference;
+    return reference == "PCFile" || reference == "Edit" || reference == "View" ||
+           record.Action == "Usage";
+}
+
+bool takeForUsageList(const EventRecord& e, bool fileAccessAmongAppointments,
+                      std::vector<std::string>* lines)
+{
+    if (fileAccessAmongAppointments || !isFileEvent(e)) return false;
+    if ((e.Action == "Usage" && glbDisplayFileEvents == 2) ||
+        (e.Action == "PCFile" && glbDisplayFileEvents == 1))
+        return true;
+    const bool fileName = e.Action != "Usage" && !e.url.empty() && glbDisplayFileEvents == 2;
+    const std::string& text = fileName ? e.url : e.details;
+    ++glbShownUsageCount;
+    addToTotal(glbTotalUsageMinutes, lengthMinutes(e.length));
+    if (!lines) return true;
+    if (glbNumDaysToDisplay == 1)
+        lines->push_back(e.TimeEvent + " " + text);
+    else
+        lines->push_back(e.DateEvent + " " + e.TimeEvent + " " + text);
+    return true;
 }
 
 std::string listTag(const QListWidget* list)
