@@ -12,6 +12,7 @@
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
+#include "almanor/views/modTasks.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Prompt.h"
@@ -198,7 +199,6 @@ void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDa
     processEventsWithoutInput();
     const std::string events = durationText(glbTotalEventMinutes);
     const std::string usage = durationText(glbTotalUsageMinutes);
-    const std::string tasks = durationText(gintTaskMinutes);
 
     std::string period;
     if (glbNumDaysToDisplay == 1)
@@ -218,6 +218,10 @@ void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDa
     if (QLabel* label = window.Label2()) {
         const QTreeWidget* tasksList = window.lstTasks();
         const std::int64_t rows = tasksList ? tasksList->topLevelItemCount() : 0;
+        // The total is that of the tasks listed now: a task added, changed or
+        // deleted since the list was loaded counts as the list shows it.
+        if (tasksList) gintTaskMinutes = TaskListMinutes(tasksList);
+        const std::string tasks = durationText(gintTaskMinutes);
         setCaption(label, " Tasks - " + Str(rows) + "  [approx: " + trim(tasks) + " ]");
     }
 }

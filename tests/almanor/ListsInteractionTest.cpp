@@ -521,6 +521,36 @@ TEST_F(TaskListTest, SelectedTasksAreTotalledInTheStatusBar)
     EXPECT_EQ(panel(), "1 hr 30 min   on 3 selected tasks");
 }
 
+TEST_F(TaskListTest, TheHeadingTotalsTheTasksListedAfterEachChange)
+{
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    writeTasks({task("Renew passport", "30"), task("Book dentist", "30")});
+    QTreeWidget* list = w.lstTasks();
+    w.DiaryTopLevelDisplay(QDate(2024, 3, 13));
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  2  [approx: 60 min ]");
+
+    selectOnly(list, list->topLevelItem(0));
+    w.mnuTaskMenu_Click(2);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  1  [approx: 30 min ]");
+
+    dialogs->addEditTask(ScriptedEventDialogs::editTaskOK([](EventRecord& r) {
+        r.details = "Pay the rates";
+        r.length = "45";
+    }));
+    w.mnuTaskMenu_Click(0);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  2  [approx: 1 hr 15 min ]");
+
+    selectOnly(list, list->topLevelItem(1));
+    dialogs->addEditTask(ScriptedEventDialogs::editTaskOK([](EventRecord& r) { r.length = "5"; }));
+    w.mnuTaskMenu_Click(1);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  2  [approx: 35 min ]");
+
+    selectOnly(list, list->topLevelItem(0));
+    w.mnuTaskMenu_Click(2);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  1  [approx: 5 min ]");
+}
+
 TEST_F(TaskListTest, PressesOnTheTaskListArmADragOrOfferTheTasksMenu)
 {
     frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
