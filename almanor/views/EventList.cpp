@@ -204,17 +204,11 @@ void DisplayEventsInList(DiaryMainWindow& window, QTreeWidget* listView, const Q
     for (const EventRecord& record : glbDiaryEvents) {
         if (oneDay && record.DateEvent != start) continue;
         if (record.DateEvent < start || record.DateEvent > end) continue;
-        if (!glbFileAccessInAppointments && IsPCFile(record)) {
-            ++glbShownUsageCount;
-            addToTotal(glbTotalUsageMinutes, lengthMinutes(record.length));
-            if (!usageList) continue;
-            if (oneDay)
-                usageLines.push_back(record.TimeEvent + " " + record.details);
-            else
-                usageLines.push_back(record.DateEvent + " " + record.TimeEvent + " " +
-                                     record.details);
+        // The PC-usage list takes what it takes beside the grid: switching
+        // views leaves it as it is.
+        if (takeForUsageList(record, glbFileAccessInAppointments,
+                             usageList ? &usageLines : nullptr))
             continue;
-        }
         ++glbShownEventCount;
         addToTotal(glbTotalEventMinutes, lengthMinutes(record.length));
         rows.append(listRow(record, fill, lastSubItem));

@@ -13,7 +13,8 @@ struct EventRecord;
 // Fills the event list (a list view whose columns SetupListColumns built from
 // headings) with one row per loaded event of numDays days from startDate, in
 // the order of glbDiaryEvents. Unless glbFileAccessInAppointments is on,
-// PC-usage events go into the window's PC-usage list instead. Sets and counts
+// file events go into the window's PC-usage list instead, or nowhere, as they
+// do beside the timed grid (takeForUsageList). Sets and counts
 // the four period counters. A row: text " " when the event has no reminder,
 // the reminder icon when it has one, the event's id as its tag, the shown
 // fields as sub-items, and on the last sub-item a report icon and the

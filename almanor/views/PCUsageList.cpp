@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "almanor/views/DiaryMainWindow.h"
+#include "almanor/views/DisplaySettings.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
+#include "almanor/views/modTasks.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
 #include "platform/Prompt.h"
@@ -47,6 +49,32 @@ void addToTotal(std::int64_t& total, std::int64_t amount)
 {
     std::int64_t sum;
     if (!__builtin_add_overflow(total, amount, &sum)) total = sum;
+}
+
+bool isFileEvent(const EventRecord& record)
+{
+    const std::string& reference = record.Reference;
+    return reference == "PCFile" || reference == "Edit" || reference == "View" ||
+           record.Action == "Usage";
+}
+
+bool takeForUsageList(const EventRecord& e, bool fileAccessAmongAppointments,
+                      std::vector<std::string>* lines)
+{
+    if (fileAccessAmongAppointments || !isFileEvent(e)) return false;
+    if ((e.Action == "Usage" && glbDisplayFileEvents == 2) ||
+        (e.Action == "PCFile" && glbDisplayFileEvents == 1))
+        return true;
+    const bool fileName = e.Action != "Usage" && !e.url.empty() && glbDisplayFileEvents == 2;
+    const std::string& text = fileName ? e.url : e.details;
+    ++glbShownUsageCount;
+    addToTotal(glbTotalUsageMinutes, lengthMinutes(e.length));
+    if (!lines) return true;
+    if (glbNumDaysToDisplay == 1)
+        lines->push_back(e.TimeEvent + " " + text);
+    else
+        lines->push_back(e.DateEvent + " " + e.TimeEvent + " " + text);
+    return true;
 }
 
 std::string listTag(const QListWidget* list)
@@ -171,7 +199,6 @@ void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDa
     processEventsWithoutInput();
     const std::string events = durationText(glbTotalEventMinutes);
     const std::string usage = durationText(glbTotalUsageMinutes);
-    const std::string tasks = durationText(gintTaskMinutes);
 
     std::string period;
     if (glbNumDaysToDisplay == 1)
@@ -191,6 +218,10 @@ void ShowPeriodStatus(DiaryMainWindow& window, StatusPanelBar* status, const QDa
     if (QLabel* label = window.Label2()) {
         const QTreeWidget* tasksList = window.lstTasks();
         const std::int64_t rows = tasksList ? tasksList->topLevelItemCount() : 0;
+        // The total is that of the tasks listed now: a task added, changed or
+        // deleted since the list was loaded counts as the list shows it.
+        if (tasksList) gintTaskMinutes = TaskListMinutes(tasksList);
+        const std::string tasks = durationText(gintTaskMinutes);
         setCaption(label, " Tasks - " + Str(rows) + "  [approx: " + trim(tasks) + " ]");
     }
 }

@@ -12,6 +12,7 @@ namespace daybrook {
 class DiaryMainWindow;
 class MonthView;
 class StatusPanelBar;
+struct EventRecord;
 
 // Counters of the period on display, zeroed before every redisplay and filled
 // by the grid and list displays.
@@ -28,6 +29,22 @@ std::int64_t lengthMinutes(const std::string& length);
 // Adds to a counter or total; an addition that would leave the 64-bit range
 // fails and leaves it as it was.
 void addToTotal(std::int64_t& total, std::int64_t amount);
+
+// An event that records file access or PC usage.
+bool isFileEvent(const EventRecord& record);
+
+// The PC-usage list's share of a view's fill, the same for the timed grid and
+// the event list, so that switching views never changes what the list holds
+// or counts. With file events shown among the appointments, every record is
+// an appointment. Otherwise a file event goes to the list, unless the mode of
+// glbDisplayFileEvents leaves it out: a "Usage" record in the list of files
+// used, a "PCFile" one in the summary. A record the list takes is counted
+// into glbShownUsageCount and glbTotalUsageMinutes and its line, in the
+// layout for glbNumDaysToDisplay, goes to lines (when given); in the list of
+// files used a file's line names its url when it has one.
+// False for an appointment, which the view shows itself.
+bool takeForUsageList(const EventRecord& record, bool fileAccessAmongAppointments,
+                      std::vector<std::string>* lines);
 
 // The PC-usage list's Tag names the layout of all its lines:
 // "TimeDetails"     "hhmm text"           (one day shown)

@@ -195,18 +195,7 @@ void GridFill::writeToGrid()
     }
 }
 
-std::string usageLineText(const EventRecord& e)
-{
-    if (e.Action != "Usage" && !e.url.empty() && glbDisplayFileEvents == 2) return e.url;
-    return e.details;
-}
-
 }  // namespace
-
-bool isFileEvent(const EventRecord& record)
-{
-    return isUsageReference(record.Reference) || record.Action == "Usage";
-}
 
 std::string gridCellText(const QTableWidget* grid, int row, int column)
 {
@@ -248,23 +237,10 @@ void DisplayScheduleInGrid(const TimeSlotTable& slotTable, QTableWidget* grid,
             const std::int16_t hour = timePart(e.TimeEvent.substr(0, 2));
             const std::int16_t minute = timePart(
                 e.TimeEvent.size() > 2 ? e.TimeEvent.substr(e.TimeEvent.size() - 2) : e.TimeEvent);
-            if (!isFileEvent(e) || fileAccessInGrid) {
-                ++glbShownEventCount;
-                addToTotal(glbTotalEventMinutes, lengthMinutes(e.length));
-                fill.place(e, hour, minute, c);
-                continue;
-            }
-            if ((e.Action == "Usage" && glbDisplayFileEvents == 2) ||
-                (e.Action == "PCFile" && glbDisplayFileEvents == 1))
-                continue;
-            const std::string text = usageLineText(e);
-            ++glbShownUsageCount;
-            addToTotal(glbTotalUsageMinutes, lengthMinutes(e.length));
-            if (!usageList) continue;
-            if (glbNumDaysToDisplay == 1)
-                usageLines.push_back(e.TimeEvent + " " + text);
-            else
-                usageLines.push_back(e.DateEvent + " " + e.TimeEvent + " " + text);
+            if (takeForUsageList(e, fileAccessInGrid, usageList ? &usageLines : nullptr)) continue;
+            ++glbShownEventCount;
+            addToTotal(glbTotalEventMinutes, lengthMinutes(e.length));
+            fill.place(e, hour, minute, c);
         }
     }
     if (usageList) addFileListLines(usageList, usageLines);

@@ -29,9 +29,6 @@ void DisplayScheduleInGrid(const TimeSlotTable& slotTable, QTableWidget* grid,
                            const QDate& firstDate, std::int16_t numDays, bool fileAccessInGrid,
                            QListWidget* usageList);
 
-// An event that records file access or PC usage.
-bool isFileEvent(const EventRecord& record);
-
 // The text of a grid cell as the bytes it was filled with: event cells keep
 // the bytes of the details they show, so that the event can be found again
 // by them; other cells give their shown text.

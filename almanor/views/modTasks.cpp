@@ -105,6 +105,18 @@ void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
     });
 }
 
+std::int64_t TaskListMinutes(const QTreeWidget* lstTasks)
+{
+    std::int64_t minutes = 0;
+    const int rows = lstTasks ? lstTasks->topLevelItemCount() : 0;
+    EventRecord record;
+    for (int i = 0; i < rows; ++i) {
+        ParseRecordLine(taskRowLine(lstTasks->topLevelItem(i)), record);
+        addToTotal(minutes, lengthMinutes(record.length));
+    }
+    return minutes;
+}
+
 namespace {
 
 bool failTaskSave(const std::string& file, int error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "diary_store/modPIM_Interface.h"
@@ -28,6 +29,8 @@ void setTaskRowLine(QTreeWidgetItem* row, const std::string& line);
 // Rebuilds the rows from the task file and totals the tasks' minutes into
 // gintTaskMinutes (left alone when there is no task file).
 void LoadTasks(QTreeWidget* lstTasks, DiaryMainWindow& window);
+// The total of the lengths of the tasks the rows carry, in minutes.
+std::int64_t TaskListMinutes(const QTreeWidget* lstTasks);
 // Writes the rows' changes to the task file, under its lock and with its
 // change marker; the tasks another program added since the load stay. A
 // file that cannot be written stays as it was and gets no marker; false then.

@@ -398,6 +398,87 @@ TEST_F(ListsTest, AUsageLineOfTheDayOpensFromCharacterSixAndLabel1PopsUpItsMenu)
     EXPECT_EQ(popups[0], w.menuOf("mnuPopupFileSum"));
 }
 
+// What the PC-usage pane lists and how it is headed depends on the period
+// and the mode only: beside the grid and beside the list it is the same.
+TEST_F(ListsTest, TheUsagePaneListsAndCountsTheSameBesideTheGridAndTheList)
+{
+    const auto event = [](const std::string& date, const std::string& time,
+                          const std::string& reference, const std::string& action,
+                          const std::string& details, const std::string& url = "") {
+        EventRecord r = record("D" + date + "0000", time, details, "10", reference);
+        r.id.clear();
+        r.Action = action;
+        r.url = url;
+        return r;
+    };
+    std::vector<EventRecord> records;
+    for (const std::string date : {"20240313", "20240311", "20240325"}) {
+        records.push_back(event(date, "1000", "Meeting", "", "Team meeting"));
+        // Window usage, as the toolbar logs it.
+        records.push_back(event(date, "0915", "PCFile", "Usage", "report-draft.odt"));
+        records.push_back(event(date, "1040", "PCFile", "Usage", "Mail"));
+        // A file saved, as the file scan logs it.
+        records.push_back(event(date, "1130", "Edit", "PCFile", "budget.ods (24,576 bytes)",
+                                "/home/demo/budget.ods"));
+    }
+    // A file opened, logged without its size, and usage filed under a
+    // reference of the user's.
+    records.push_back(
+        event("20240313", "1400", "View", "PCFile", "notes.txt", "/home/demo/notes.txt"));
+    records.push_back(event("20240313", "1510", "general", "Usage", "Browser"));
+    AddDiaryRecords(records);
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    ASSERT_FALSE(w.mnuViewFiles()->isChecked());
+    const auto usageLines = [&] {
+        std::vector<std::string> lines;
+        for (int i = 0; i < w.lstFiles()->count(); ++i)
+            lines.push_back(fileListLine(w.lstFiles(), i));
+        return lines;
+    };
+
+    struct Case {
+        std::int16_t mode;  // 0 all usage and files, 1 summary, 2 files used
+        std::int16_t days;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {0, 1, 5},  {0, 7, 8}, {0, 31, 11}, {1, 1, 3},  {1, 7, 3},
+        {1, 31, 3}, {2, 1, 2}, {2, 7, 3},   {2, 31, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " days " + std::to_string(c.days));
+        ASSERT_TRUE(
+            WriteINI("FileAccess", "DisplayFileEvents", std::to_string(c.mode), glbIniFile));
+        std::string headings[2];
+        std::vector<std::string> lines[2];
+        for (int kind = 0; kind < 2; ++kind) {
+            show(c.days, QDate(2024, 3, 13), kind);
+            headings[kind] = captionOf(w.Label1());
+            lines[kind] = usageLines();
+            // The heading of the files used ends with the period's caption.
+            if (c.mode == 2) {
+                const std::string on = " files used on " + captionOf(w.lblDate());
+                ASSERT_TRUE(headings[kind].ends_with(on)) << headings[kind];
+                headings[kind].resize(headings[kind].size() - on.size());
+            }
+        }
+        EXPECT_EQ(headings[1], headings[0]);
+        EXPECT_EQ(lines[1], lines[0]);
+        EXPECT_EQ(lines[0].size(), c.lines);
+        // The meetings stay among the appointments; the rest is not there.
+        EXPECT_EQ(std::size_t(w.lstDiary()->topLevelItemCount()), std::size_t(c.days == 1   ? 1
+                                                                              : c.days == 7 ? 2
+                                                                                            : 3));
+    }
+
+    // A day's files by their paths, counted in the heading.
+    show(1, QDate(2024, 3, 13), 1);
+    EXPECT_EQ(usageLines(), (std::vector<std::string>{"1130 /home/demo/budget.ods",
+                                                      "1400 /home/demo/notes.txt"}));
+    EXPECT_EQ(captionOf(w.Label1()), " File List -  2 files used on Wednesday, 13-Mar-2024");
+    EXPECT_EQ(glbTotalUsageMinutes, 20);
+}
+
 // ---- The task list ------------------------------------------------------------------
 
 class TaskListTest : public ListsTest {
@@ -438,6 +519,36 @@ TEST_F(TaskListTest, SelectedTasksAreTotalledInTheStatusBar)
     QFocusEvent focus(QEvent::FocusIn);
     QCoreApplication::sendEvent(list, &focus);
     EXPECT_EQ(panel(), "1 hr 30 min   on 3 selected tasks");
+}
+
+TEST_F(TaskListTest, TheHeadingTotalsTheTasksListedAfterEachChange)
+{
+    frmClientDiaryMain& w = show(1, QDate(2024, 3, 13));
+    writeTasks({task("Renew passport", "30"), task("Book dentist", "30")});
+    QTreeWidget* list = w.lstTasks();
+    w.DiaryTopLevelDisplay(QDate(2024, 3, 13));
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  2  [approx: 60 min ]");
+
+    selectOnly(list, list->topLevelItem(0));
+    w.mnuTaskMenu_Click(2);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  1  [approx: 30 min ]");
+
+    dialogs->addEditTask(ScriptedEventDialogs::editTaskOK([](EventRecord& r) {
+        r.details = "Pay the rates";
+        r.length = "45";
+    }));
+    w.mnuTaskMenu_Click(0);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  2  [approx: 1 hr 15 min ]");
+
+    selectOnly(list, list->topLevelItem(1));
+    dialogs->addEditTask(ScriptedEventDialogs::editTaskOK([](EventRecord& r) { r.length = "5"; }));
+    w.mnuTaskMenu_Click(1);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  2  [approx: 35 min ]");
+
+    selectOnly(list, list->topLevelItem(0));
+    w.mnuTaskMenu_Click(2);
+    EXPECT_EQ(captionOf(w.Label2()), " Tasks -  1  [approx: 5 min ]");
 }
 
 TEST_F(TaskListTest, PressesOnTheTaskListArmADragOrOfferTheTasksMenu)

@@ -92,6 +92,7 @@ const Sample Day[] = {
     {"0915", "12", "PCFile", "report-march.odt", ""},
     {"1010", "25", "PCFile", "budget-2024.ods", ""},
     {"1420", "40", "PCFile", "Mail", ""},
+    {"1130", "1", "Edit", "budget-2024.ods (24,576 bytes)", ""},
 };
 
 std::vector<EventRecord> month()
@@ -112,6 +113,12 @@ std::vector<EventRecord> month()
             r.details = s.details;
             r.status = s.status;
             if (r.Reference == "PCFile") r.Action = "Usage";
+            // A file saved, as the file scan logs it: the list of files used
+            // names it by its path.
+            if (r.Reference == "Edit") {
+                r.Action = "PCFile";
+                r.url = "/home/jsmith/Documents/budget-2024.ods";
+            }
             if (d == Now.date() && r.Reference == "Phone") {
                 r.DateRemind = r.DateEvent;
                 r.TimeRemind = "1545";

@@ -144,12 +144,14 @@ TEST_F(EventListTest, UsageEventsGoToTheUsageListUnlessShownAmongAppointments)
     EventRecord edit = eventOf("20011205", "0930", "report.doc", "20", "Edit");
     edit.Action = "PCFile";
     EventRecord view = eventOf("20011206", "1000", "notes.txt", "5", "PCFile");
-    // "Edit" alone is no PC-usage event for the list.
+    // "Edit" alone shows no file icon among the appointments, but it is a
+    // file event for the usage list, as beside the grid.
     EventRecord plain = eventOf("20011205", "1100", "Plan", "30", "Edit");
-    loadEvents({edit, view, plain});
+    EventRecord meeting = eventOf("20011205", "1200", "Lunch", "45", "Meeting");
+    loadEvents({edit, view, plain, meeting});
 
     QTreeWidget* lv = list(QDate(2001, 12, 3), 7);
-    ASSERT_EQ(lv->topLevelItemCount(), 3);
+    ASSERT_EQ(lv->topLevelItemCount(), 4);
     EXPECT_EQ(iconKey(lv->topLevelItem(0), 1), "save");
     EXPECT_EQ(iconKey(lv->topLevelItem(1), 1), "open");
     EXPECT_EQ(iconKey(lv->topLevelItem(2), 1), "general");
@@ -157,17 +159,18 @@ TEST_F(EventListTest, UsageEventsGoToTheUsageListUnlessShownAmongAppointments)
 
     glbFileAccessInAppointments = false;
     lv = list(QDate(2001, 12, 3), 7);
-    EXPECT_EQ(tags(lv), std::vector<std::string>{plain.id});
+    EXPECT_EQ(tags(lv), std::vector<std::string>{meeting.id});
     EXPECT_EQ(listTag(window.lstFiles()), "DateTimeDetails");
-    EXPECT_THAT(usageLines(), ElementsAre("20011205 0930 report.doc", "20011206 1000 notes.txt"));
-    EXPECT_EQ(glbShownUsageCount, 2);
-    EXPECT_EQ(glbTotalUsageMinutes, 25);
+    EXPECT_THAT(usageLines(), ElementsAre("20011205 0930 report.doc", "20011205 1100 Plan",
+                                          "20011206 1000 notes.txt"));
+    EXPECT_EQ(glbShownUsageCount, 3);
+    EXPECT_EQ(glbTotalUsageMinutes, 55);
     EXPECT_EQ(glbShownEventCount, 1);
 
     window.lstFiles()->clear();
     lv = list(QDate(2001, 12, 5), 1);
     EXPECT_EQ(listTag(window.lstFiles()), "TimeDetails");
-    EXPECT_THAT(usageLines(), ElementsAre("0930 report.doc"));
+    EXPECT_THAT(usageLines(), ElementsAre("0930 report.doc", "1100 Plan"));
 }
 
 TEST_F(EventListTest, EveryHeadingHiddenLeavesBareRows)

@@ -6,6 +6,7 @@
 #include "ViewsEnv.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/StatusPanelBar.h"
+#include "almanor/views/modTasks.h"
 #include "common/ViewsHostWindow.h"
 
 namespace daybrook::test {
@@ -136,9 +137,13 @@ TEST_F(PCUsageTest, PeriodStatusTextsByteForByte)
     glbTotalEventMinutes = 95;
     glbShownUsageCount = 12;
     glbTotalUsageMinutes = 40000;  // past 16 bits: counted on, written the same way
-    gintTaskMinutes = 45;
-    new QTreeWidgetItem(window.lstTasks());
-    new QTreeWidgetItem(window.lstTasks());
+    // The task total is that of the tasks listed.
+    gintTaskMinutes = 500;
+    for (const char* length : {"30", "15"}) {
+        EventRecord task = eventOf("20011205", "0900", "task", length, "todo");
+        setTaskRowLine(new QTreeWidgetItem(window.lstTasks()),
+                       FormatRecordLine(task, std::string(1, RecordSeparator), ""));
+    }
 
     struct Case {
         std::int16_t days;
