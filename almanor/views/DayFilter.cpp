@@ -5,12 +5,12 @@
 
 namespace daybrook {
 
-namespace {
-
 bool isUsageReference(const std::string& reference)
 {
     return reference == "PCFile" || reference == "Edit" || reference == "View";
 }
+
+namespace {
 
 // The records at the given indexes that pass the filter, copied in order.
 template <class Indexes>

@@ -10,6 +10,10 @@
 
 namespace daybrook {
 
+// A Reference that marks a record of file access or PC usage: "PCFile",
+// "Edit" or "View".
+bool isUsageReference(const std::string& reference);
+
 // Copies the loaded records of the date into result (from index 0, in the
 // order of glbDiaryEvents) and returns how many. withoutUsage leaves out
 // records whose Reference is "PCFile", "Edit" or "View"; a search text that is

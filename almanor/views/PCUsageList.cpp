@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "almanor/views/DayFilter.h"
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/MonthView.h"
@@ -53,9 +54,7 @@ void addToTotal(std::int64_t& total, std::int64_t amount)
 
 bool isFileEvent(const EventRecord& record)
 {
-    const std::string& reference = record.Reference;
-    return reference == "PCFile" || reference == "Edit" || reference == "View" ||
-           record.Action == "Usage";
+    return isUsageReference(record.Reference) || record.Action == "Usage";
 }
 
 bool takeForUsageList(const EventRecord& e, bool fileAccessAmongAppointments,

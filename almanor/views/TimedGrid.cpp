@@ -28,11 +28,6 @@ constexpr int CellBytesRole = 0x0100 + 4;  // Qt::UserRole + 4
 constexpr int LineTwips = 255;
 constexpr std::int64_t MaxFitLines = 20;
 
-bool isUsageReference(const std::string& reference)
-{
-    return reference == "PCFile" || reference == "Edit" || reference == "View";
-}
-
 // The number of a part of a time text, as a 16-bit value (0 when none).
 std::int16_t timePart(const std::string& text)
 {
