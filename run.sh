@@ -5,7 +5,8 @@
 # "demo" and "colleague", served by diary-server, and build/demo/network the
 # network that Mountel walks (DAYBROOK_NETWORK_FOLDER). Ctrl-C stops everything
 # this script started and every program still running from the user's program
-# folder (those started from the menus too).
+# folder (those started from the menus too). Ending by itself, once what it
+# started has ended, it stops nothing else.
 #   ./run.sh            the user "demo": diary-server, Tidewire and Almanor
 #   ./run.sh colleague  the second user, beside the first: a Tidewire and an
 #                       Almanor of their own (build/demo/colleague/) against
@@ -106,8 +107,20 @@ stop_all() {
         kill -KILL "$pid" 2>/dev/null || true
     done
 }
+# The script's own end (what it started has ended, or a step failed) stops
+# only what it started and still runs. The user's other programs are not its
+# to end: a second run for a user whose programs already run ends as soon as
+# its Tidewire and Almanor find their copies running, and those copies go on
+# (a Tidewire ended from outside would log its user off unasked).
+stop_own() {
+    local pid
+    for pid in $(jobs -pr); do
+        kill "$pid" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
 trap 'trap - EXIT; stop_all; exit 0' INT TERM
-trap stop_all EXIT
+trap stop_own EXIT
 
 started=()
 # The server serves both users; the first ./run.sh starts it. The toolbar
