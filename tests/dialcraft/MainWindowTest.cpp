@@ -52,6 +52,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // A first-run dialog a test waited for in vain is not the next test's.
+        dropModalWatches();
         setProgramStarter(nullptr);
         setDesktopOpen(nullptr);
         for (const char* v : {"DAYBROOK_SLEEPER_INI", "DAYBROOK_SLEEPER_MS", "XDG_DATA_HOME"})
