@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -258,6 +259,9 @@ frmDialcraftMain::frmDialcraftMain(QWidget* parent) : QDialog(parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
 
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>()) control->installEventFilter(this);
+
     centreOnScreen(this);
 }
 
@@ -432,6 +436,55 @@ void frmDialcraftMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
     endProgram(0);
+}
+
+namespace {
+
+bool answersTheWindow(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+}  // namespace
+
+void frmDialcraftMain::keyPressEvent(QKeyEvent* event)
+{
+    // OK and Cancel answer a key pressed on the window, not the repeats of
+    // one held down: Enter still held from a first-run box would end the
+    // program as its window shows, and could save the window's sample paths
+    // before the settings reach it. A key pressed again without a let-go
+    // between is held; so is one let go and pressed at the same moment.
+    const int key = event->key();
+    const bool held =
+        event->isAutoRepeat() || key == keyDown ||
+        (key == keyLetGo && event->timestamp() != 0 && event->timestamp() == keyLetGoAt);
+    keyDown = key;
+    if (answersTheWindow(key) && held) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// Each control's let-go is looked at before the control takes it: a text box
+// keeps its own.
+bool frmDialcraftMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyRelease) {
+        const auto* release = static_cast<QKeyEvent*>(event);
+        if (release->key() == keyDown) keyDown = 0;
+        keyLetGo = release->key();
+        keyLetGoAt = release->timestamp();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmDialcraftMain::changeEvent(QEvent* event)
+{
+    // A key let go while another window has the keys (a box that OK's
+    // failure showed) is not seen here.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) keyDown = 0;
+    QDialog::changeEvent(event);
 }
 
 }  // namespace daybrook

@@ -54,12 +54,21 @@ public:
     QPushButton* cmdDaybrookCategory;
 
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void LoadSettingsToForm();
+    // The key last pressed on the window while it is down, and the key last
+    // let go and when, by the window system's clock: what tells a key held
+    // down from one pressed.
+    int keyDown = 0;
+    int keyLetGo = 0;
+    quint64 keyLetGoAt = 0;
     // The Default flow with the paths to keep: the local one written over
     // the defaults, the network one only where they left it empty.
     void restoreDefaults(const std::string& localPath, const std::string& networkPath);

@@ -1,6 +1,7 @@
 #include "platform/LogLine.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace daybrook {
 
@@ -14,9 +15,10 @@ std::function<void(const std::string&)>& currentWriter()
 
 }  // namespace
 
-void setLogLineWriter(std::function<void(const std::string& text)> writer)
+std::function<void(const std::string& text)> setLogLineWriter(
+    std::function<void(const std::string& text)> writer)
 {
-    currentWriter() = std::move(writer);
+    return std::exchange(currentWriter(), std::move(writer));
 }
 
 void writeLogLine(const std::string& text)

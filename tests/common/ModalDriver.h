@@ -11,11 +11,14 @@ namespace daybrook::test {
 // Acts on a modal window of type W once its loop shows it. A window the
 // step left open is closed by its frame, so that a failing step cannot hang
 // the test. A window that never opens leaves its watch to the application,
-// which ends it with the test program.
+// which ends it with the test program, or with dropModalWatches.
+inline constexpr const char* ModalWatchName = "daybrook-test-modal-watch";
+
 template <class W>
 void whenModalOpens(std::function<void(W&)> act)
 {
     auto* timer = new QTimer(qApp);
+    timer->setObjectName(QLatin1String(ModalWatchName));
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)]() {
         auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
@@ -29,6 +32,16 @@ void whenModalOpens(std::function<void(W&)> act)
         }
     });
     timer->start();
+}
+
+// Ends the watches for modal windows that have not opened: a test's watch
+// left waiting would act on a window of the next test run in the same
+// program.
+inline void dropModalWatches()
+{
+    for (QTimer* watch :
+         qApp->findChildren<QTimer*>(QLatin1String(ModalWatchName), Qt::FindDirectChildrenOnly))
+        delete watch;
 }
 
 }  // namespace daybrook::test

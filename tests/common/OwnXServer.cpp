@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
@@ -160,6 +161,28 @@ std::optional<QRect> geometry(xcb_connection_t* c, xcb_window_t window)
     Reply g(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     if (!g) return std::nullopt;
     return QRect(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+}
+
+// Key events of these types (press, let-go) through the test extension, for
+// the key of that symbol; false when the server has no such extension or key.
+bool keyInput(const std::string& display, unsigned keysym,
+              std::initializer_list<std::uint8_t> types)
+{
+    const Connection x(display);
+    if (!x || !x.canFakeInput()) return false;
+    const xcb_setup_t* setup = xcb_get_setup(x.c);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    Reply map(xcb_get_keyboard_mapping_reply(
+        x.c, xcb_get_keyboard_mapping(x.c, setup->min_keycode, std::uint8_t(count)), nullptr));
+    if (!map) return false;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.reply);
+    for (int i = 0; i < count; ++i) {
+        if (syms[i * map->keysyms_per_keycode] != keysym) continue;
+        const auto code = std::uint8_t(setup->min_keycode + i);
+        for (const std::uint8_t type : types) fakeInput(x.c, x.root(), type, code, 0, 0);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -360,22 +383,12 @@ bool OwnXServer::click(const QPoint& at, int button) const
 
 bool OwnXServer::key(unsigned keysym) const
 {
-    const Connection x(display_);
-    if (!x || !x.canFakeInput()) return false;
-    const xcb_setup_t* setup = xcb_get_setup(x.c);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    Reply map(xcb_get_keyboard_mapping_reply(
-        x.c, xcb_get_keyboard_mapping(x.c, setup->min_keycode, std::uint8_t(count)), nullptr));
-    if (!map) return false;
-    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map.reply);
-    for (int i = 0; i < count; ++i) {
-        if (syms[i * map->keysyms_per_keycode] != keysym) continue;
-        const auto code = std::uint8_t(setup->min_keycode + i);
-        fakeInput(x.c, x.root(), XCB_KEY_PRESS, code, 0, 0);
-        fakeInput(x.c, x.root(), XCB_KEY_RELEASE, code, 0, 0);
-        return true;
-    }
-    return false;
+    return keyInput(display_, keysym, {XCB_KEY_PRESS, XCB_KEY_RELEASE});
+}
+
+bool OwnXServer::holdKey(unsigned keysym, bool down) const
+{
+    return keyInput(display_, keysym, {std::uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE)});
 }
 
 }  // namespace daybrook::test

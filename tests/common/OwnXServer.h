@@ -59,6 +59,9 @@ public:
     // A key pressed and let go the same way, by its key symbol (XK_Escape,
     // 0xff1b); false when the server has no such extension or key.
     bool key(unsigned keysym) const;
+    // Only the press of a key (down true) or only its let-go, the same way:
+    // a key held down in between repeats as a held key does.
+    bool holdKey(unsigned keysym, bool down) const;
 
 private:
     bool startWindowManager(const std::string& settingsFolder);

@@ -2,8 +2,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +54,8 @@ protected:
     void TearDown() override
     {
         window.reset();
+        // A first-run dialog a test waited for in vain is not the next test's.
+        dropModalWatches();
         setProgramStarter(nullptr);
         setDesktopOpen(nullptr);
         for (const char* v : {"DAYBROOK_SLEEPER_INI", "DAYBROOK_SLEEPER_MS", "XDG_DATA_HOME"})
@@ -509,6 +513,32 @@ TEST_F(DialcraftMainTest, CancelEscAndTheCloseBoxEndWritingNothing)
         if (way == 2) w.close();
         EXPECT_EQ(ender->codes, std::vector<int>{0});
         EXPECT_EQ(readFile(ini), before);
+    }
+}
+
+// Enter and Escape, as they reach the window from its focused box: a press
+// answers, the repeats of a key held down (one still held from a first-run
+// box) do not.
+TEST_F(DialcraftMainTest, OkAndCancelKeysAnswerAPressNotAKeyHeldDown)
+{
+    completeSettings();
+    for (const Qt::Key k : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(k);
+        ender->codes.clear();
+        frmDialcraftMain& w = load();
+        const auto send = [&](QEvent::Type type, quint64 at, bool repeat = false) {
+            QKeyEvent event(type, k, Qt::NoModifier, QString(), repeat);
+            event.setTimestamp(at);
+            QApplication::sendEvent(w.Text1[0], &event);
+        };
+        send(QEvent::KeyPress, 1000, true);  // a repeat the toolkit tells
+        send(QEvent::KeyPress, 1040);        // pressed again, never let go
+        send(QEvent::KeyRelease, 1080);      // a repeat as let-go and press
+        send(QEvent::KeyPress, 1080);
+        EXPECT_TRUE(ender->codes.empty());
+        send(QEvent::KeyRelease, 1100);
+        send(QEvent::KeyPress, 1300);
+        EXPECT_EQ(ender->codes, std::vector<int>{0});
     }
 }
 

@@ -118,7 +118,8 @@ TEST_F(PromptTest, OnTheWayOutOfASignalAQuestionIsDeclinedUnseen)
         {PromptButtons::AbortRetryIgnore, PromptAnswer::Abort},
     };
     std::vector<std::string> logged;
-    setLogLineWriter([&logged](const std::string& text) { logged.push_back(text); });
+    auto logWriter =
+        setLogLineWriter([&logged](const std::string& text) { logged.push_back(text); });
     prompt->addAnswer("typed");
     std::vector<PromptAnswer> answers;
     std::optional<std::string> typed;
@@ -149,7 +150,7 @@ TEST_F(PromptTest, OnTheWayOutOfASignalAQuestionIsDeclinedUnseen)
     onTerminationSignal(nullptr);
     std::signal(SIGTERM, SIG_DFL);
     std::signal(SIGINT, SIG_DFL);
-    setLogLineWriter(nullptr);
+    setLogLineWriter(std::move(logWriter));
 }
 
 }  // namespace

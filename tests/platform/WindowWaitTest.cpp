@@ -32,7 +32,8 @@ protected:
     void SetUp() override
     {
         installWindowWaits();
-        setLogLineWriter([this](const std::string& text) {
+        // The log module's writer comes back after: later tests read the log.
+        logWriter = setLogLineWriter([this](const std::string& text) {
             logged.push_back(text);
             noted = true;
         });
@@ -40,11 +41,12 @@ protected:
     void TearDown() override
     {
         setWindowsShownCheck(nullptr);
-        setLogLineWriter(nullptr);
+        setLogLineWriter(std::move(logWriter));
         onTerminationSignal(nullptr);
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
     }
+    std::function<void(const std::string&)> logWriter;
     std::vector<std::string> logged;
     std::atomic<bool> noted{false};  // a line written, seen from any thread
 };
