@@ -20,6 +20,7 @@
 
 #include "common/HelperProcess.h"
 #include "common/TestEnv.h"
+#include "platform/Wait.h"
 
 namespace daybrook::test {
 
@@ -389,6 +390,17 @@ bool OwnXServer::key(unsigned keysym) const
 bool OwnXServer::holdKey(unsigned keysym, bool down) const
 {
     return keyInput(display_, keysym, {std::uint8_t(down ? XCB_KEY_PRESS : XCB_KEY_RELEASE)});
+}
+
+bool waitOnServer(const std::function<bool()>& done, int timeoutMs, int stepMs)
+{
+    return waitFor(
+        [&] {
+            if (done()) return true;
+            processEventsFor(stepMs);
+            return false;
+        },
+        timeoutMs);
 }
 
 }  // namespace daybrook::test

@@ -4,11 +4,17 @@
 #include <QPoint>
 #include <QProcess>
 #include <QRect>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace daybrook::test {
+
+// Looks at an X server every stepMs until done() holds; false on the
+// time-out. Each look is a connection of its own and a few dozen requests:
+// five looks a second, not fifty, leave the server to the program watched.
+bool waitOnServer(const std::function<bool()>& done, int timeoutMs, int stepMs = 200);
 
 // An Xvfb started for one test and stopped with it; it tells its display
 // number through a pipe, so parallel tests never pick the same one. Asked

@@ -32,18 +32,6 @@ constexpr int ShowMs = 60000;
 // the server's delay before the first repeat.
 constexpr int HeldMs = 3000;
 
-// Looks at the X server five times a second until done() holds.
-bool waitOnServer(const std::function<bool()>& done, int timeoutMs)
-{
-    return waitFor(
-        [&] {
-            if (done()) return true;
-            processEventsFor(200);
-            return false;
-        },
-        timeoutMs);
-}
-
 // A window on show by its title, as the window manager shows it: in its
 // frame, or as it is.
 struct Shown {

@@ -36,17 +36,11 @@ constexpr int Clicks = 20;
 // well within this, which keeps 80 clicks within a minute.
 constexpr int StaysOpenMs = 500;
 
-// Looks at the X server every 50 ms until done() holds; false on the
-// time-out.
-bool waitOnServer(const std::function<bool()>& done, int timeoutMs)
+// Looks at the X server every 50 ms: a menu's few hundred milliseconds on
+// show are seen.
+bool waitOnMenus(const std::function<bool()>& done, int timeoutMs)
 {
-    return waitFor(
-        [&] {
-            if (done()) return true;
-            processEventsFor(50);
-            return false;
-        },
-        timeoutMs);
+    return waitOnServer(done, timeoutMs, 50);
 }
 
 class PointerMenuTest : public TestEnv {
@@ -81,7 +75,7 @@ protected:
         program.start(QString::fromStdString(path(name)), {});
         ASSERT_TRUE(program.waitForStarted(5000));
         std::optional<QPoint> inside;
-        ASSERT_TRUE(waitOnServer(
+        ASSERT_TRUE(waitOnMenus(
             [&] { return (inside = server->clientOrigin(name, frameCorner)).has_value(); }, 20000));
         origin = *inside;
     }
@@ -94,7 +88,7 @@ protected:
         int open = 0;
         for (int i = 0; i < Clicks; ++i) {
             EXPECT_TRUE(server->click(at, button));
-            if (!waitOnServer(shown, 10000)) {
+            if (!waitOnMenus(shown, 10000)) {
                 // The count falls short already; the clicks left would each
                 // wait as long for nothing.
                 ADD_FAILURE() << "click " << i << " opened no menu";
@@ -105,17 +99,17 @@ protected:
             // gives the focus away. A hand is slower than that; the test
             // waits for the hold, which on a busy machine came only after the
             // first look for one menu in 30 to 90.
-            if (!waitOnServer([&] { return server->pointerHeld() || !shown(); }, 10000)) {
+            if (!waitOnMenus([&] { return server->pointerHeld() || !shown(); }, 10000)) {
                 ADD_FAILURE() << "the menu of click " << i << " took no hold of the pointer";
             }
             const std::vector<QRect> menus = server->popups(name);
             if (!menus.empty()) {
                 EXPECT_TRUE(server->movePointer(menus.front().center()));
             }
-            if (waitOnServer([&] { return !shown(); }, StaysOpenMs)) continue;
+            if (waitOnMenus([&] { return !shown(); }, StaysOpenMs)) continue;
             ++open;
             EXPECT_TRUE(server->key(KeyEscape));
-            if (!waitOnServer([&] { return !shown(); }, 10000)) {
+            if (!waitOnMenus([&] { return !shown(); }, 10000)) {
                 ADD_FAILURE() << "Escape did not close the menu of click " << i;
                 break;
             }
@@ -178,7 +172,7 @@ TEST_F(PointerMenuTest, TidewiresPicturesOpenTheirMenusOnTheirLowerHalfOnceTheDi
                   "Disk_2=D:\r\nEnableUsageLogging=1\r\n[intervals]\r\ndiskSpace=1\r\n"
                   "tasklist=1\r\n");
     start("tidewire", {100, 100}, "20240313 10:29:57");
-    ASSERT_TRUE(waitOnServer(
+    ASSERT_TRUE(waitOnMenus(
         [&] {
             return readFile(path("tidewire.log")).find("Could not start rawmill") !=
                    std::string::npos;
@@ -207,7 +201,7 @@ TEST_F(PointerMenuTest, AlmanorsGridAndListOpenTheirMenusForEveryRightClick)
     // F7 shows the list in the grid's place, before the next click comes;
     // the keys go to the window under the pointer.
     ASSERT_TRUE(server->movePointer(inGrid));
-    ASSERT_TRUE(waitOnServer([&] { return server->hasFocus("almanor"); }, 10000));
+    ASSERT_TRUE(waitOnMenus([&] { return server->hasFocus("almanor"); }, 10000));
     ASSERT_TRUE(server->key(KeyF7));
     EXPECT_EQ(menusStayingOpen("almanor", inGrid, RightButton), Clicks) << "list";
 }
@@ -230,18 +224,18 @@ TEST_F(PointerMenuTest, AlmanorsListMenuActsOnTheRowRightClicked)
     ASSERT_NO_FATAL_FAILURE(startAlmanor());
     // F7, to the window under the pointer, shows the list before the clicks.
     ASSERT_TRUE(server->movePointer(origin + QPoint(450, 220)));
-    ASSERT_TRUE(waitOnServer([&] { return server->hasFocus("almanor"); }, 10000));
+    ASSERT_TRUE(waitOnMenus([&] { return server->hasFocus("almanor"); }, 10000));
     ASSERT_TRUE(server->key(KeyF7));
     // The list's rows, 18 pixels high, at 84 and 102 pixels down the
     // window's inside, in the time order.
     EXPECT_TRUE(server->click(origin + QPoint(300, 84), LeftButton));
     EXPECT_TRUE(server->click(origin + QPoint(300, 102), RightButton));
-    ASSERT_TRUE(waitOnServer([&] { return !server->popups("almanor").empty(); }, 10000));
-    ASSERT_TRUE(waitOnServer([&] { return server->pointerHeld(); }, 10000));
+    ASSERT_TRUE(waitOnMenus([&] { return !server->popups("almanor").empty(); }, 10000));
+    ASSERT_TRUE(waitOnMenus([&] { return server->pointerHeld(); }, 10000));
     // The Appointments menu's "&Delete".
     ASSERT_TRUE(server->key(KeyD));
     const std::string transcript = path("transcript.txt");
-    ASSERT_TRUE(waitOnServer(
+    ASSERT_TRUE(waitOnMenus(
         [&] { return readFile(transcript).find("Deleting Event from Diary") != std::string::npos; },
         10000))
         << readFile(transcript);

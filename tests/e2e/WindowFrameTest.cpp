@@ -30,20 +30,6 @@ const QRect Screen(0, 0, 1280, 1024);
 // writes its place and ends.
 constexpr int CloseMs = 5000 + LateMs;
 
-// Each look at the X server is a connection of its own and a few dozen
-// requests: the test looks five times a second, not fifty, and leaves the
-// server to the program it watches.
-bool waitLooking(const std::function<bool()>& done, int timeoutMs)
-{
-    return waitFor(
-        [&] {
-            if (done()) return true;
-            processEventsFor(200);
-            return false;
-        },
-        timeoutMs);
-}
-
 class WindowFrameTest : public TestEnv {
 protected:
     void SetUp() override
@@ -79,7 +65,7 @@ protected:
     // edges.
     bool framedAt(const std::string& name, const QRect& outer, int timeoutMs) const
     {
-        return waitLooking(
+        return waitOnServer(
             [&] {
                 const std::vector<QRect> frames = server->framedWindows(name);
                 return std::find(frames.begin(), frames.end(), outer) != frames.end();
@@ -89,7 +75,7 @@ protected:
 
     bool framedCentred(const std::string& name) const
     {
-        return waitLooking(
+        return waitOnServer(
             [&] {
                 const std::vector<QRect> frames = server->framedWindows(name);
                 return std::any_of(frames.begin(), frames.end(),
@@ -183,9 +169,9 @@ TEST_F(WindowFrameTest, ACloseSentDuringAWaitIsTakenAsSoonAsTheWaitIsOver)
     program.setProcessEnvironment(env);
     program.start(DAYBROOK_TEST_HELPER_DIR "/waitingwindow", {QString::fromStdString(folder())});
     ASSERT_TRUE(program.waitForStarted(5000));
-    ASSERT_TRUE(waitLooking([&] { return fileExists(path("waiting")); }, 20000));
+    ASSERT_TRUE(waitOnServer([&] { return fileExists(path("waiting")); }, 20000));
     ASSERT_TRUE(
-        waitLooking([&] { return !server->framedWindows("waitingwindow").empty(); }, 20000));
+        waitOnServer([&] { return !server->framedWindows("waitingwindow").empty(); }, 20000));
 
     server->closeWindows("waitingwindow");
     // The close reaches the program's looks, every 25 ms, well within this.
