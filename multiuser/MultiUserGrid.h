@@ -78,12 +78,13 @@ void ShadeTotalColumn(QTableWidget* grid, int firstRow, int column);
 // laid it out: each in its user's column at the row of its start time, with
 // the row totals in "TOTAL" and the column totals in the last row. The
 // switches are the window's "Show Event Location", "Show Events Details" and
-// "Show PC Usage Events". A long event shades the rows it covers ("." in
-// its empty cells, ". " in TOTAL), also when it joins a cell that holds an
-// event already. The one-day fill logs each record of the date whose user is
-// not ticked; the several-day fill skips those silently, and puts each day's
-// records into that day's rows (a time past the day's last slot is not
-// shown, and shading stops at the day's own row).
+// "Show PC Usage Events". An event that runs into further slot rows shades
+// every row its time overlaps ("." in its empty cells, ". " in TOTAL), also
+// when it joins a cell that holds an event already. The one-day fill logs
+// each record of the date whose user is not ticked; the several-day fill
+// skips those silently, and puts each day's records into that day's rows (a
+// time past the day's last slot is not shown, and shading stops at the
+// day's own row).
 void FillGridOneDay(QTreeWidget* userList, QTableWidget* grid, const QDate& date, bool showLocation,
                     bool showDetails, bool showUsage);
 void FillGridSeveralDays(QTreeWidget* userList, QTableWidget* grid, const QDate& firstDate,

@@ -2,6 +2,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -105,7 +106,8 @@ public:
 private:
     Cell& cell(int row, int column);
     const std::string& heading(int column);
-    void shade(const EventRecord& record, int r, int from, int column, const DayBlock& block);
+    void shade(const EventRecord& record, std::int64_t start, int r, bool joined, int column,
+               const DayBlock& block);
     void fitRowHeight(int row, int column);
 
     QTableWidget* grid_;
@@ -147,6 +149,8 @@ Placement GridFill::place(EventRecord& record, int column, bool showLocation, bo
     std::int16_t hour = valInt16(time.substr(0, 2)).value_or(0);
     const std::int16_t minute =
         valInt16(time.size() > 2 ? time.substr(time.size() - 2) : time).value_or(0);
+    // Before the row lookup raises an early hour to the first one shown.
+    const std::int64_t start = std::int64_t(hour) * 60 + minute;
     Placement placed;
     placed.row = TimeToGridRow(slots_, hour, minute);
     const int r = block.blockStart + placed.row;
@@ -180,7 +184,7 @@ Placement GridFill::place(EventRecord& record, int column, bool showLocation, bo
         if (!creator.empty() && !equalsNoCase(creator, heading(column)))
             own.text += " (" + record.ContactID + ")";
 
-        shade(record, r, r, column, block);
+        shade(record, start, r, false, column, block);
     } else {
         // The cell holds an event already.
         setColour(own.fore, glbMultiForeColor);
@@ -193,7 +197,7 @@ Placement GridFill::place(EventRecord& record, int column, bool showLocation, bo
         setColour(own.back, glbMultiBackColor);
         // Its own rows below are busy too, or the grid would offer a time
         // the user has taken; its cell keeps the colours of several events.
-        shade(record, r, r + 1, column, block);
+        shade(record, start, r, true, column, block);
     }
 
     if (record.status == "Private") own.fore = greyTextColour();
@@ -201,16 +205,38 @@ Placement GridFill::place(EventRecord& record, int column, bool showLocation, bo
     return placed;
 }
 
-// The spanning colours for the rows a long event at row r covers, from row
-// from on: "." in its empty cells and ". " in TOTAL. Rows past the block's
-// last shaded row or the grid are left alone.
-void GridFill::shade(const EventRecord& record, int r, int from, int column, const DayBlock& block)
+// The spanning colours for the rows an event at row r keeps busy besides
+// its own: "." in their empty cells and ". " in TOTAL. Those are the slot
+// rows its time, from start (minutes from midnight) for its length, overlaps
+// at all, so one that begins or ends inside a slot marks that slot too; an
+// event that fits its own row marks nothing more. A row an event joins
+// (joined) keeps the colours of several events. Rows past the block's last
+// shaded row or the grid are left alone.
+void GridFill::shade(const EventRecord& record, std::int64_t start, int r, bool joined, int column,
+                     const DayBlock& block)
 {
-    const double slotMinutes = 60.0 / std::max<int>(slots_.SlotsPerHour, 1);
-    const std::int64_t span = roundHalfEven(Val(record.length) / slotMinutes);
-    if (span <= 1) return;
-    const std::int64_t last = std::min<std::int64_t>({r + span - 1, block.lastShaded, rows_ - 1});
-    for (std::int64_t row = from; row <= last; ++row) {
+    const double length = Val(record.length);
+    if (!(length > 0)) return;
+    // Slot k of the day (from 1) holds the minutes [k - 1, k) x its length
+    // from the first hour shown.
+    const double perHour = std::max<int>(slots_.SlotsPerHour, 1);
+    const double from = double(start - std::int64_t(slots_.StartHour) * 60);
+    const double to = from + length;
+    const int own = r - block.blockStart;
+    int first = own, last = own;
+    if (to > 0) {
+        const double slotsBefore =
+            std::clamp(std::floor(from * perHour / 60.0), 0.0, double(INT16_MAX));
+        const double slotsTo = std::min(std::ceil(to * perHour / 60.0), double(INT16_MAX));
+        first = std::min(first, int(slotsBefore) + 1);
+        last = std::max(last, int(slotsTo));
+    }
+    if (first >= last) return;
+    const std::int64_t top = std::int64_t(block.blockStart) + first;
+    const std::int64_t bottom = std::min<std::int64_t>(
+        {std::int64_t(block.blockStart) + last, block.lastShaded, rows_ - 1});
+    for (std::int64_t row = top; row <= bottom; ++row) {
+        if (joined && row == r) continue;
         Cell& shaded = cell(int(row), column);
         setColour(shaded.back, glbSpanningBackColor);
         setColour(shaded.fore, glbSpanningForeColor);

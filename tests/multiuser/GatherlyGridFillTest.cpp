@@ -64,24 +64,47 @@ TEST_F(GatherlyGridFill, LongMeetingCellByCell)
     EXPECT_TRUE(grid->isHidden());
 }
 
-TEST_F(GatherlyGridFill, SpanRoundsHalvesToEven)
+// Every slot row an event's time overlaps shows the user busy, in the
+// user's column and in TOTAL; an event within its own row marks no other.
+TEST_F(GatherlyGridFill, EveryRowTheEventsTimeOverlapsIsBusy)
 {
     struct Case {
+        const char* time;
         const char* length;
-        int rowsCovered;
+        int interval;     // 0: an hour a slot, 1: half hours, 2: 20 minutes
+        int own;          // the row the event is shown in
+        int first, last;  // the rows shaded; none when first is 0
     };
-    const Case cases[] = {{"30", 1}, {"45", 2}, {"75", 2}, {"90", 3}, {"20", 1}};
+    const Case cases[] = {
+        {"1535", "60", 1, 16, 16, 18},  // to 16:35: 15:30, 16:00 and 16:30
+        {"1530", "60", 1, 16, 16, 17}, {"0900", "30", 1, 3, 0, 0}, {"0900", "20", 1, 3, 0, 0},
+        {"0900", "45", 1, 3, 3, 4},    {"0900", "75", 1, 3, 3, 5}, {"0900", "90", 1, 3, 3, 5},
+        {"0925", "10", 1, 3, 3, 4},     // across the half hour
+        {"0900", "0", 1, 3, 0, 0},      // no length: its own row only, as ever
+        {"0700", "90", 1, 1, 0, 0},     // before the first slot: to 08:30
+        {"0745", "60", 1, 2, 1, 2},     // shown at 08:30 as before, busy from 08:00
+        {"0600", "60", 1, 1, 0, 0},     // over before the first slot
+        {"1700", "90", 1, 19, 19, 21},  // past the last slot: into the day row
+        {"1535", "60", 0, 8, 8, 9},     // hour slots: 15:00 and 16:00
+        {"0915", "50", 2, 4, 4, 7},     // 20 minutes: 09:00 to 10:00
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.length);
+        SCOPED_TRACE(std::string(c.time) + " for " + c.length + ", interval " +
+                     std::to_string(c.interval));
         grid = std::make_unique<QTableWidget>();
         users = std::make_unique<QTreeWidget>();
-        layOutFor({"bob"});
-        EventRecord e = eventOf(Day, "0900", "x", c.length);
-        PlaceEventInGrid(e, grid.get(), 3, false, true);
-        for (int r = 3; r <= 6; ++r) {
-            const bool covered = r < 3 + c.rowsCovered && c.rowsCovered > 1;
-            EXPECT_EQ(back(r, 3) == toQColor(SpanningBack), covered) << r;
-            EXPECT_EQ(text(r, 2), covered ? ". " : "") << r;
+        addUser("bob");
+        writeResults({{"bob", {eventOf(Day, c.time, "x", c.length)}}});
+        layOut(1, c.interval);
+        fillOneDay(false, true);
+        ASSERT_EQ(text(c.own, 3), " x");
+        for (int r = 1; r < grid->rowCount() - 1; ++r) {
+            const bool busy = c.first > 0 && r >= c.first && r <= c.last;
+            EXPECT_EQ(back(r, 3) == toQColor(SpanningBack), busy) << r;
+            if (r != c.own) {
+                EXPECT_EQ(text(r, 3), busy ? "." : "") << r;
+                EXPECT_EQ(text(r, 2), busy ? ". " : "") << r;
+            }
         }
     }
 }
