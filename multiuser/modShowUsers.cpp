@@ -25,6 +25,9 @@ bool gBoolLoadingForm = false;
 namespace {
 
 const char* const ResultsName = "RESULTS.TXT";
+// The search text of the request for the attendees' whole diaries: the
+// server finds every event for it.
+const char* const DiaryRequestDetail = " ";
 
 // The last-modified time of a file, to the second; nothing when it is missing.
 std::optional<QDateTime> modifiedTime(const std::string& path)
@@ -161,12 +164,20 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 
     // The server's copy may be newer than ours: an answer that came after
     // the last request gave up waiting, or one another window asked for.
+    // The toolbar's searches are answered into the same file, so it counts
+    // only when the last request there asked for whole diaries; a copy left
+    // by a client that noted nothing may be a search's as well.
     std::optional<QDateTime> taken;
     if (gBoolServerAlive) {
         LogRefreshStep("frmShowUsers - checking for old network copy of RESULTS.TXT .....");
         taken = modifiedTime(server);
         if (!taken) {
             LogRefreshStep("frmShowUsers - RESULTS.TXT does NOT exist on server");
+        } else if (LastRequestDetail() != DiaryRequestDetail) {
+            LogRefreshStep(
+                "frmShowUsers - RESULTS.TXT on server answers no diary request, so repolling "
+                "server");
+            taken.reset();
         } else {
             const std::optional<QDateTime> ours = modifiedTime(local);
             if (ours && *taken <= *ours) {
@@ -194,7 +205,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 
     const auto [start, end] = steps.dateWindow();
     steps.beforeRequest(start, end);
-    const std::string answer = ClientDiaryRequest(" ", glbAttendeeList, start, end);
+    const std::string answer = ClientDiaryRequest(DiaryRequestDetail, glbAttendeeList, start, end);
     steps.afterRequest(answer);
     if (answer.empty()) {
         thePrompt().messageBox("Server is not responding - using cached data", PromptButtons::OK,

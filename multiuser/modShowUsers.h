@@ -63,14 +63,15 @@ public:
 };
 
 // The refresh from the server: a newer answer already on the server is
-// taken first; one of this minute is used without asking the server again,
-// one of this hour only when the user does not want to ask again; otherwise
-// the search request for glbAttendeeList. No answer keeps the newest local
-// copy (RESULTS_OLD.TXT comes back only when RESULTS.TXT is missing) and
-// says so. glbResultsFile names the local copy afterwards, or, where a copy
-// into the program folder failed, the file the grid showed before. True when
-// the grid is to be drawn again from it, false when the server did not
-// answer.
+// taken first when the last request there asked for the whole diaries (never
+// a search's answer, however late it came); one of this minute is used
+// without asking the server again, one of this hour only when the user does
+// not want to ask again; otherwise the search request for glbAttendeeList.
+// No answer keeps the newest local copy (RESULTS_OLD.TXT comes back only
+// when RESULTS.TXT is missing) and says so. glbResultsFile names the local
+// copy afterwards, or, where a copy into the program folder failed, the file
+// the grid showed before. True when the grid is to be drawn again from it,
+// false when the server did not answer.
 bool RefreshResults(ResultsRefreshSteps& steps);
 
 // "a, b, ": every ticked entry's text followed by ", ", in list order.

@@ -27,6 +27,9 @@ namespace {
 // Elsewhere the wait wakes when the server writes into the folder.
 constexpr int FileWaitStepMs = 10;
 
+// The request's line that carries the search text.
+constexpr std::string_view DetailKey = "detail=";
+
 // Waits for a file the server writes while window events run. The deadline
 // is the wall-clock second of the call plus `seconds`, so the wait gives up
 // between `seconds` and `seconds` + 1 after the call, as every wait of the
@@ -86,17 +89,24 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
 
     // One value per line: a line break typed into the search would start a
     // line of its own in the request.
-    const std::string request = "[search]" + CRLF + "detail=" + StripLineBreaks(detail) + CRLF +
-                                "dateStart=" + StripLineBreaks(dateStart) + CRLF +
-                                "dateEnd=" + StripLineBreaks(dateEnd) + CRLF +
-                                "users=" + StripLineBreaks(users) + CRLF + CRLF + CRLF;
-    // Neither is synced: a request lost in a crash is a search that gets no
-    // answer, which the wait tells.
-    if (!writeFileAtomic(networkFile("REQUEST.TXT"), request, Durability::Disposable) ||
+    const std::string request =
+        "[search]" + CRLF + std::string(DetailKey) + StripLineBreaks(detail) + CRLF +
+        "dateStart=" + StripLineBreaks(dateStart) + CRLF + "dateEnd=" + StripLineBreaks(dateEnd) +
+        CRLF + "users=" + StripLineBreaks(users) + CRLF + CRLF + CRLF;
+    // What is asked is noted before it is asked, so whatever answer comes
+    // from here on, in time or late, is known for the answer to it. None is
+    // synced: a request lost in a crash is a search that gets no answer,
+    // which the wait tells, and a note lost with it tells nothing.
+    const std::string asked = networkFile(LastRequestName);
+    if (!writeFileAtomic(asked, request, Durability::Disposable) ||
+        !writeFileAtomic(networkFile("REQUEST.TXT"), request, Durability::Disposable) ||
         !writeFileAtomic(networkFile("REQUEST.TXT.OK"), std::string(MessageOkLine) + CRLF,
                          Durability::Disposable)) {
         WriteLog("ClientDiaryRequest failed", 0);
         removeFile(networkFile("REQUEST.TXT"));
+        // Nothing new was asked, and what was asked before is no longer
+        // known for sure: a late answer then passes for no request's.
+        removeFile(asked);
         return {};
     }
 
@@ -108,6 +118,22 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
     for (const char* name : {"REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
         removeFile(networkFile(name));
     return result;
+}
+
+std::optional<std::string> LastRequestDetail()
+{
+    if (glbClientsNetworkDatapath.empty()) return std::nullopt;
+    // Found whatever its case, as every fixed name in the folder is.
+    const std::string path = resolveFileNoCase(networkFile(LastRequestName));
+    const CappedRead asked = readFileCapped(path, RequestFileCap);
+    if (!asked.ok()) {
+        if (asked.status != ReadStatus::Missing)
+            WriteLog("LastRequestDetail cannot read " + path, 0);
+        return std::nullopt;
+    }
+    for (std::string_view line : splitLines(asked.bytes))
+        if (line.starts_with(DetailKey)) return std::string(line.substr(DetailKey.size()));
+    return std::nullopt;
 }
 
 std::string WaitForServerData(const std::string& folder, const std::string& fileName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class QListWidget;
@@ -145,6 +146,13 @@ void ReadIncomingMessages(const std::string& fileName);
 // LF, or an empty text when there is none (an empty answer file is none).
 std::string ClientDiaryRequest(const std::string& detail, const std::string& users,
                                const std::string& dateStart, const std::string& dateEnd);
+// The answer in RESULTS.TXT says nothing of what was asked, and it may come
+// after its request gave up waiting, so ClientDiaryRequest leaves a copy of
+// each request it writes, written whole before the request itself, in this
+// file beside it; the server leaves the file alone. The search text of that
+// last request, as written; nothing when there is no copy to read.
+inline constexpr const char* LastRequestName = "LASTREQUEST.TXT";
+std::optional<std::string> LastRequestDetail();
 // Waits up to waitSeconds + 2 seconds for fileName + ".OK", then a little
 // more for fileName, and returns its lines each followed by CR LF, with one
 // CR LF more at the end; the empty text when either never came or the file

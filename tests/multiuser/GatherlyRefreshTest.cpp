@@ -27,10 +27,14 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
     const QDateTime earlier(Now.date(), QTime(7, 0, 0));
     const std::string checking =
         "frmShowUsers - checking for old network copy of RESULTS.TXT .....";
+    const std::string noDiary =
+        "frmShowUsers - RESULTS.TXT on server answers no diary request, so repolling server";
+    const std::string Diary = " ";
     const struct Case {
         const char* name;
         bool alive;
         std::optional<QDateTime> serverTime;  // no server copy when none
+        std::optional<std::string> asked;     // the last request's search text; no note when none
         std::optional<QDateTime> localTime;   // no local copy when none
         const char* reply;                    // to "Data is fairly recent"; "" when not asked
         bool answers;                         // the server answers a request
@@ -40,9 +44,10 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         std::string local, old;  // afterwards; "" for a missing file
         bool takenLine;          // "Found a later copy" in svr_search.log
     } cases[] = {
-        {"this minute: taken, no request",
+        {"a diary answer of this minute, however late: taken, no request",
          true,
          thisMinute,
+         Diary,
          earlier,
          "",
          true,
@@ -52,9 +57,10 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
          OnServer,
          Local,
          true},
-        {"this hour, No: taken, shown",
+        {"a diary answer of this hour, No: taken, shown",
          true,
          thisHour,
+         Diary,
          earlier,
          "No",
          true,
@@ -67,6 +73,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         {"this hour, Yes: taken, then asked",
          true,
          thisHour,
+         Diary,
          earlier,
          "Yes",
          true,
@@ -79,6 +86,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         {"same as the local copy, earlier hour: asked without a question",
          true,
          earlierHour,
+         Diary,
          earlierHour,
          "",
          true,
@@ -91,6 +99,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         {"no server copy: asked",
          true,
          std::nullopt,
+         Diary,
          earlier,
          "",
          true,
@@ -103,6 +112,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         {"server down: local copy kept",
          false,
          earlierHour,
+         Diary,
          earlier,
          "",
          false,
@@ -115,6 +125,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         {"server down, no local copy: the older one stands in",
          false,
          std::nullopt,
+         Diary,
          std::nullopt,
          "",
          false,
@@ -127,6 +138,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         {"newer copy taken, then no answer: it stays",
          true,
          earlierHour,
+         Diary,
          earlier,
          "",
          false,
@@ -136,11 +148,77 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
          OnServer,
          Local,
          true},
+        {"a search's answer of this minute: asked again, no question",
+         true,
+         thisMinute,
+         "Dentist",
+         earlier,
+         "",
+         true,
+         {checking, noDiary},
+         true,
+         true,
+         Answer,
+         Local,
+         false},
+        {"a search's answer of this hour: asked again, no question",
+         true,
+         thisHour,
+         "Team",
+         earlier,
+         "",
+         true,
+         {checking, noDiary},
+         true,
+         true,
+         Answer,
+         Local,
+         false},
+        {"a search's answer, then no answer: the local copy stays",
+         true,
+         thisHour,
+         "Budget",
+         earlier,
+         "",
+         false,
+         {checking, noDiary},
+         true,
+         false,
+         Local,
+         Older,
+         false},
+        {"a copy no request was noted for: asked again",
+         true,
+         thisMinute,
+         std::nullopt,
+         earlier,
+         "",
+         true,
+         {checking, noDiary},
+         true,
+         true,
+         Answer,
+         Local,
+         false},
+        {"a search for nothing is a search too",
+         true,
+         thisMinute,
+         "",
+         earlier,
+         "",
+         true,
+         {checking, noDiary},
+         true,
+         true,
+         Answer,
+         Local,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const std::string& f : {local(), old(), serverResults(), path("debug.log"),
-                                     path("svr_search.log"), path("svr_err.log")})
+        for (const std::string& f :
+             {local(), old(), serverResults(), alice + LastRequestName, path("debug.log"),
+              path("svr_search.log"), path("svr_err.log")})
             std::remove(f.c_str());
         prompt->clearRecords();
         if (*c.reply) prompt->addAnswer(c.reply);
@@ -153,6 +231,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
             writeFile(serverResults(), OnServer);
             setModified(serverResults(), *c.serverTime);
         }
+        if (c.asked) noteLastRequest(*c.asked);
         FakeServer server(alice);
         server.answer = [&](const std::string&, const std::string&) {
             if (!c.answers) return;
@@ -196,6 +275,7 @@ TEST_F(GatherlyRefreshTest, RequestAsksForTheAttendeesAroundTodayAndTheQuestionN
 {
     writeFile(serverResults(), "ON SERVER\r\n");
     setModified(serverResults(), QDateTime(Now.date(), QTime(10, 5, 9)));
+    noteLastRequest();
     prompt->addAnswer("Yes");
     FakeServer server(alice);
     server.answer = [&](const std::string&, const std::string&) {
@@ -217,6 +297,8 @@ TEST_F(GatherlyRefreshTest, RequestAsksForTheAttendeesAroundTodayAndTheQuestionN
     EXPECT_EQ(server.contents[0],
               "[search]\r\ndetail= \r\ndateStart=20240203\r\ndateEnd=20240702\r\n"
               "users=bob, carol, \r\n\r\n\r\n");
+    // And noted as asked, so a late answer to it is known for the diaries.
+    EXPECT_EQ(readFile(alice + LastRequestName), server.contents[0]);
     // Every line through the log format with date, time, user and computer.
     EXPECT_EQ(debugLog(),
               "20240304,10:30:00,jsmith,DESK1,frmShowUsers - checking for old network "
@@ -229,6 +311,7 @@ TEST_F(GatherlyRefreshTest, ServerAnswerFileSetAsideWhenItIsNoPlainFile)
     writeFile(path("elsewhere.txt"), "NOT RESULTS\r\n");
     ASSERT_TRUE(QFile::link(QString::fromStdString(path("elsewhere.txt")),
                             QString::fromStdString(serverResults())));
+    noteLastRequest();
     writeFile(local(), "LOCAL\r\n");
     setModified(local(), QDateTime(Now.date(), QTime(7, 0)));
     FakeServer server(alice);

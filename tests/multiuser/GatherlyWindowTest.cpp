@@ -142,6 +142,36 @@ TEST_F(GatherlyWindowTest, RefreshPressedDuringAnothersWaitDoesNothing)
     EXPECT_TRUE(w->cmdRefresh->isEnabled());
 }
 
+// The toolbar's search is answered into the same file on the share as the
+// attendees' diaries. Checking availability after a search, later in the
+// hour, asks for the diaries again without a question and shows them.
+TEST_F(GatherlyWindowTest, AvailabilityAfterASearchShowsTheDiariesNotTheSearchsHits)
+{
+    setModified(local(), QDateTime(Now.date(), QTime(7, 0)));
+    glbClientsNetworkDatapath = alice;
+    const std::string budget = eventLine("20240304", "1400", "Budget review");
+    const std::string diaries =
+        resultsOf({{"alice", {eventLine("20240304", "0900", "Stand-up", "30")}},
+                   {"bob", {eventLine("20240304", "1100", "Dentist"), budget}}});
+    const std::string hits = resultsOf({{"alice", {}}, {"bob", {budget}}});
+    FakeServer server(alice);
+    server.present = true;
+    answerByRequest(server, diaries, hits);
+    ASSERT_FALSE(ClientDiaryRequest("Budget", "alice, bob, ", "20000101", "20991231").empty());
+    setModified(serverResults(), QDateTime(Now.date(), QTime(10, 5)));
+    prompt->addAnswer("No");  // were the question asked
+
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(prompt->records().empty());
+    ASSERT_EQ(server.contents.size(), 2u);
+    EXPECT_NE(server.contents[1].find("\r\ndetail= \r\n"), std::string::npos);
+    EXPECT_EQ(readFile(local()), diaries);
+    EXPECT_NE(cell(w, rowOf(9, 0), 3).find("Stand-up"), std::string::npos);
+    EXPECT_NE(cell(w, rowOf(11, 0), 4).find("Dentist"), std::string::npos);
+    EXPECT_NE(cell(w, rowOf(14, 0), 4).find("Budget review"), std::string::npos);
+}
+
 TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
 {
     frmShowUsers* w = open();
@@ -172,6 +202,7 @@ TEST_F(GatherlyWindowTest, AnEmptyAnswerIsNoAnswerAndTheNewerServerCopyStays)
     const std::string newer = resultsOf({{"bob", {eventLine("20240304", "1500", "Newer")}}});
     writeFile(serverResults(), newer);
     setModified(serverResults(), QDateTime(Now.date(), QTime(8, 0)));
+    noteLastRequest();
     FakeServer server(alice);
     server.present = true;
     server.answer = [&](const std::string&, const std::string&) {

@@ -219,6 +219,7 @@ TEST_F(GlimraWindowTest, AnEmptyAnswerIsNoAnswerAndTheNewerServerCopyStays)
     const std::string newer = resultsOf({{"bob", {eventLine("20240304", "1500", "Newer")}}});
     writeFile(serverResults(), newer);
     setModified(serverResults(), QDateTime(Now.date(), QTime(8, 0)));
+    noteLastRequest();
     FakeServer server(alice);
     answerWith(server, "");
 
@@ -242,6 +243,7 @@ TEST_F(GlimraWindowTest, AnAnswerThatCannotBeCopiedInIsToldOnceAndTheShownResult
     writeFile(old(), resultsOf({{"bob", {eventLine("20240304", "1000", "Earlier")}}}));
     writeFile(serverResults(), resultsOf({{"bob", {eventLine("20240304", "1200", "Taken")}}}));
     setModified(serverResults(), QDateTime(Now.date(), QTime(10, 5)));
+    noteLastRequest();
     FakeServer server(alice);
     answerWith(server, resultsOf({{"bob", {eventLine("20240304", "1500", "Fresh")}}}));
     prompt->addAnswer("Yes");  // to asking the server again
@@ -298,6 +300,7 @@ TEST_F(GlimraWindowTest, ARefreshThatFetchesNothingNamesTheTimeOfTheResultsShown
         const QDateTime copies(Now.date(), c.copies);
         setModified(local(), copies);
         setModified(serverResults(), copies);
+        noteLastRequest();
         prompt->clearRecords();
         FakeServer server(alice);
         answerWith(server, resultsOf({{"bob", {eventLine("20240304", "1500", "Fresh")}}}));
@@ -324,6 +327,36 @@ TEST_F(GlimraWindowTest, ARefreshThatFetchesNothingNamesTheTimeOfTheResultsShown
         delete window;
         window = nullptr;
     }
+}
+
+// The toolbar's search is answered into the same file on the share as the
+// diaries. A refresh in the same minute asks for the diaries again and
+// shows them, and the caption names the time of their answer.
+TEST_F(GlimraWindowTest, ARefreshAfterASearchShowsTheDiariesNotTheSearchsHits)
+{
+    const std::string standUp = eventLine("20240304", "0900", "Team stand-up", "15");
+    const std::string diaries =
+        resultsOf({{"alice", {standUp}}, {"bob", {eventLine("20240304", "1100", "Dentist")}}});
+    const std::string hits = resultsOf({{"alice", {standUp}}, {"bob", {}}});
+    FakeServer server(alice);
+    answerWith(server, diaries);
+    frmGlimra* w = load();
+    ASSERT_EQ(server.contents.size(), 1u);
+
+    answerByRequest(server, diaries, hits);
+    ASSERT_FALSE(ClientDiaryRequest("Team", "alice, bob, ", "20000101", "20991231").empty());
+    setModified(serverResults(), Now);  // this minute
+    w->mnuDisplayRefresh->trigger();
+
+    EXPECT_TRUE(prompt->records().empty());
+    ASSERT_EQ(server.contents.size(), 3u);
+    EXPECT_NE(server.contents[2].find("\r\ndetail= \r\n"), std::string::npos);
+    EXPECT_EQ(readFile(local()), diaries);
+    EXPECT_NE(cell(rowOf(11, 0), 4).find("Dentist"), std::string::npos);
+    EXPECT_EQ(w->windowTitle().toStdString(), LastUpdatedCaption());
+    EXPECT_EQ(
+        LastUpdatedCaption().find(QLocale().toString(Now, QLocale::ShortFormat).toStdString()),
+        std::string::npos);
 }
 
 TEST_F(GlimraWindowTest, TheRequestCoversTheDaysAroundTheChosenDate)

@@ -92,6 +92,25 @@ protected:
     }
 
     std::string serverResults() const { return alice + "RESULTS.TXT"; }
+    // The copy of the last request that ClientDiaryRequest leaves beside the
+    // server's answer; by default that of a refresh, for the whole diaries.
+    void noteLastRequest(const std::string& detail = " ") const
+    {
+        writeFile(alice + LastRequestName, "[search]\r\ndetail=" + detail +
+                                               "\r\ndateStart=20240203\r\ndateEnd=20240702\r\n"
+                                               "users=alice, bob, \r\n\r\n\r\n");
+    }
+    // The server answers a request for the whole diaries with diaries, and
+    // any search with its hits, into the same file.
+    void answerByRequest(FakeServer& server, const std::string& diaries,
+                         const std::string& hits) const
+    {
+        server.answer = [this, diaries, hits](const std::string&, const std::string& request) {
+            const bool everything = request.find("\r\ndetail= \r\n") != std::string::npos;
+            writeFile(serverResults(), everything ? diaries : hits);
+            writeFile(serverResults() + ".OK", "done\r\n");
+        };
+    }
     std::string local() const { return path("RESULTS.TXT"); }
     std::string old() const { return path("RESULTS_OLD.TXT"); }
     std::string debugLog() const { return readFile(path("debug.log")); }

@@ -28,6 +28,9 @@ TEST_F(ExchangeSearchTest, RequestIsWrittenWholeAndTheAnswerReturned)
     for (const char* gone : {"REQUEST.TXT", "REQUEST.TXT.OK", "RESULTS.TXT.OK"})
         EXPECT_FALSE(fileExists(alice + gone)) << gone;
     EXPECT_TRUE(fileExists(alice + "RESULTS.TXT"));
+    // What was asked stays noted beside the answer.
+    EXPECT_EQ(readFile(alice + LastRequestName), server.contents[0]);
+    EXPECT_EQ(LastRequestDetail(), "a  b");
 
     gBoolServerAlive = false;
     EXPECT_EQ(ClientDiaryRequest("x", "bob, ", "20000101", "20001231"), "");
@@ -51,6 +54,8 @@ TEST_F(ExchangeSearchTest, NoAnswerEndsAfterTheWaitAndIsLogged)
     EXPECT_NE(readFile(path("svr_req.log"))
                   .find("Failed to get valid response from server in ClientDiaryRequest"),
               std::string::npos);
+    // An answer that comes after the wait is still known for this request's.
+    EXPECT_EQ(LastRequestDetail(), "x");
 
     // A marker without its answer.
     writeFile(alice + "RESULTS.TXT.OK", "done\r\n");
@@ -64,6 +69,25 @@ TEST_F(ExchangeSearchTest, NoAnswerEndsAfterTheWaitAndIsLogged)
     EXPECT_EQ(WaitForServerData("unused", alice + "RESULTS.TXT", 0), "");
     EXPECT_NE(logText().find("WaitForServerData - the answer " + alice + "RESULTS.TXT is empty"),
               std::string::npos);
+}
+
+// The note of what was asked is written before the request; a request that
+// cannot be written whole leaves no note, not even the last one's, so that a
+// late answer to an earlier request is known for nobody's.
+TEST_F(ExchangeSearchTest, ARequestThatCannotBeWrittenLeavesNoNoteOfWhatWasAsked)
+{
+    for (int failing = 1; failing <= 3; ++failing) {
+        SCOPED_TRACE(failing);  // the note, the request, its marker
+        writeFile(alice + LastRequestName, "[search]\r\ndetail= \r\n");
+        ASSERT_EQ(LastRequestDetail(), " ");
+        injectWriteFailure(failing);
+        EXPECT_EQ(ClientDiaryRequest("Dentist", "bob, ", "20000101", "20001231"), "");
+        injectWriteFailure(0);
+        EXPECT_EQ(LastRequestDetail(), std::nullopt);
+        for (const char* gone : {LastRequestName, "REQUEST.TXT"})
+            EXPECT_FALSE(fileExists(alice + gone)) << gone;
+        EXPECT_NE(logText().find("ClientDiaryRequest failed"), std::string::npos);
+    }
 }
 
 TEST_F(ExchangeSearchTest, EveryLineOfTheAnswerEndsInCrLfWhateverItsEnding)
