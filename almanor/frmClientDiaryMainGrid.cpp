@@ -17,6 +17,7 @@
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/GridSelection.h"
 #include "almanor/views/MonthView.h"
+#include "almanor/views/ReminderLead.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/TimedGrid.h"
@@ -353,6 +354,7 @@ bool frmClientDiaryMain::moveDraggedEvent(int row, int column)
     EventRecord moved = glbDiaryEvents[std::size_t(gintcur)];
     moved.TimeEvent = glbTimeSlots.SlotKeys[std::size_t(row)];
     moved.DateEvent = FormatDate(date, "yyyymmdd");
+    keepReminderLead(glbDiaryEvents[std::size_t(gintcur)], moved);
     // Saved with the loaded month an event of another month would land in
     // the wrong file: its own month's file takes it first, under a new
     // identifier there, and only then does the loaded month let it go.

@@ -16,7 +16,6 @@
 #include <cmath>
 
 #include "almanor/frmClientDiaryMain.h"
-#include "almanor/frmEditEvent.h"
 #include "almanor/frmEventSearchClient.h"
 #include "almanor/modAlmanor.h"
 #include "almanor/views/DisplaySettings.h"
@@ -26,6 +25,7 @@
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/PCUsageList.h"
+#include "almanor/views/ReminderLead.h"
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/modDiary.h"
 #include "almanor/views/modTasks.h"
@@ -522,11 +522,9 @@ bool frmClientDiaryMain::moveEventToDate(const QDate& date)
     EventRecord moved = glbDiaryEvents[std::size_t(gintcur)];
     const std::string target = FormatDate(date, "yyyymmdd");
     moved.DateEvent = target;
-    // Year and month both: the same month of another year is another file,
-    // where the event's reminder, when it has one, goes with it; an event
-    // without one gains none.
+    keepReminderLead(glbDiaryEvents[std::size_t(gintcur)], moved);
+    // Year and month both: the same month of another year is another file.
     const bool staysLoaded = loadedMonthHolds(target);
-    if (!staysLoaded && eventHasReminder(moved)) moved.DateRemind = target;
     if (!changeLoadedEvent(gintcur, moved)) return false;
     if (staysLoaded) return true;
     gintcur = -1;

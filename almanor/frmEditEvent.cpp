@@ -18,6 +18,7 @@
 #include "almanor/frmRescheduleEvent.h"
 #include "almanor/views/DiaryMainWindow.h"
 #include "almanor/views/PickLists.h"
+#include "almanor/views/ReminderLead.h"
 #include "almanor/views/frmEditTask.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -144,11 +145,6 @@ EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool edi
     result.TimeRemind = values.remind ? hhmm(values.remindTime) : "";
     record = result;
     return EventDialogCheck::Ok;
-}
-
-bool eventHasReminder(const EventRecord& record)
-{
-    return Val(record.DateRemind.substr(0, 4)) != 0;
 }
 
 frmEditEvent::frmEditEvent(QWidget* parent) : RecordDialog(parent)

@@ -58,11 +58,6 @@ enum class EventDialogCheck {
 EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool editExisting,
                                        EventRecord& record, std::string& reason);
 
-// Whether a record carries a reminder: its reminder date names a year (an
-// empty date and one of "0000" name none). The dialog ticks "Remind Me on"
-// by it, and a move keeps a reminder only where there was one.
-bool eventHasReminder(const EventRecord& record);
-
 // The modal dialog for one event of the loaded month: it shows
 // glbDiaryEvents(gintcur) and, on OK, writes every field back into it and
 // sets gBoolEditChanged (Cancel: gBoolEditCancelled). It writes no file.

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "almanor/views/DiaryMainWindow.h"
+#include "almanor/views/ReminderLead.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "diary_store/DiaryChanges.h"
 #include "foundation/modConfig.h"
@@ -354,6 +355,8 @@ void RescheduleEvent()
 
     theEventDialogs().frmRescheduleEvent();
     if (gBoolEditCancelled) return;
+    // The dialog sets the date and time only; the reminder follows them.
+    keepReminderLead(oldRecord, glbRescheduleRecord);
 
     bool done;
     if (currentIsValid() && loadedMonthHolds(glbRescheduleRecord.DateEvent)) {

@@ -52,7 +52,7 @@ void AddEvent(const QDate& date, const std::string& slotKey, const std::string& 
 // Opens the event dialog on the current event and saves what it changed.
 void EditEvent();
 // Opens the reschedule dialog on the current event and saves the new date,
-// time and text.
+// time and text; a reminder keeps its lead on the event (keepReminderLead).
 void RescheduleEvent();
 // Takes the event with the old record's identifier out of its month and
 // files the new record in the month of its date, which is then the loaded

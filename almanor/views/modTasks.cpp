@@ -13,6 +13,7 @@
 #include "almanor/views/ListColumns.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/PCUsageList.h"
+#include "almanor/views/ReminderLead.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/modDiary.h"
 #include "diary_store/DiaryChanges.h"
@@ -272,10 +273,13 @@ bool MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays)
             0);
         return false;
     }
-    EventRecord record;
-    ParseRecordLine(taskRowLine(row), record);
+    EventRecord task;
+    ParseRecordLine(taskRowLine(row), task);
+    EventRecord record = task;
     record.DateEvent = FormatDate(date, "yyyymmdd");
     record.TimeEvent = glbTimeSlots.SlotKeys[std::size_t(slot)];
+    // "Must be completed by" keeps its distance from the task's day and time.
+    keepReminderLead(task, record);
 
     // The month file first: the task leaves the list only once the event
     // stands in its file, under the identifier the file gave it.

@@ -49,7 +49,8 @@ void SetupTaskColumns(QTreeWidget* lstTasks, DiaryMainWindow& window);
 // checked first, then the event leaves the diary. The period is redisplayed.
 void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window);
 // The selected task becomes an event on the day and slot of the grid's
-// current cell, with a new identifier: it is appended to its month file and
+// current cell, with a new identifier and its "Must be completed by" moved
+// along (keepReminderLead): it is appended to its month file and
 // checked there first, then the row leaves the task list. The caller saves
 // the loaded month and redisplays. False when the task stayed a task.
 bool MoveTaskToAppointment(QTreeWidget* lstTasks, QTableWidget* gridDays);

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "almanor/frmClientDiaryMain.h"
@@ -128,6 +129,22 @@ protected:
             records.push_back(r);
         });
         return records;
+    }
+    // The event with the text stands once among the month files, in the one
+    // of its own date, at that date and time and with that reminder, each
+    // as "yyyymmdd hhmm".
+    void expectFiledOnce(const std::string& details, const std::string& at,
+                         const std::string& remind, const std::vector<std::string>& months) const
+    {
+        std::vector<std::pair<std::string, EventRecord>> found;
+        for (const std::string& month : months)
+            for (const EventRecord& r : recordsIn(monthFile(month)))
+                if (r.details == details) found.emplace_back(month, r);
+        ASSERT_EQ(found.size(), 1u) << details;
+        const auto& [month, r] = found[0];
+        EXPECT_EQ(month, at.substr(0, 6)) << details;
+        EXPECT_EQ(r.DateEvent + " " + r.TimeEvent, at) << details;
+        EXPECT_EQ(r.DateRemind + " " + r.TimeRemind, remind) << details;
     }
     // The grid's column of a date of the period shown; -1 when not shown.
     int column(const QDate& date) const

@@ -359,6 +359,38 @@ TEST_F(GridInteractionTest, AMoveTheFileDidNotTakeIsShownWhereTheEventStands)
     runFaultCase({"event moved in the grid", {month}, false, marker("202403"), setup, run, check});
 }
 
+// A drag within the grid moves the reminder by the event's change of date
+// and time: over the month end of the week shown, within the month, and
+// onto the event's own day where the moved reminder would lie in the month
+// before, never later than the event.
+TEST_F(GridInteractionTest, AMovedEventsReminderKeepsItsLeadInTheEventsMonth)
+{
+    EventRecord workshop = record("D202612290001", "1100", "Planning workshop");
+    workshop.DateRemind = "20261229";
+    workshop.TimeRemind = "1045";
+    EventRecord review = record("D202612300001", "0900", "Year review");
+    review.DateRemind = "20261229";
+    review.TimeRemind = "0945";
+    EventRecord breakfast = record("D202701010001", "0900", "New year breakfast");
+    breakfast.DateRemind = "20261231";
+    breakfast.TimeRemind = "1700";
+    writeMonth("202612", {workshop, review});
+    writeMonth("202701", {breakfast});
+    show(7, QDate(2026, 12, 28));
+    const auto drag = [&](int fromHour, const QDate& from, int toHour, const QDate& to) {
+        press(row(fromHour), column(from));
+        dropOn("gridDays", row(toHour), column(to));
+    };
+    drag(11, QDate(2026, 12, 29), 14, QDate(2027, 1, 2));
+    drag(9, QDate(2026, 12, 30), 14, QDate(2026, 12, 31));
+    drag(9, QDate(2027, 1, 1), 10, QDate(2027, 1, 1));
+
+    const std::vector<std::string> months = {"202612", "202701"};
+    expectFiledOnce("Planning workshop", "20270102 1400", "20270102 1345", months);
+    expectFiledOnce("Year review", "20261231 1400", "20261230 1445", months);
+    expectFiledOnce("New year breakfast", "20270101 1000", "20270101 1000", months);
+}
+
 TEST_F(GridInteractionTest, AMeetingOrAnEmptyDragChangesNothing)
 {
     writeMonth("202403", {record("D202403130001", "0900", "Board", "Meeting")});

@@ -770,7 +770,7 @@ TEST_F(CalendarTest, ADoubleClickAddsAnEventNowUnlessTheSelectionMoved)
     EXPECT_EQ(gintcur, -1);
 }
 
-TEST_F(CalendarTest, ADropInTheSameMonthChangesOnlyTheDate)
+TEST_F(CalendarTest, ADropInTheSameMonthChangesOnlyTheDays)
 {
     EventRecord dentist = record("D202403130001", "0900", "Dentist");
     dentist.DateRemind = "20240312";
@@ -780,8 +780,10 @@ TEST_F(CalendarTest, ADropInTheSameMonthChangesOnlyTheDate)
     window->glbDragText = "Dentist";
     dropOnDay("gridDays", QDate(2024, 3, 20));
 
+    // A reminder of a day without a time stays the day before.
     EventRecord moved = dentist;
     moved.DateEvent = "20240320";
+    moved.DateRemind = "20240319";
     EXPECT_EQ(recordsIn(monthFile("202403")),
               (std::vector<EventRecord>{moved, record("D202403130002", "1400", "Walk")}));
     EXPECT_TRUE(window->glbDragText.empty());
@@ -825,6 +827,43 @@ TEST_F(CalendarTest, ADropOnAnotherMonthFilesACopyThereAndDeletesTheOriginal)
     EXPECT_EQ(april[2].details, "Walk");
     EXPECT_EQ(april[2].DateRemind, "20240403");
     EXPECT_EQ(april[2].TimeRemind, "1345");
+}
+
+// A drop keeps the reminder as far ahead of its event as the user put it:
+// into the other month the week of 28 December loads, back within the
+// month, and from the day view into a month not loaded. Every reminder
+// stays in its event's month, the only file it is looked for in.
+TEST_F(CalendarTest, ADropKeepsTheRemindersLeadInTheEventsMonth)
+{
+    EventRecord workshop = record("D202612290001", "1100", "Planning workshop");
+    workshop.DateRemind = "20261229";
+    workshop.TimeRemind = "1045";
+    EventRecord budget = record("D202612280001", "1400", "Budget review");
+    budget.DateRemind = "20261228";
+    budget.TimeRemind = "1345";
+    EventRecord party = record("D202612220001", "1000", "Office party");
+    party.DateRemind = "20261221";
+    party.TimeRemind = "0945";
+    writeMonth("202612", {workshop, budget, party});
+    writeMonth("202701", {record("D202701040001", "0900", "Stand-up")});
+
+    show(7, QDate(2026, 12, 28));
+    pressEvent(11, QDate(2026, 12, 29));
+    dropOnDay("gridDays", QDate(2027, 1, 5));
+    show(7, QDate(2026, 12, 28));
+    pressEvent(14, QDate(2026, 12, 28));
+    dropOnDay("gridDays", QDate(2026, 12, 19));
+    show(1, QDate(2026, 12, 22));
+    ASSERT_FALSE(loadedMonthHolds("20270119"));
+    // January beside December, as the user turned the calendar.
+    ASSERT_TRUE(window->MonthView1()->setMonthColumns(2));
+    pressEvent(10, QDate(2026, 12, 22));
+    dropOnDay("gridDays", QDate(2027, 1, 19));
+
+    const std::vector<std::string> months = {"202612", "202701"};
+    expectFiledOnce("Planning workshop", "20270105 1100", "20270105 1045", months);
+    expectFiledOnce("Budget review", "20261219 1400", "20261219 1345", months);
+    expectFiledOnce("Office party", "20270119 1000", "20270118 0945", months);
 }
 
 TEST_F(CalendarTest, TheSameMonthOfAnotherYearIsAnotherMonth)

@@ -164,6 +164,38 @@ TEST_F(RescheduleTest, OKStoresDateTimeAndOneLineOfTextAndLeavesTheReminder)
               std::string::npos);
 }
 
+// The reminder follows the new date and time by the same span, also into
+// February, so that it still comes as far ahead of its event.
+TEST_F(RescheduleTest, TheStoredReminderKeepsItsLeadOnTheNewDateAndTime)
+{
+    nearEnd.DateRemind = "20250128";
+    nearEnd.TimeRemind = "0628";
+    struct Case {
+        const char* name;
+        const EventRecord* record;
+        std::size_t ahead;  // optMoveAhead
+        std::size_t when;   // optWhen
+        const char* at;
+        const char* remind;
+    };
+    const Case cases[] = {
+        {"next fortnight", &dentist, 2, 1, "20250208 1000", "20250208 0945"},
+        {"the same day in the morning", &dentist, 4, 2, "20250125 0900", "20250125 0845"},
+        {"next week over the month end", &nearEnd, 1, 1, "20250204 1100", "20250204 0628"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMonths();
+        window.reset();
+        reschedule(c.record->id, [&c](frmRescheduleEvent& d) {
+            d.optMoveAhead[c.ahead]->click();
+            d.optWhen[c.when]->click();
+            d.cmdOK->click();
+        });
+        expectFiledOnce(c.record->details, c.at, c.remind, {"202501", "202502"});
+    }
+}
+
 TEST_F(RescheduleTest, TheChoicesSetTheNewDateAndTimeFromThePresentOnes)
 {
     ViewsHostWindow host;

@@ -15,6 +15,7 @@
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
+#include "platform/TextConv.h"
 
 namespace daybrook::test {
 namespace {
@@ -243,6 +244,45 @@ TEST_F(TaskMovesTest, AnAppointmentBecomesATaskAndComesBackWithANewIdentifierFor
     EXPECT_EQ(back->TimeEvent, "0900");
     EXPECT_EQ(tasks->topLevelItemCount(), 0);
     EXPECT_EQ(readFile(glbTaskFile), "");
+}
+
+// "Must be completed by" keeps its distance from the task's day and time
+// (by whole days for a task without a time), on the task's new day where
+// that distance would carry it out of the month it is filed in.
+TEST_F(TaskMovesTest, ATaskDroppedOnTheGridKeepsItsCompletionLeadInItsMonth)
+{
+    struct Case {
+        const char* name;
+        const char* time;  // the task's
+        QDate day;         // the drop cell's
+        std::int16_t hour;
+        const char* remindDate;
+        const char* remindTime;
+    };
+    const Case cases[] = {
+        {"into January", "0900", QDate(2027, 1, 1), 11, "20270104", "1045"},
+        {"a task without a time", "", QDate(2027, 1, 1), 11, "20270104", "0845"},
+        {"carried out of December", "0900", QDate(2026, 12, 30), 10, "20261230", "0945"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventRecord t = eventOf("20261215", c.time, c.name, "30", "todo");
+        t.DateRemind = "20261218";
+        t.TimeRemind = "0845";
+        writeLines(glbTaskFile, {t});
+        LoadTasks(tasks, *window);
+        selectRow(0);
+        setColData(&grid, 4, QVariant(c.day));
+        grid.setCurrentCell(FindSlotRow(glbTimeSlots, c.hour, 0), 4);
+        ASSERT_TRUE(MoveTaskToAppointment(tasks, &grid));
+        SaveDiaryArray();
+
+        const auto filed = findDetails(recordsIn(monthFile(FormatDate(c.day, "yyyymm"))), c.name);
+        ASSERT_TRUE(filed);
+        EXPECT_EQ(filed->DateEvent, FormatDate(c.day, "yyyymmdd"));
+        EXPECT_EQ(filed->DateRemind, c.remindDate);
+        EXPECT_EQ(filed->TimeRemind, c.remindTime);
+    }
 }
 
 TEST_F(TaskMovesTest, AMoveWhoseWriteFailsLosesNothing)
