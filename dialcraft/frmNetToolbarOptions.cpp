@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <string>
 #include <vector>
 
 #include "dialcraft/OptionControls.h"
@@ -68,6 +69,18 @@ QStringList numbers(std::initializer_list<int> values)
 double numberOf(const std::string& section, const std::string& key)
 {
     return Val(ReadINI(glbIniFile, section, key));
+}
+
+// The bar's sizes, in twips, that OK writes for the two bar displays.
+constexpr int BarHeight = 1005, TinyBarWidth = 2280, BiggerBarWidth = 4000;
+
+// The bar display a stored width stands for: the one whose width lies
+// nearer. Tidewire keeps the width its window had, a few twips off after
+// the conversion to pixels and back, and its own compact view is as wide
+// as the bigger bar.
+bool isBiggerBarWidth(double width)
+{
+    return width - TinyBarWidth > BiggerBarWidth - width;
 }
 
 }  // namespace
@@ -210,9 +223,12 @@ void frmNetToolbarOptions::Form_Load()
     cmbDisk->setCurrentIndex(
         disk.empty() ? -1 : cmbDisk->findText(QString::fromStdString(disk.substr(0, 1) + ":")));
 
-    // The bigger bar is never chosen for the user: only its OK writes its width.
+    // The display the settings hold, so that OK with nothing changed writes
+    // them back as they were.
     if (numberOf("display", "ShowInTaskBarOnly") == 1)
         optDisplay[2]->setChecked(true);
+    else if (isBiggerBarWidth(numberOf("display", "width")))
+        optDisplay[1]->setChecked(true);
     else
         optDisplay[0]->setChecked(true);
 
@@ -249,8 +265,10 @@ void frmNetToolbarOptions::cmdOK_Click()
 {
     std::vector<IniKey> keys;
     if (optDisplay[0]->isChecked() || optDisplay[1]->isChecked()) {
-        keys.push_back({"display", "height", "1005"});
-        keys.push_back({"display", "width", optDisplay[0]->isChecked() ? "2280" : "4000"});
+        keys.push_back({"display", "height", std::to_string(BarHeight)});
+        keys.push_back(
+            {"display", "width",
+             std::to_string(optDisplay[0]->isChecked() ? TinyBarWidth : BiggerBarWidth)});
         keys.push_back({"display", "ShowInTaskBarOnly", "0"});
     } else {
         keys.push_back({"display", "ShowInTaskBarOnly", "1"});

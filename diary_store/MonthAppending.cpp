@@ -39,9 +39,9 @@ std::uint64_t fieldHash(const char* data, std::size_t size)
     return h ^ (h >> 32);
 }
 
-// The lengths of the details a batch looks for. The details test finds a
-// text only in a field of its own length, so only fields of those lengths
-// need indexing: in a month of short fields, a few per line.
+// The lengths of the details (or urls) a batch looks for. The duplicate
+// test finds a text only in a field of its own length, so only fields of
+// those lengths need indexing: in a month of short fields, a few per line.
 class FieldLengths {
 public:
     void add(std::size_t length)
@@ -60,9 +60,10 @@ private:
 };
 
 // The lines of a month file by the fields its duplicate test can find the
-// details in: every text between two separators, the first of them at 11 or
-// later, of a length the batch looks for. One flat table of hashes with the
-// lines chained behind each slot: nothing is allocated per line or field.
+// details (or urls) in: every text between two separators, the first of
+// them at 11 or later, of a length the batch looks for. One flat table of
+// hashes with the lines chained behind each slot: nothing is allocated per
+// line or field.
 class FieldIndex {
 public:
     FieldIndex(const FieldLengths& lengths, std::size_t bytes) : lengths_(lengths)
@@ -207,11 +208,12 @@ public:
     bool full() const { return full_; }
 
     // Queues the record (Added until flush() says otherwise), or tells why
-    // not.
-    AddOutcome add(EventRecord& record, const QDate& date)
+    // not; key is the text that, with its date and time, tells whether the
+    // file holds it already.
+    AddOutcome add(EventRecord& record, const QDate& date, const std::string& key)
     {
         if (holdsEvent(storedField(record.DateEvent), storedField(record.TimeEvent),
-                       storedField(record.details))) {
+                       storedField(key))) {
             if (glbLogLevel >= 3)
                 WriteLog("AddDiaryRecord: Cant add " + record.details + "  - already exists", 3);
             return AddOutcome::AlreadyThere;
@@ -268,17 +270,17 @@ public:
 
 private:
     bool holdsEvent(const std::string& dateField, const std::string& timeField,
-                    const std::string& detailsField) const
+                    const std::string& keyField) const
     {
         auto holds = [&](std::string_view line) {
-            return lineHoldsEvent(line, dateField, timeField, detailsField);
+            return lineHoldsEvent(line, dateField, timeField, keyField);
         };
         if (index_) {
-            // Only lines holding the details as a field can match.
-            return index_->anyLineWith(
-                std::string_view(detailsField).substr(1, detailsField.size() - 2), holds);
+            // Only lines holding the key as a field can match.
+            return index_->anyLineWith(std::string_view(keyField).substr(1, keyField.size() - 2),
+                                       holds);
         }
-        return textHoldsEvent(original_, dateField, timeField, detailsField) ||
+        return textHoldsEvent(original_, dateField, timeField, keyField) ||
                std::any_of(added_.begin(), added_.end(),
                            [&](const std::string& line) { return holds(line); });
     }
@@ -292,6 +294,11 @@ private:
     std::optional<MonthIds> ids_;
     std::optional<FieldIndex> index_;
 };
+
+const std::string& sameEventKey(const EventRecord& record, SameEventBy sameBy)
+{
+    return sameBy == SameEventBy::Url && !record.url.empty() ? record.url : record.details;
+}
 
 }  // namespace
 
@@ -314,7 +321,7 @@ bool AddDiaryRecord(EventRecord& record)
 }
 
 std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added,
-                             std::vector<AddOutcome>* outcomes)
+                             std::vector<AddOutcome>* outcomes, SameEventBy sameBy)
 {
     if (added) added->assign(records.size(), false);
     if (outcomes) outcomes->assign(records.size(), AddOutcome::Failed);
@@ -326,7 +333,7 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
     std::optional<FieldLengths> lengths;
     if (records.size() >= 8) {
         lengths.emplace();
-        for (const EventRecord& record : records) lengths->add(record.details.size());
+        for (const EventRecord& record : records) lengths->add(sameEventKey(record, sameBy).size());
     }
     std::unique_ptr<MonthAppender> appender;
     std::vector<std::size_t> queued;
@@ -367,7 +374,7 @@ std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool
             if (appender->full() && outcomes) (*outcomes)[i] = AddOutcome::Full;
             continue;
         }
-        const AddOutcome outcome = appender->add(record, date);
+        const AddOutcome outcome = appender->add(record, date, sameEventKey(record, sameBy));
         if (outcome == AddOutcome::Added)
             queued.push_back(i);
         else if (outcomes)

@@ -135,12 +135,18 @@ bool AddDiaryRecord(EventRecord& record);
 // could not be locked, read or written, a record without a date or an
 // identifier).
 enum class AddOutcome { Added, AlreadyThere, Full, Failed };
+// What makes a record one its month file holds already: its date, time and
+// details, or, for events that each stand for one file, its date, time and
+// url (the file's path; a record without one goes by its details): two files
+// of one name in two folders are two events.
+enum class SameEventBy { Details, Url };
 // The same for many records with one read and one lock per month file;
 // files, identifiers and results are those of one AddDiaryRecord after the
 // other. Returns how many were appended; added (when given) tells which,
 // outcomes (when given) what became of each.
 std::int32_t AddDiaryRecords(std::vector<EventRecord>& records, std::vector<bool>* added = nullptr,
-                             std::vector<AddOutcome>* outcomes = nullptr);
+                             std::vector<AddOutcome>* outcomes = nullptr,
+                             SameEventBy sameBy = SameEventBy::Details);
 // True when glbCurrentDiaryFile holds a line with the three texts as fields.
 bool EventInFile(const std::string& dateText, const std::string& timeText,
                  const std::string& details);

@@ -130,10 +130,16 @@ DataFileRecords readDataFileRecords(const std::string& path)
         out.status = DataFileRecords::Status::Unreadable;
         return out;
     }
+    return dataFileRecordsOf(read.bytes);
+}
+
+DataFileRecords dataFileRecordsOf(std::string_view bytes)
+{
+    DataFileRecords out;
     out.status = DataFileRecords::Status::Ok;
     // A line of joined records shows as the records it holds, as the diary
     // loads it.
-    forEachRecordLine(read.bytes, [&](std::string_view line) {
+    forEachRecordLine(bytes, [&](std::string_view line) {
         if (line.empty()) return;
         EventRecord record;
         ParseRecordLine(line, record);
@@ -175,7 +181,7 @@ std::array<SummaryRow, 5> summaryRows(const DataFileRecords& records)
 }
 
 bool deleteRecordLines(const std::string& path, const std::vector<std::string>& shown,
-                       const std::vector<bool>& ticked, std::string& reason)
+                       const std::vector<bool>& ticked, std::string& reason, DataFileRecords* left)
 {
     auto fail = [&](const std::string& why) {
         reason = why;
@@ -238,6 +244,7 @@ bool deleteRecordLines(const std::string& path, const std::vector<std::string>& 
     }
     if (!fitsMonthCap(path, bytes.size(), Caller)) return fail(std::strerror(EFBIG));
     if (!writeFileAtomic(path, bytes)) return fail(std::strerror(errno));
+    if (left) *left = dataFileRecordsOf(bytes);
     return true;
 }
 

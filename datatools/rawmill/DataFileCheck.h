@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "diary_store/modPIM_Interface.h"
@@ -55,6 +56,8 @@ struct DataFileRecords {
 // Reads the file through the capped reader: a link, a folder or a file
 // over the month file cap is not read (Unreadable, with a log line).
 DataFileRecords readDataFileRecords(const std::string& path);
+// The records of a data file's bytes, sorted and counted as a display does.
+DataFileRecords dataFileRecordsOf(std::string_view bytes);
 
 // One row of the summary: its title, colour, whether it is bold, and the
 // four cells after the title.
@@ -72,9 +75,11 @@ std::array<SummaryRow, 5> summaryRows(const DataFileRecords& records);
 // place among them, whether or not it holds a whole record; the empty lines
 // go, every other line stays in its order (those added since the display
 // was read included), and the file is replaced whole. shown holds every
-// line the display listed, ticked which of them to drop. False, with the
-// reason, when the file was left as it was.
+// line the display listed, ticked which of them to drop; left (when given)
+// receives the records of the file as written. False, with the reason, when
+// the file was left as it was.
 bool deleteRecordLines(const std::string& path, const std::vector<std::string>& shown,
-                       const std::vector<bool>& ticked, std::string& reason);
+                       const std::vector<bool>& ticked, std::string& reason,
+                       DataFileRecords* left = nullptr);
 
 }  // namespace daybrook

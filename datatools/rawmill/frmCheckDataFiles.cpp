@@ -221,6 +221,15 @@ void frmCheckDataFiles::showRecordsOf(const std::string& path)
     lstRecords->header()->resizeSection(
         0, lstRecords->fontMetrics().horizontalAdvance(widest) + twipsToPixels(900));
 
+    showSummary(read);
+
+    displayedFile_ = path;
+    cmdDeleteCheckedRecords->setEnabled(true);
+}
+
+void frmCheckDataFiles::showSummary(const DataFileRecords& read)
+{
+    lstRecordSummary->clear();
     for (const SummaryRow& row : summaryRows(read)) {
         auto* item = new QTreeWidgetItem(lstRecordSummary);
         item->setText(0, toDisplay(row.title));
@@ -235,9 +244,6 @@ void frmCheckDataFiles::showRecordsOf(const std::string& path)
         }
     }
     for (int c = 0; c < 5; ++c) lstRecordSummary->resizeColumnToContents(c);
-
-    displayedFile_ = path;
-    cmdDeleteCheckedRecords->setEnabled(true);
 }
 
 void frmCheckDataFiles::cmdDeleteCheckedRecords_Click()
@@ -245,13 +251,17 @@ void frmCheckDataFiles::cmdDeleteCheckedRecords_Click()
     if (displayedFile_.empty()) return;
     BusyCursor busy;
     std::string reason;
-    if (!deleteRecordLines(displayedFile_, records->lines(), records->ticked(), reason)) {
+    DataFileRecords left;
+    if (!deleteRecordLines(displayedFile_, records->lines(), records->ticked(), reason, &left)) {
         thePrompt().messageBox("The checked records could not be deleted from " + displayedFile_ +
                                    " - " + reason + ". The file has been left as it is.",
                                PromptButtons::OK, PromptIcon::Critical, "");
         return;
     }
     records->removeTicked();
+    // The statistics and the summary tell of the file as it now is.
+    ShowStatsForDataFile(displayedFile_, lstStats);
+    showSummary(left);
 }
 
 }  // namespace daybrook

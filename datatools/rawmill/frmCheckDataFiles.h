@@ -13,6 +13,7 @@ class QTreeWidget;
 namespace daybrook {
 
 class RecordListModel;
+struct DataFileRecords;
 
 // The data-file check: the month files of the data folder, and for the one
 // chosen its statistics, its records coloured by kind with a summary by
@@ -49,6 +50,7 @@ protected:
 
 private:
     void showRecordsOf(const std::string& path);
+    void showSummary(const DataFileRecords& records);
     std::string displayedFile_;
 };
 

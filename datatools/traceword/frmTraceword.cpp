@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTextLayout>
 #include <QTextOption>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -245,7 +246,10 @@ void frmTraceword::AddEventsForRecentFiles()
         return;
     }
 
-    auto total = static_cast<std::int64_t>(Val(fromTyped(lblTotFiles->text())));
+    // The files listed, for the summary; the progress counts at least one.
+    const auto listed =
+        std::max<std::int64_t>(static_cast<std::int64_t>(Val(fromTyped(lblTotFiles->text()))), 0);
+    std::int64_t total = listed;
     if (total < 1) {
         thePrompt().messageBox("Error - max files less than 1 - using 1", PromptButtons::OK,
                                PromptIcon::None, "");
@@ -277,7 +281,7 @@ void frmTraceword::AddEventsForRecentFiles()
 
     Command1->setEnabled(true);
     busy.reset();
-    thePrompt().messageBox(summaryText(glbDiaryDatapath, scan.added, total), PromptButtons::OK,
+    thePrompt().messageBox(summaryText(glbDiaryDatapath, scan.added, listed), PromptButtons::OK,
                            PromptIcon::None, summaryTitle(fromTyped(txtDays->text())));
     endProgram(0);
 }

@@ -169,7 +169,9 @@ std::int32_t FlushFileUsageRecords()
                      [](const EventRecord& a, const EventRecord& b) {
                          return a.DateEvent.compare(0, 6, b.DateEvent, 0, 6) < 0;
                      });
-    return AddDiaryRecords(records);
+    // A file's event is known by its path: files of one name and size in
+    // two folders, changed in the same minute, each get theirs.
+    return AddDiaryRecords(records, nullptr, nullptr, SameEventBy::Url);
 }
 
 std::size_t queuedFileUsageRecords()
@@ -257,8 +259,8 @@ std::string summaryTitle(const std::string& daysText)
 std::string summaryText(const std::string& dataFolder, std::int64_t added, std::int64_t total)
 {
     return "Finished adding events to the diary in " + CRLF + dataFolder + CRLF + CRLF + "Added " +
-           Format(static_cast<double>(added), "###,###,###") + " Diary Records on file usage" +
-           CRLF + "out of the total " + Format(static_cast<double>(total), "###,###,###,###") +
+           Format(static_cast<double>(added), "###,###,##0") + " Diary Records on file usage" +
+           CRLF + "out of the total " + Format(static_cast<double>(total), "###,###,###,##0") +
            " files on the hard disk";
 }
 

@@ -58,7 +58,8 @@ std::int64_t fileAgeDays(const QDateTime& modified, const QDate& today);
 std::optional<EventRecord> fileUsageRecord(const std::string& path);
 
 // Queues the file-usage event of one file; queued events reach the month
-// files with FlushFileUsageRecords.
+// files with FlushFileUsageRecords, each unless its month holds an event of
+// the same path at the same date and time.
 void AddFileUsageRecord(const std::string& path);
 // Hands the queued events to the store, grouped by month (in queue order
 // within a month), and empties the queue. Returns how many were appended.
@@ -88,7 +89,8 @@ struct ScanResult {
 ScanResult ScanFileList(const std::string& listFile, std::int16_t days, std::int64_t total,
                         const ScanHooks& hooks);
 
-// The summary box's title and text.
+// The summary box's title and text; the counts are grouped in thousands,
+// and none reads "0".
 std::string summaryTitle(const std::string& daysText);
 std::string summaryText(const std::string& dataFolder, std::int64_t added, std::int64_t total);
 // The reuse prompt's text for a list made at the moment given.

@@ -143,25 +143,30 @@ TEST_F(DialcraftToolbarOptionsTest, TheSecondDiskIsSelectedByItsLetterAndOkCount
     }
 }
 
-TEST_F(DialcraftToolbarOptionsTest, TheDisplayModeOpensAsTinyOrTaskbarAndOkWritesItsSize)
+TEST_F(DialcraftToolbarOptionsTest, TheDisplayModeOpensAsStoredAndOkWritesItsSize)
 {
     struct Case {
         const char* taskbarOnly;
+        const char* storedWidth;
         int chosen;  // by the user, or -1
         int shown;
         const char* height;
         const char* width;
         const char* taskbarWritten;
     } cases[] = {
-        {"0", -1, 0, "1005", "2280", "0"},  // the big bar's width does not choose it
-        {"1", -1, 2, "900", "4000", "1"},
-        {"1.0", 1, 2, "1005", "4000", "0"},
-        {"abc", 2, 0, "900", "4000", "1"},  // taskbar only leaves the size alone
+        {"0", "4000", -1, 1, "1005", "4000", "0"},
+        {"0", "4005", -1, 1, "1005", "4000", "0"},  // the bigger bar as Tidewire kept it
+        {"0", "3000", -1, 0, "1005", "2280", "0"},  // Tidewire's own toolbar view
+        {"0", "2295", -1, 0, "1005", "2280", "0"},  // the first run's width
+        {"0", "", -1, 0, "1005", "2280", "0"},
+        {"1", "4000", -1, 2, "900", "4000", "1"},
+        {"1.0", "2280", 1, 2, "1005", "4000", "0"},
+        {"abc", "4000", 2, 1, "900", "4000", "1"},  // taskbar only leaves the size alone
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.taskbarOnly);
-        settings(std::string("[display]\r\nheight=900\r\nwidth=4000\r\nShowInTaskBarOnly=") +
-                 c.taskbarOnly + "\r\n");
+        SCOPED_TRACE(std::string(c.taskbarOnly) + " " + c.storedWidth);
+        settings(std::string("[display]\r\nheight=900\r\nwidth=") + c.storedWidth +
+                 "\r\nShowInTaskBarOnly=" + c.taskbarOnly + "\r\n");
         auto w = open<frmNetToolbarOptions>();
         for (int i = 0; i < 3; ++i) EXPECT_EQ(w->optDisplay[i]->isChecked(), i == c.shown) << i;
         if (c.chosen >= 0) w->optDisplay[c.chosen]->click();
@@ -170,6 +175,39 @@ TEST_F(DialcraftToolbarOptionsTest, TheDisplayModeOpensAsTinyOrTaskbarAndOkWrite
         EXPECT_EQ(key("display", "width"), c.width);
         EXPECT_EQ(key("display", "ShowInTaskBarOnly"), c.taskbarWritten);
     }
+}
+
+// Each display chosen after each other one: opened again, the dialog shows
+// the display chosen, and OK with nothing changed leaves the file as it was.
+TEST_F(DialcraftToolbarOptionsTest, EveryDisplayChosenIsShownAgainAndAnUntouchedOkKeepsTheFile)
+{
+    const auto choose = [](int display) {
+        whenModalOpens<frmNetToolbarOptions>([display](frmNetToolbarOptions& d) {
+            d.optDisplay[display]->click();
+            d.cmdOK->click();
+        });
+        showNetToolbarOptions(nullptr);
+    };
+    for (int before = 0; before < 3; ++before)
+        for (int display = 0; display < 3; ++display) {
+            SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(display));
+            settings("");
+            ASSERT_TRUE(CreateDefaultIni());
+            choose(before);
+            choose(display);
+            const std::string chosen = readFile(glbIniFile);
+
+            int shown = -1;
+            whenModalOpens<frmNetToolbarOptions>([&shown](frmNetToolbarOptions& d) {
+                for (int i = 0; i < 3; ++i)
+                    if (d.optDisplay[i]->isChecked()) shown = i;
+                d.cmdOK->click();
+            });
+            showNetToolbarOptions(nullptr);
+            EXPECT_EQ(shown, display);
+            EXPECT_EQ(readFile(glbIniFile), chosen);
+        }
+    EXPECT_TRUE(prompt->records().empty());
 }
 
 TEST_F(DialcraftToolbarOptionsTest, IntervalsAndSwitchesAreReadAsNumbersAndWrittenWithoutBlanks)

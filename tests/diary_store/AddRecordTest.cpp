@@ -85,6 +85,60 @@ TEST_F(AddRecordTest, AnEventWhoseTextsStandAsFieldsOfOneLineIsNotAddedAgain)
     }
 }
 
+// Events that stand for one file each are known by their path: a file of
+// the same name and size in another folder is another event. Every other
+// writer keeps going by the details. Alone and in a batch large enough for
+// the month's fields to be indexed alike.
+TEST_F(AddRecordTest, AFilesEventIsKnownByItsPathAndEveryOtherByItsDetails)
+{
+    const std::string content =
+        "\r\n" +
+        lineOf({"D200112050001", "20011205", "Edit", "0900", "1", "PCFile", "", "/home/ann/a/x.txt",
+                "", "", "", "", "", "", "x.txt (10 bytes)"}) +
+        "\r\n";
+    struct Case {
+        std::string time, url, details;
+        SameEventBy by;
+        AddOutcome outcome;
+    };
+    using enum AddOutcome;
+    const std::vector<Case> cases = {
+        {"0900", "/home/ann/a/x.txt", "x.txt (10 bytes)", SameEventBy::Url, AlreadyThere},
+        {"0900", "/home/ann/b/x.txt", "x.txt (10 bytes)", SameEventBy::Url, Added},
+        {"0900", "/home/ann/a/x.txt", "x.txt (12 bytes)", SameEventBy::Url, AlreadyThere},
+        {"0901", "/home/ann/a/x.txt", "x.txt (10 bytes)", SameEventBy::Url, Added},
+        {"0900", "", "x.txt (10 bytes)", SameEventBy::Url, AlreadyThere},  // no path: details
+        {"0900", "/home/ann/b/x.txt", "x.txt (10 bytes)", SameEventBy::Details, AlreadyThere},
+        {"0900", "/home/ann/a/x.txt", "y.txt", SameEventBy::Details, Added},
+    };
+    const auto recordOf = [](const Case& c) {
+        EventRecord r = record("20011205", c.time, c.details);
+        r.url = c.url;
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.time + " " + c.url + " " + c.details);
+        writeFile(path("D200112.dat"), content);
+        std::vector<EventRecord> one{recordOf(c)};
+        std::vector<AddOutcome> outcome;
+        AddDiaryRecords(one, nullptr, &outcome, c.by);
+        EXPECT_EQ(outcome, std::vector<AddOutcome>{c.outcome});
+
+        // Among seven others of other days, and after them.
+        writeFile(path("D200112.dat"), content);
+        std::vector<EventRecord> batch;
+        for (int day = 10; day < 17; ++day) {
+            batch.push_back(recordOf(c));
+            batch.back().DateEvent = "200112" + std::to_string(day);
+        }
+        batch.push_back(recordOf(c));
+        std::vector<AddOutcome> outcomes;
+        AddDiaryRecords(batch, nullptr, &outcomes, c.by);
+        EXPECT_EQ(outcomes.back(), c.outcome);
+        EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Added), 7 + (c.outcome == Added));
+    }
+}
+
 TEST_F(AddRecordTest, NothingIsWrittenWithoutARealDateOrAFreeIdentifier)
 {
     glbCurrentDiaryFile = path("D200112.dat");

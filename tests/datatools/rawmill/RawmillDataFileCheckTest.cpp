@@ -243,6 +243,47 @@ TEST_F(RawmillDataFileCheckTest, DeletingDropsTheTickedRecordsFromFileAndList)
     EXPECT_EQ(readFile(month("D202603.dat")), "");
 }
 
+// Seven records, three of them ticked, and one another program added
+// meanwhile: after the delete the statistics and the summary tell of the
+// five records the file now holds.
+TEST_F(RawmillDataFileCheckTest, AfterADeleteStatisticsAndSummaryTellOfTheFileAsItNowIs)
+{
+    std::vector<std::string> lines = fiveRecords();
+    lines.push_back(recordLine("D202603020020", "PCFile", "40", "Usage", "usage"));
+    lines.push_back(recordLine("D202603020021", "Call", "20", "", "remind", "20260310"));
+    writeMonth("D202603.dat", lines);
+    auto w = showFile("D202603.dat");
+    const std::string before = fromTyped(w->lstStats->item(2)->text());
+    ASSERT_EQ(rowTexts(w->lstRecordSummary->topLevelItem(0))[1], "7");
+    ASSERT_TRUE(
+        appendToFile(month("D202603.dat"),
+                     recordLine("D202603020099", "PCFile", "5", "Usage", "Editor") + "\r\n"));
+
+    for (int row : {1, 2, 5}) tick(*w, row);
+    w->cmdDeleteCheckedRecords->click();
+
+    const std::string bytes = readFile(month("D202603.dat"));
+    std::vector<std::string> stats;
+    for (int i = 0; i < w->lstStats->count(); ++i)
+        stats.push_back(fromTyped(w->lstStats->item(i)->text()));
+    EXPECT_EQ(stats[2],
+              "Filesize      :" + Format(static_cast<double>(bytes.size()), "###,###,###"));
+    EXPECT_NE(stats[2], before);
+    const std::array<std::string, 3> now = dataFileStats(month("D202603.dat"));
+    EXPECT_EQ(stats, std::vector<std::string>(now.begin(), now.end()));
+
+    const std::vector<std::vector<std::string>> expected = {
+        {"Total Records", "5", "100 %", " 0hr  55 min", "100 %"},
+        {"Normal events", "3", "60 %", " 0hr  30 min", "55 %"},
+        {"Events with reminders", "1", "20 %", " 0hr  20 min", "36 %"},
+        {"PC Usage", "1", "20 %", " 0hr  5 min", "9 %"},
+        {"File Edits", "0", "0 %", " 0hr  0 min", "0 %"}};
+    ASSERT_EQ(w->lstRecordSummary->topLevelItemCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_EQ(rowTexts(w->lstRecordSummary->topLevelItem(row)), expected[row]);
+    EXPECT_TRUE(w->lstRecordSummary->topLevelItem(0)->font(1).bold());
+}
+
 // Lines ended by a lone CR, one of them two records run together: every
 // record is listed on its own, and a delete takes the ticked one alone.
 TEST_F(RawmillDataFileCheckTest, EveryRecordIsListedWhateverEndsItsLine)

@@ -151,14 +151,52 @@ TEST_F(TracewordScanTest, QueuedEventsReachTheirMonthsInOrder)
     EXPECT_EQ(monthEvents("202603").size(), 1u);
 }
 
+// Files of one name and size in four folders, changed in the same minute:
+// each gets its event, one of them written by an earlier run is not written
+// again, and a rerun writes none.
+TEST_F(TracewordScanTest, SameNamedFilesInOtherFoldersEachGetTheirEvent)
+{
+    const QDateTime changed(QDate(2026, 3, 10), QTime(9, 0, 12));
+    std::vector<std::string> names;
+    for (const char* folder : {"a", "b", "c", "d"}) {
+        names.push_back(std::string(folder) + "/notes.txt");
+        makeFile(base + names.back(), changed.addSecs(static_cast<qint64>(names.size())));
+    }
+    // An earlier run's event of c/notes.txt.
+    EventRecord earlier = *fileUsageRecord(base + "c/notes.txt");
+    earlier.id = "D202603100001";
+    writeFile(data + "D202603.dat", "\r\n" + FormatRecordLine(earlier, "\x1f", "") + "\r\n");
+
+    EXPECT_EQ(scan(names, 2).added, 3);
+    const std::vector<std::string> expected = {
+        "notes.txt (10 bytes)|" + base + "c/notes.txt|20260310 0900",
+        "notes.txt (10 bytes)|" + base + "a/notes.txt|20260310 0900",
+        "notes.txt (10 bytes)|" + base + "b/notes.txt|20260310 0900",
+        "notes.txt (10 bytes)|" + base + "d/notes.txt|20260310 0900"};
+    EXPECT_EQ(monthEvents("202603"), expected);
+    EXPECT_EQ(scan(names, 2).added, 0);
+    EXPECT_EQ(monthEvents("202603"), expected);
+}
+
 TEST_F(TracewordScanTest, AListThatCannotBeReadScansNothing)
 {
     const ScanResult r = ScanFileList(path("missing.txt"), 2, 1, {});
     EXPECT_FALSE(r.listRead);
     EXPECT_EQ(r.added, 0);
-    EXPECT_EQ(summaryText("/d/", 0, 1),
-              "Finished adding events to the diary in \r\n/d/\r\n\r\nAdded  Diary Records on file "
-              "usage\r\nout of the total 1 files on the hard disk");
+}
+
+// No event added and no file listed read "0"; larger counts are grouped.
+TEST_F(TracewordScanTest, TheSummaryWritesEveryCountAsANumber)
+{
+    const std::pair<std::int64_t, std::int64_t> counts[] = {{0, 0}, {0, 3}, {1234, 1234567}};
+    const char* const texts[] = {"Added 0 Diary Records on file usage\r\nout of the total 0",
+                                 "Added 0 Diary Records on file usage\r\nout of the total 3",
+                                 "Added 1,234 Diary Records on file usage\r\nout of the total "
+                                 "1,234,567"};
+    for (std::size_t i = 0; i < std::size(counts); ++i)
+        EXPECT_EQ(summaryText("/d/", counts[i].first, counts[i].second),
+                  "Finished adding events to the diary in \r\n/d/\r\n\r\n" + std::string(texts[i]) +
+                      " files on the hard disk");
 }
 
 }  // namespace

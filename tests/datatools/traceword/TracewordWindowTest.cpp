@@ -127,7 +127,7 @@ TEST_F(TracewordWindowTest, AFirstRunListsTheDriveAndARerunCountsOnlyTheEventsIt
                   "\r\n\r\nDo you want to use the existing filelist ?");
     ASSERT_TRUE(summary());
     // Both events stand in the month already: none is written, none counted.
-    EXPECT_NE(summary()->text.find("\r\nAdded  Diary Records on file usage\r\nout of the "
+    EXPECT_NE(summary()->text.find("\r\nAdded 0 Diary Records on file usage\r\nout of the "
                                    "total 3 files"),
               std::string::npos);
     EXPECT_EQ(monthEvents(month), events);
@@ -147,7 +147,7 @@ TEST_F(TracewordWindowTest, AFirstRunListsTheDriveAndARerunCountsOnlyTheEventsIt
     EXPECT_EQ(monthEvents(month).size(), 3u);
 }
 
-TEST_F(TracewordWindowTest, WhenNoFileQualifiesTheSummaryShowsNoNumber)
+TEST_F(TracewordWindowTest, WhenNoFileQualifiesTheSummarySaysAddedZero)
 {
     frmTraceword w;
     w.txtDays->setText("0");
@@ -155,9 +155,25 @@ TEST_F(TracewordWindowTest, WhenNoFileQualifiesTheSummaryShowsNoNumber)
     w.Command1->click();
     ASSERT_TRUE(summary());
     EXPECT_EQ(summary()->title, "Done - added events for last 0 days");
-    EXPECT_NE(summary()->text.find("Added  Diary Records on file usage"), std::string::npos);
+    EXPECT_NE(summary()->text.find("Added 0 Diary Records on file usage"), std::string::npos);
     // With both drives, D: passes over the home folder's files; C: has 3, D: 1.
     EXPECT_NE(summary()->text.find("out of the total 4 files"), std::string::npos);
+}
+
+// A kept list without a line: the scan runs on after its box, and the
+// summary counts no file.
+TEST_F(TracewordWindowTest, AnEmptyListIsToldAndTheSummaryCountsNoFile)
+{
+    writeFile(path("all-files.txt"), "");
+    frmTraceword w;
+    prompt->addAnswer("Yes");
+    w.Command1->click();
+    ASSERT_TRUE(summary());
+    ASSERT_GE(prompt->records().size(), 3u);
+    EXPECT_EQ(prompt->records()[1].text, "Error - max files less than 1 - using 1");
+    EXPECT_NE(summary()->text.find("\r\nAdded 0 Diary Records on file usage\r\nout of the "
+                                   "total 0 files on the hard disk"),
+              std::string::npos);
 }
 
 // The prompt, the day box, "Days" and the buttons read as one sentence in
