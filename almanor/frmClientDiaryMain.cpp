@@ -31,6 +31,7 @@
 #include "almanor/views/StatusPanelBar.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/TimedGrid.h"
+#include "almanor/views/modDiary.h"
 #include "almanor/views/modTasks.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/modConfig.h"
@@ -253,6 +254,18 @@ void frmClientDiaryMain::DiaryTopLevelInitDisplay()
 void frmClientDiaryMain::DiaryTopLevelDisplay(QDate& date)
 {
     const BusyCursor hourglass;
+    // A day of a month not loaded would show as a day without events: a
+    // redisplay after the calendar's selection moved on without a date click
+    // (its month arrows, its keys) loads the month first, as a click does.
+    // Before the first load the window shows nothing yet.
+    if (glbDiaryDate.isValid() && date.isValid() &&
+        !loadedMonthHolds(FormatDate(date, "yyyymmdd"))) {
+        WriteLog("DiaryTopLevelDisplay - the month of " + FormatDate(date, "dd-MMM-yyyy") +
+                     " was not loaded - loading it",
+                 3);
+        gintcur = -1;
+        LoadMonthForDate(QDateTime(date, QTime(0, 0)));
+    }
     glbDisplayFileEvents =
         valInt16(ReadINI(glbIniFile, "FileAccess", "DisplayFileEvents")).value_or(0);
     DiaryTopLevelInitDisplay();

@@ -129,10 +129,19 @@ public:
     void mnuAppEdit_Click();
     void mnuAppDelete_Click();
     void mnuPopupGridAdd_Click();
-    // A new event at the grid's current row: on the calendar's date in the
-    // day view, else on the current column's date when it has one. The
-    // period is redisplayed afterwards.
+    // A new event at the grid's current row, on the day of its column
+    // (gridSlotDate). The period that holds that day is shown afterwards.
     void addEventAtCurrentSlot();
+    // The day a column of the grid stands for: the date it was filled with,
+    // which stays while the calendar's selection moves on without a date
+    // click (its month arrows, its keys). In the day view its one day column
+    // holds it whichever column is current; a column without a date, and a
+    // grid hidden behind the list, give the calendar's date.
+    QDate gridSlotDate(int column);
+    // Redisplays after a change made in a slot of the grid: the calendar's
+    // period when it holds the day, else the day's own, chosen in the
+    // calendar as a click on it would.
+    void showPeriodHolding(const QDate& day);
 
     // ---- File, Appointments, Tasks, PC Usage, Tools, Help and the grid pop-up
     void mnuFilePrint_Click();

@@ -4,6 +4,7 @@
 
 #include "almanor/frmClientDiaryMain.h"
 #include "almanor/views/FlexGrid.h"
+#include "almanor/views/GetBeginningDate.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/modDiary.h"
@@ -31,15 +32,28 @@ void frmClientDiaryMain::addEventAtCurrentSlot()
     const int last = std::clamp<int>(glbTimeSlots.SlotCount, 1, TimeSlotTable::MaxSlots);
     const int row = std::clamp(gridDays_->currentRow(), 1, last);
     const std::string slotKey = glbTimeSlots.SlotKeys[std::size_t(row)];
-    QDate date = MonthView1_->Value();
-    // The day view's one column is the calendar's date whichever is current;
-    // a week or month column without a date falls back to it too.
-    if (glbNumDaysToDisplay != 1) {
-        const QDate column = colData(gridDays_, gridDays_->currentColumn()).toDate();
-        if (column.isValid()) date = column;
-    }
+    const QDate date = gridSlotDate(gridDays_->currentColumn());
     AddEvent(date, slotKey, "");
-    DiaryTopLevelDisplay(MonthView1_->Value());
+    showPeriodHolding(date);
+}
+
+QDate frmClientDiaryMain::gridSlotDate(int column)
+{
+    if (!mnuViewTypeDaily(0)->isChecked()) return MonthView1_->Value();
+    const QDate day = colData(gridDays_, glbNumDaysToDisplay == 1 ? 2 : column).toDate();
+    return day.isValid() ? day : MonthView1_->Value();
+}
+
+void frmClientDiaryMain::showPeriodHolding(const QDate& day)
+{
+    const QDate first = GetBeginningDate(MonthView1_->Value());
+    const bool held = first.isValid() && first <= day && day < first.addDays(glbNumDaysToDisplay);
+    if (!day.isValid() || held) {
+        DiaryTopLevelDisplay(MonthView1_->Value());
+        return;
+    }
+    MonthView1_->setValue(day);
+    MonthView1_DateClick(QDateTime(day, QTime(0, 0)));
 }
 
 void frmClientDiaryMain::mnuAppAdd_Click()

@@ -311,6 +311,7 @@ void frmClientDiaryMain::gridDays_DragDrop(const std::string& source, int x, int
         return;
     }
     gridDays_->setCurrentCell(row, column);
+    const QDate day = gridSlotDate(column);
 
     if (source == "lstTasks") {
         // A task that stays a task leaves the loaded month as it was.
@@ -328,7 +329,7 @@ void frmClientDiaryMain::gridDays_DragDrop(const std::string& source, int x, int
     }
 
     glbDragText.clear();
-    DiaryTopLevelDisplay(MonthView1_->Value());
+    showPeriodHolding(day);
     cancelGridDrag(gridDragRunning);
     gBoolDragArmed = false;
     gridDays_->setVisible(true);
@@ -345,8 +346,7 @@ bool frmClientDiaryMain::moveDraggedEvent(int row, int column)
         thePrompt().messageBox(MeetingRefusal, PromptButtons::OK, PromptIcon::None, "");
         return false;
     }
-    const QDate date =
-        gridDays_->columnCount() == 3 ? MonthView1_->Value() : colData(gridDays_, column).toDate();
+    const QDate date = gridSlotDate(column);
     if (!date.isValid() || row > glbTimeSlots.SlotCount || row > TimeSlotTable::MaxSlots) {
         WriteLog("gridDays_DragDrop - the drop cell is not a slot of a day - nothing moved", 0);
         return false;

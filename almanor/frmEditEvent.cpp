@@ -98,11 +98,21 @@ std::optional<std::string> lengthInMinutes(const EventDialogValues& values)
 
 }  // namespace
 
+bool remindInEventMonth(const QDate& remind, const QDate& event)
+{
+    return FormatDate(remind, "yyyymm") == FormatDate(event, "yyyymm");
+}
+
+void refuseRemindOutsideMonth()
+{
+    thePrompt().messageBox("The remind date must be within the same month as the date of the event",
+                           PromptButtons::OK, PromptIcon::None, "");
+}
+
 EventDialogCheck recordFromEventDialog(const EventDialogValues& values, bool editExisting,
                                        EventRecord& record, std::string& reason)
 {
-    if (values.remind &&
-        FormatDate(values.remindDate, "yyyymm") != FormatDate(values.date, "yyyymm"))
+    if (values.remind && !remindInEventMonth(values.remindDate, values.date))
         return EventDialogCheck::RemindMonth;
 
     const std::optional<std::string> length = lengthInMinutes(values);
@@ -341,9 +351,7 @@ void frmEditEvent::cmdOK_Click()
     std::string reason;
     switch (recordFromEventDialog(v, gBoolEditExisting, record, reason)) {
         case EventDialogCheck::RemindMonth:
-            thePrompt().messageBox(
-                "The remind date must be within the same month as the date of the event",
-                PromptButtons::OK, PromptIcon::None, "");
+            refuseRemindOutsideMonth();
             return;
         case EventDialogCheck::Refused:
             WriteLog("Error clicking OK in EditEvent form - " + reason, 0);

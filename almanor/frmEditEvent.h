@@ -44,6 +44,13 @@ struct EventDialogValues {
     QTime remindTime;
 };
 
+// Reminders are looked for only in the month file of the day they fall on:
+// a reminder date outside its event's month would never be shown.
+bool remindInEventMonth(const QDate& remind, const QDate& event);
+// The box that refuses such a reminder date; the dialog that shows it stays
+// open for the user to set another.
+void refuseRemindOutsideMonth();
+
 enum class EventDialogCheck {
     Ok,           // the record holds the controls' values
     RemindMonth,  // the reminder lies in another month than the event

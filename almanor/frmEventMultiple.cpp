@@ -16,6 +16,7 @@
 #include <variant>
 
 #include "almanor/frmDateGenerator.h"
+#include "almanor/frmEditEvent.h"
 #include "almanor/modDateGenerator.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/GridLayout.h"
@@ -118,6 +119,12 @@ bool multipleDayRecords(const MultipleDayValues& values, std::vector<EventRecord
     }
     records = std::move(built);
     return true;
+}
+
+bool onceReminderInFirstMonth(const MultipleDayValues& values)
+{
+    if (!values.remindOnce || values.dates.empty() || !values.onceRemindDate.isValid()) return true;
+    return remindInEventMonth(values.onceRemindDate, ParseDateText(values.dates.front()));
 }
 
 MultipleDayOutcome addMultipleDayEvents(std::vector<EventRecord>& records)
@@ -388,6 +395,10 @@ void frmEventMultiple::cmdOK_Click()
         return;
     }
     if (lvDateList->topLevelItemCount() == 0) cmdPickDates_Click();
+    if (!onceReminderInFirstMonth(values())) {
+        refuseRemindOutsideMonth();
+        return;
+    }
     const std::string question = "Do you want to create these " +
                                  std::to_string(lvDateList->topLevelItemCount()) + " events ?";
     if (thePrompt().messageBox(question, PromptButtons::YesNo, PromptIcon::None,

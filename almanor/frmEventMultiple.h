@@ -49,6 +49,11 @@ struct MultipleDayValues {
 bool multipleDayRecords(const MultipleDayValues& values, std::vector<EventRecord>& records,
                         std::string& reason);
 
+// Whether the once-only reminder lies in the first event's month, the one
+// file where it is looked for. True without a once-only reminder or without
+// a listed date.
+bool onceReminderInFirstMonth(const MultipleDayValues& values);
+
 struct MultipleDayOutcome {
     std::int32_t added = 0;
     std::int32_t alreadyThere = 0;  // the same date, time and details stood in the file

@@ -120,7 +120,7 @@ TEST_F(AppointmentsMenuTest, EditOrDeleteWithoutACurrentEventShowOneBox)
     EXPECT_EQ(readFile(monthFile()), before);
 }
 
-TEST_F(AppointmentsMenuTest, AddTakesTheCalendarsDateOrTheColumnsInWeekAndMonthViews)
+TEST_F(AppointmentsMenuTest, AddTakesTheColumnsDayOrTheCalendarsWhereTheColumnHasNone)
 {
     auto dialogs = std::make_shared<ScriptedEventDialogs>();
     setEventDialogs(dialogs);
@@ -134,7 +134,7 @@ TEST_F(AppointmentsMenuTest, AddTakesTheCalendarsDateOrTheColumnsInWeekAndMonthV
         const char* expected;
     };
     const Case cases[] = {
-        {1, 1, true, "20240313"},   // the day view: the calendar's date
+        {1, 1, true, "20240313"},   // the day view: its day column's, whichever is current
         {7, 2, true, "20240312"},   // the week view: the column's
         {7, 2, false, "20240313"},  // a column without a date: the calendar's
         {31, 3, true, "20240303"},  // the month view: the column's

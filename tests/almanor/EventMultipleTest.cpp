@@ -12,6 +12,7 @@
 
 #include "AlmanorEnv.h"
 #include "almanor/frmDateGenerator.h"
+#include "almanor/frmEditEvent.h"
 #include "almanor/frmEventMultiple.h"
 #include "almanor/modDateGenerator.h"
 #include "almanor/views/EventDialogs.h"
@@ -181,31 +182,93 @@ TEST_F(EventMultipleTest, TheOnceOnlyReminderLiesWhereItsPickersSay)
     dialog.show();
     dialog.txtDetails->setPlainText("Course");
     whenModalOpens<frmDateGenerator>([](frmDateGenerator& g) {
-        g.dtPickDate->setDate(QDate(2024, 4, 1));
+        g.dtPickDate->setDate(QDate(2024, 4, 2));
         g.txtNumDays->setText("3");
         g.cmdOk->click();
     });
     dialog.cmdPickDates_Click();
     ASSERT_EQ(tags(dialog.lvDateList),
-              (std::vector<std::string>{"20240401", "20240402", "20240403"}));
+              (std::vector<std::string>{"20240402", "20240403", "20240404"}));
     // Chosen dates bring the date picker to the first of them.
-    EXPECT_EQ(dialog.dtPickFirstRemindDate->date(), QDate(2024, 4, 1));
+    EXPECT_EQ(dialog.dtPickFirstRemindDate->date(), QDate(2024, 4, 2));
 
-    // The evening before, in the month before.
-    dialog.dtPickFirstRemindDate->setDate(QDate(2024, 3, 31));
+    // The evening before.
+    dialog.dtPickFirstRemindDate->setDate(QDate(2024, 4, 1));
     dialog.dtPickFirstRemindTime->setTime(QTime(17, 30));
     prompt->addAnswer("Yes");
     dialog.cmdOK->click();
     EXPECT_FALSE(dialog.isVisible());
     const std::vector<EventRecord> april = month("202404");
     ASSERT_EQ(april.size(), 3u);
-    EXPECT_EQ(april[0].DateEvent, "20240401");
-    EXPECT_EQ(april[0].DateRemind, "20240331");
+    EXPECT_EQ(april[0].DateEvent, "20240402");
+    EXPECT_EQ(april[0].DateRemind, "20240401");
     EXPECT_EQ(april[0].TimeRemind, "1730");
     for (std::size_t i = 1; i < 3; ++i) {
         EXPECT_EQ(april[i].DateRemind, april[i].DateEvent);
         EXPECT_EQ(april[i].TimeRemind, "0845");
     }
+}
+
+// A reminder is looked for only in the month file of the day it falls on:
+// the once-only reminder of an event filed in January cannot lie in
+// December. OK refuses it with the event dialog's own box and files
+// nothing; the dialog stays for the user to set the date.
+TEST_F(EventMultipleTest, AOnceOnlyReminderOutsideTheFirstEventsMonthIsRefusedAsTheEventDialogDoes)
+{
+    EventRecord event;
+    event.id = "D202701040001";
+    event.DateEvent = "20270104";
+    event.TimeEvent = "0900";
+    event.details = "Ferry";
+    glbDiaryEvents = {event};
+    glbDiaryEventCount = 1;
+    gintcur = 0;
+    gBoolEditExisting = true;
+    {
+        frmEditEvent single;
+        single.show();
+        single.chkRemind->click();
+        single.DTPicker1->setDate(QDate(2026, 12, 15));
+        single.cmdOK->click();
+        EXPECT_TRUE(single.isVisible());
+    }
+    ASSERT_EQ(prompt->records().size(), 1u);
+    const PromptRecord eventBox = prompt->records()[0];
+    prompt->clearRecords();
+
+    frmEventMultiple dialog;
+    dialog.show();
+    dialog.txtDetails->setPlainText("Ferry");
+    listDates(dialog, {QDate(2027, 1, 4)});
+    dialog.dtPickFirstRemindDate->setDate(QDate(2026, 12, 15));
+    prompt->addAnswer("OK");
+    prompt->addAnswer("Yes");
+    dialog.cmdOK->click();
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(prompt->records().size(), 1u);
+    const PromptRecord& box = prompt->records()[0];
+    EXPECT_EQ(box.text, "The remind date must be within the same month as the date of the event");
+    EXPECT_EQ(box.kind, eventBox.kind);
+    EXPECT_EQ(box.text, eventBox.text);
+    EXPECT_EQ(box.buttons, eventBox.buttons);
+    EXPECT_EQ(box.icon, eventBox.icon);
+    EXPECT_EQ(box.title, eventBox.title);
+    EXPECT_TRUE(month("202701").empty());
+    EXPECT_TRUE(month("202612").empty());
+    EXPECT_EQ(marker("202701"), "");
+
+    // Set within the month, the same dialog files it.
+    dialog.dtPickFirstRemindDate->setDate(QDate(2027, 1, 3));
+    dialog.dtPickFirstRemindTime->setTime(QTime(18, 0));
+    dialog.cmdOK->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(prompt->records().size(), 2u);
+    EXPECT_EQ(prompt->records()[1].text, "Do you want to create these 1 events ?");
+    const std::vector<EventRecord> january = month("202701");
+    ASSERT_EQ(january.size(), 1u);
+    EXPECT_EQ(january[0].DateEvent, "20270104");
+    EXPECT_EQ(january[0].DateRemind, "20270103");
+    EXPECT_EQ(january[0].TimeRemind, "1800");
 }
 
 TEST_F(EventMultipleTest, HolidaysOverTwoMonthsGoToEachMonthWithItsMark)

@@ -1,15 +1,24 @@
 #include <QAction>
+#include <QCalendarWidget>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTextEdit>
+#include <QTimeEdit>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "AlmanorEnv.h"
+#include "EventDialogDriver.h"
+#include "almanor/frmEditEvent.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/FlexGrid.h"
 #include "almanor/views/MonthView.h"
@@ -282,7 +291,7 @@ TEST_F(GridInteractionTest, AMovedEventTakesTheDropSlotAndDateAndKeepsItsIdentif
         const char* date;  // the date the event takes
     };
     const Case cases[] = {
-        {1, QDate(2024, 3, 13), "20240313"},   // the day view: the calendar's
+        {1, QDate(2024, 3, 13), "20240313"},   // the day view: its day column's
         {7, QDate(2024, 3, 15), "20240315"},   // the week view: the column's
         {31, QDate(2024, 3, 28), "20240328"},  // the month view: the column's
     };
@@ -295,8 +304,9 @@ TEST_F(GridInteractionTest, AMovedEventTakesTheDropSlotAndDateAndKeepsItsIdentif
         press(row(9), column(QDate(2024, 3, 13)));
         ASSERT_TRUE(w.gBoolDragArmed);
         const int target = column(c.target);
-        // The day view goes by the calendar whatever its column says.
-        if (c.days == 1) setColData(w.gridDays(), target, QVariant(QDate(2024, 3, 20)));
+        // The calendar's selection moved on meanwhile without a date click,
+        // as its month arrows move it: the column still says the day.
+        w.MonthView1()->setValue(QDate(2024, 2, 1));
         dropOn("gridDays", row(11, 30), target);
 
         const auto saved = recordsIn(monthFile("202403"));
@@ -811,6 +821,139 @@ TEST_F(GridDoubleClickTest, ACellOfSeveralEventsAsksWhatToDo)
     doubleClick(row(10));
     EXPECT_EQ(lists, 1);
     EXPECT_EQ(dialogs->showings().size(), 1u);
+}
+
+// The calendar's month arrows move its selection without a date click: the
+// grid stays on the day it shows until the next click. In the day view, a
+// click on 5 January shown in the December calendar, then the left arrow,
+// which shows December with the 1st chosen. 1 December holds two
+// appointments and three uses of the PC, 5 January one appointment.
+class CalendarMovedOnTest : public GridInteractionTest {
+protected:
+    void SetUp() override
+    {
+        GridInteractionTest::SetUp();
+        setNow(QDateTime(QDate(2026, 12, 10), QTime(9, 30)));
+        load();
+        addEvents("20261201", 2, 3);
+        writeMonth("202701", {ferry});
+        show(1, QDate(2026, 12, 10));
+        december = readFile(monthFile("202612"));
+
+        clickDay(QDate(2027, 1, 5));
+        ASSERT_EQ(captionOf(window->lblDate()), "Tuesday, 5-Jan-2027");
+        previousMonth();
+        ASSERT_EQ(window->MonthView1()->Value(), QDate(2026, 12, 1));
+        ASSERT_EQ(captionOf(window->lblDate()), "Tuesday, 5-Jan-2027");
+        ASSERT_EQ(colData(window->gridDays(), 2).toDate(), QDate(2027, 1, 5));
+    }
+    // A click on a day where the calendar shows it.
+    void clickDay(const QDate& date)
+    {
+        MonthView* calendar = window->MonthView1();
+        const QPoint at = calendar->dayCentre(date);
+        ASSERT_NE(at, QPoint(-1, -1));
+        QWidget* days = calendar->childAt(at);
+        ASSERT_NE(days, nullptr);
+        const QPoint inDays = days->mapFrom(calendar, at);
+        sendMouse(days, QEvent::MouseButtonPress, inDays, Qt::LeftButton);
+        sendMouse(days, QEvent::MouseButtonRelease, inDays, Qt::LeftButton);
+    }
+    void previousMonth()
+    {
+        auto* first = window->MonthView1()->findChild<QCalendarWidget*>();
+        ASSERT_NE(first, nullptr);
+        auto* arrow = first->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"));
+        ASSERT_NE(arrow, nullptr);
+        arrow->click();
+    }
+    // The middle of a slot of the day column, in the grid's viewport.
+    QPoint slot(int r) const
+    {
+        QTableWidget* g = window->gridDays();
+        return g->visualRect(g->model()->index(r, 2)).center();
+    }
+    // A double click on a slot as the mouse gives it: press, release, double
+    // click, release.
+    void doubleClickSlot(int r)
+    {
+        QWidget* view = window->gridDays()->viewport();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                        QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            sendMouse(view, type, slot(r), Qt::LeftButton);
+    }
+    std::string cell(int r) const
+    {
+        const QTableWidgetItem* item = window->gridDays()->item(r, 2);
+        return item ? trim(item->text().toStdString()) : std::string();
+    }
+    // The window shows the day with every event it holds.
+    void expectShows(const char* caption, const std::vector<std::pair<int, std::string>>& events,
+                     int usage)
+    {
+        EXPECT_EQ(captionOf(window->lblDate()), caption);
+        for (const auto& [r, details] : events) EXPECT_EQ(cell(r), details) << "row " << r;
+        EXPECT_EQ(int(glbShownEventCount), int(events.size()));
+        EXPECT_EQ(window->status()->panelText(2).find(" 0 events"), std::string::npos);
+        EXPECT_EQ(window->lstFiles()->count(), usage);
+    }
+
+    const EventRecord ferry = record("D202701050001", "1000", "Ferry booking");
+    std::string december;
+};
+
+TEST_F(CalendarMovedOnTest, AnEmptySlotAddsOnTheDayItsColumnShowsWhichTheWindowThenShows)
+{
+    setEventDialogs(almanorEventDialogs());
+    ASSERT_GT(row(15), 0);
+    bool opened = false;
+    whenDialogOpens([&](frmEditEvent& d) {
+        opened = true;
+        EXPECT_EQ(d.dtPickDate->text(), "Tuesday, Jan-05, 2027");
+        EXPECT_EQ(d.dtPickTime->time(), QTime(15, 0));
+        d.txtDetails->setPlainText(QStringLiteral("Slot test"));
+        d.cmdOK->click();
+    });
+    doubleClickSlot(row(15));
+    ASSERT_TRUE(opened);
+
+    const std::vector<EventRecord> january = recordsIn(monthFile("202701"));
+    ASSERT_EQ(january.size(), 2u);
+    EXPECT_EQ(january[0], ferry);
+    EXPECT_EQ(january[1].DateEvent, "20270105");
+    EXPECT_EQ(january[1].TimeEvent, "1500");
+    EXPECT_EQ(january[1].details, "Slot test");
+    EXPECT_EQ(readFile(monthFile("202612")), december);
+    EXPECT_EQ(window->MonthView1()->Value(), QDate(2027, 1, 5));
+    expectShows("Tuesday, 5-Jan-2027", {{row(10), "Ferry booking"}, {row(15), "Slot test"}}, 0);
+
+    // The calendar moved on again, an event's own dialog cancelled: the
+    // window redisplays the calendar's day, with that day's events.
+    previousMonth();
+    opened = false;
+    whenDialogOpens([&](frmEditEvent& d) {
+        opened = true;
+        EXPECT_EQ(d.txtDetails->toPlainText(), "Ferry booking");
+        d.cmdCancel->click();
+    });
+    doubleClickSlot(row(10));
+    ASSERT_TRUE(opened);
+    expectShows("Tuesday, 1-Dec-2026", {{row(10), "Meeting 0"}, {row(11), "Meeting 1"}}, 3);
+}
+
+TEST_F(CalendarMovedOnTest, AnEventDroppedInTheDayViewTakesTheDayItsColumnShows)
+{
+    sendMouse(window->gridDays()->viewport(), QEvent::MouseButtonPress, slot(row(10)),
+              Qt::LeftButton);
+    ASSERT_TRUE(window->gBoolDragArmed);
+    dropOn("gridDays", row(16), 2);
+
+    EventRecord moved = ferry;
+    moved.TimeEvent = "1600";
+    EXPECT_EQ(recordsIn(monthFile("202701")), std::vector<EventRecord>{moved});
+    EXPECT_EQ(readFile(monthFile("202612")), december);
+    EXPECT_EQ(window->MonthView1()->Value(), QDate(2027, 1, 5));
+    expectShows("Tuesday, 5-Jan-2027", {{row(16), "Ferry booking"}}, 0);
 }
 
 }  // namespace
