@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "diary_store/StoreText.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/TextConv.h"
@@ -21,13 +22,12 @@ bool allDigits(const std::string& text)
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// A "yyyymmdd" text as a day: eight digits that name one. Nothing rolls
-// over, so a damaged text is never read as some other day.
+// A "yyyymmdd" text as a day, read as the store files a record: nothing
+// rolls over, so a damaged text is never read as some other day.
 QDate dayOf(const std::string& text)
 {
-    if (text.size() != 8 || !allDigits(text)) return {};
-    return QDate(std::stoi(text.substr(0, 4)), std::stoi(text.substr(4, 2)),
-                 std::stoi(text.substr(6, 2)));
+    QDate day;
+    return parseRecordDate(text, day) ? day : QDate();
 }
 
 // An "hhmm" text as minutes after midnight: four digits that name a time of
