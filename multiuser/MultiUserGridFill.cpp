@@ -215,22 +215,8 @@ Placement GridFill::place(EventRecord& record, int column, bool showLocation, bo
 void GridFill::shade(const EventRecord& record, std::int64_t start, int r, bool joined, int column,
                      const DayBlock& block)
 {
-    const double length = Val(record.length);
-    if (!(length > 0)) return;
-    // Slot k of the day (from 1) holds the minutes [k - 1, k) x its length
-    // from the first hour shown.
-    const double perHour = std::max<int>(slots_.SlotsPerHour, 1);
-    const double from = double(start - std::int64_t(slots_.StartHour) * 60);
-    const double to = from + length;
-    const int own = r - block.blockStart;
-    int first = own, last = own;
-    if (to > 0) {
-        const double slotsBefore =
-            std::clamp(std::floor(from * perHour / 60.0), 0.0, double(INT16_MAX));
-        const double slotsTo = std::min(std::ceil(to * perHour / 60.0), double(INT16_MAX));
-        first = std::min(first, int(slotsBefore) + 1);
-        last = std::max(last, int(slotsTo));
-    }
+    const auto [first, last] =
+        overlappedSlotRows(slots_, start, Val(record.length), r - block.blockStart);
     if (first >= last) return;
     const std::int64_t top = std::int64_t(block.blockStart) + first;
     const std::int64_t bottom = std::min<std::int64_t>(

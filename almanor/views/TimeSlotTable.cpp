@@ -1,5 +1,9 @@
 #include "almanor/views/TimeSlotTable.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "foundation/modLog.h"
 #include "platform/Prompt.h"
 
@@ -47,6 +51,25 @@ std::int16_t FindSlotRow(const TimeSlotTable& slotTable, std::int16_t hour, std:
     if (hour > slotTable.StopHour) return slotTable.SlotCount;
     return std::int16_t((hour - slotTable.StartHour) * slotTable.SlotsPerHour + 1 +
                         minute * slotTable.SlotsPerHour / 60);
+}
+
+SlotRows overlappedSlotRows(const TimeSlotTable& slotTable, std::int64_t startMinute,
+                            double lengthMinutes, int ownRow)
+{
+    SlotRows rows{ownRow, ownRow};
+    if (!(lengthMinutes > 0)) return rows;
+    // Slot k of the day holds the minutes [k - 1, k) x its length from the
+    // first hour shown.
+    const double perHour = std::max<int>(slotTable.SlotsPerHour, 1);
+    const double from = double(startMinute - std::int64_t(slotTable.StartHour) * 60);
+    const double to = from + lengthMinutes;
+    if (!(to > 0)) return rows;
+    const double slotsBefore =
+        std::clamp(std::floor(from * perHour / 60.0), 0.0, double(INT16_MAX));
+    const double slotsTo = std::min(std::ceil(to * perHour / 60.0), double(INT16_MAX));
+    rows.first = std::min(rows.first, int(slotsBefore) + 1);
+    rows.last = std::max(rows.last, int(slotsTo));
+    return rows;
 }
 
 }  // namespace daybrook

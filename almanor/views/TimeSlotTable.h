@@ -31,4 +31,17 @@ void BuildTimeSlots(TimeSlotTable& slotTable);
 // after StopHour gives the last row.
 std::int16_t FindSlotRow(const TimeSlotTable& slotTable, std::int16_t hour, std::int16_t minute);
 
+// The slot rows of a day (1 for the first slot) that an event keeps busy:
+// every row its time, from its start (minutes from midnight) for its length
+// in minutes, overlaps at all, so one that begins or ends inside a slot marks
+// that slot too, and the row the event stands in (ownRow, where a time before
+// the first hour counts as that hour). first == last when the event fits its
+// own row or has no length. Rows past the day's last are the caller's to cut.
+struct SlotRows {
+    int first;
+    int last;
+};
+SlotRows overlappedSlotRows(const TimeSlotTable& slotTable, std::int64_t startMinute,
+                            double lengthMinutes, int ownRow);
+
 }  // namespace daybrook

@@ -74,6 +74,8 @@ private:
         if (colourAccepted(colour)) target = toQColor(colour);
     }
     void fitRowHeight(int column);
+    int shadeBusyRows(const EventRecord& e, std::int16_t hour, std::int16_t minute, int row,
+                      int column, bool joined);
 
     const TimeSlotTable& slotTable_;
     QTableWidget* grid_;
@@ -122,27 +124,17 @@ void GridFill::place(const EventRecord& e, std::int16_t hour, std::int16_t minut
                          std::to_string(*rowData_[std::size_t(row)]) + " (on " + e.DateEvent +
                          " at " + e.TimeEvent + ") ID=" + e.id + " details=" + e.details,
                      3);
-        // The rows the event covers; rows past the grid's last row are not
-        // there to shade, and the last one shaded stays current.
-        const double slotMinutes = 60.0 / slotTable_.SlotsPerHour;
-        const std::int64_t span = slotTable_.SlotsPerHour > 0
-                                      ? roundHalfEven(double(lengthMinutes(e.length)) / slotMinutes)
-                                      : 0;
-        if (span > 1) {
-            const std::int64_t last = span > rows_ - row ? rows_ - 1 : row + span - 1;
-            for (std::int64_t r = row; r <= last; ++r) {
-                currentRow_ = int(r);
-                Cell& shaded = cell(currentRow_, column);
-                setColour(shaded.back, glbSpanningBackColor);
-                setColour(shaded.fore, glbSpanningForeColor);
-            }
-        }
+        // The rows the event keeps busy; the last one shaded stays current.
+        currentRow_ = shadeBusyRows(e, hour, minute, row, column, false);
     } else {
         setColour(first.fore, glbMultiForeColor);
         rowData_[std::size_t(row)] = 0;
         first.text += " (" + e.TimeEvent + ")" + e.details;
         first.textChanged = true;
         setColour(first.back, glbMultiBackColor);
+        // Its rows below are busy too; its own keeps the colours of several
+        // events.
+        shadeBusyRows(e, hour, minute, row, column, true);
     }
 
     Cell& current = cell(currentRow_, column);
@@ -152,6 +144,26 @@ void GridFill::place(const EventRecord& e, std::int16_t hour, std::int16_t minut
         setColour(current.fore, glbPCFileForeColor);
         setColour(current.back, glbPCFileBackColor);
     }
+}
+
+// The spanning colours on every slot row the event's time overlaps, when it
+// runs past its own row (at row); a row it joins (joined) is left alone.
+// Rows past the grid's last row are not there to shade. Returns the last row
+// shaded, or row when none was.
+int GridFill::shadeBusyRows(const EventRecord& e, std::int16_t hour, std::int16_t minute, int row,
+                            int column, bool joined)
+{
+    const auto [first, last] = overlappedSlotRows(slotTable_, std::int64_t(hour) * 60 + minute,
+                                                  double(lengthMinutes(e.length)), row);
+    if (first >= last) return row;
+    const int bottom = std::min(last, rows_ - 1);
+    for (int r = std::max(first, 1); r <= bottom; ++r) {
+        if (joined && r == row) continue;
+        Cell& shaded = cell(r, column);
+        setColour(shaded.back, glbSpanningBackColor);
+        setColour(shaded.fore, glbSpanningForeColor);
+    }
+    return std::max(bottom, row);
 }
 
 // The height the current cell's text needs at about five twips of width per

@@ -102,32 +102,53 @@ TEST_F(TimedGridTest, EventsOfOneSlotShareACellAndClearTheRowKey)
                                      "at 0930) ID=D200112050001 details=Budget"));
 }
 
-TEST_F(TimedGridTest, LengthsSpanRoundedSlotsAndStopAtTheLastRow)
+TEST_F(TimedGridTest, EveryRowTheEventsTimeOverlapsIsBusyUpToTheLastRow)
 {
     struct Case {
         const char* time;
         const char* length;
         std::vector<int> shaded;
     };
-    // 2 slots per hour: 30 minutes a row, halves rounded to even.
-    const Case cases[] = {{"0930", "15", {}},        {"0930", "45", {2, 3}},
-                          {"0930", "75", {2, 3}},    {"0930", "90", {2, 3, 4}},
-                          {"1900", "120", {21, 22}}, {"0930", "abc", {}},
-                          {"1900", "9e30", {21, 22}}};
-    std::vector<EventRecord> events;
-    for (int i = 0; i < int(std::size(cases)); ++i)
-        events.push_back(eventOf(FormatDate(Monday.addDays(i), "yyyymmdd"), cases[i].time, "x",
-                                 cases[i].length));
-    loadEvents(events);
-    QTableWidget* g = show(Monday, 7);
-    ASSERT_EQ(g->rowCount(), 23);  // the 7 pm slot is row 21, 7:30 the last
+    // 2 slots per hour from 9 am: row 1 is 9:00, row 2 9:30, row 14 3:30 pm.
+    // An event that fits its own row takes no spanning colours.
+    const Case cases[] = {
+        {"0930", "15", {}},         {"0930", "45", {2, 3}},    {"0930", "75", {2, 3, 4}},
+        {"0930", "90", {2, 3, 4}},  {"1900", "120", {21, 22}}, {"0930", "abc", {}},
+        {"1900", "9e30", {21, 22}}, {"0900", "75", {1, 2, 3}}, {"1535", "60", {14, 15, 16}},
+        {"1530", "60", {14, 15}},   {"0920", "20", {1, 2}},    {"0900", "30", {}},
+        {"0800", "90", {}},         {"0800", "120", {1, 2}},   {"0900", "0", {}},
+    };
+    // A week at a time, one case a day.
+    for (std::size_t from = 0; from < std::size(cases); from += 7) {
+        const std::size_t n = std::min<std::size_t>(7, std::size(cases) - from);
+        std::vector<EventRecord> events;
+        for (std::size_t i = 0; i < n; ++i)
+            events.push_back(eventOf(FormatDate(Monday.addDays(qint64(i)), "yyyymmdd"),
+                                     cases[from + i].time, "x", cases[from + i].length));
+        loadEvents(events);
+        QTableWidget* g = show(Monday, 7);
+        ASSERT_EQ(g->rowCount(), 23);  // the 7 pm slot is row 21, 7:30 the last
 
-    for (int i = 0; i < int(std::size(cases)); ++i) {
-        std::vector<int> shaded;
-        for (int r = 1; r < g->rowCount(); ++r)
-            if (back(r, i + 2) == toQColor(glbSpanningBackColor)) shaded.push_back(r);
-        EXPECT_EQ(shaded, cases[i].shaded) << cases[i].time << " " << cases[i].length;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Case& c = cases[from + i];
+            std::vector<int> shaded;
+            for (int r = 1; r < g->rowCount(); ++r)
+                if (back(r, int(i) + 2) == toQColor(glbSpanningBackColor)) shaded.push_back(r);
+            EXPECT_EQ(shaded, c.shaded) << c.time << " " << c.length;
+        }
     }
+}
+
+TEST_F(TimedGridTest, AnEventJoiningACellStillMarksTheRowsBelowItRunsInto)
+{
+    loadEvents({withId(eventOf("20011205", "0900", "Stand-up", "30"), "0001"),
+                withId(eventOf("20011205", "0910", "Workshop", "80"), "0002")});
+    QTableWidget* g = show(Wednesday, 1);
+
+    EXPECT_EQ(gridCellText(g, 1, 2), "Stand-up (0910)Workshop");
+    EXPECT_EQ(back(1, 2), toQColor(glbMultiBackColor));
+    for (int r : {2, 3}) EXPECT_EQ(back(r, 2), toQColor(glbSpanningBackColor)) << r;
+    EXPECT_FALSE(back(4, 2).isValid());
 }
 
 TEST_F(TimedGridTest, PrivateEventsGreyTheLastRowTheyCover)
