@@ -58,6 +58,7 @@ void LoadDiaryData(const QDate& date)
     BusyCursor busy;
     glbDiaryEventCount = 0;
     gBoolExtraDiaryDataLoaded = false;
+    glbExtraDiaryFileTime.clear();
     glbCurrentDiaryFile = GetDiaryFileNameForDate(date);
     glbDiaryFileTime = "garbage";
 
@@ -112,11 +113,8 @@ void LoadExtraDiaryData(const QDate& date)
         return;
     }
     const std::string file = GetDiaryFileNameForDate(date);
-    MonthRead read;
-    {
-        FileLock lock(file);
-        read = readMonthFile(file);
-    }
+    std::string stamp;
+    MonthRead read = readMonthWithStamp(file, stamp);
     const auto mainCount = static_cast<std::size_t>(glbDiaryEventCount);
 
     if (read.result != ReadResult::Ok) {
@@ -138,6 +136,7 @@ void LoadExtraDiaryData(const QDate& date)
     endWithSpares(count, 2);
     gBoolExtraDiaryDataLoaded = true;
     glbExtraDiaryFile = file;
+    glbExtraDiaryFileTime = stamp;
     glbDiaryEventCount = static_cast<std::int32_t>(count);
 }
 

@@ -17,6 +17,7 @@ std::string glbExtraDiaryFile;
 bool gBoolExtraDiaryDataLoaded = false;
 QDate glbDiaryDate;
 std::string glbDiaryFileTime;
+std::string glbExtraDiaryFileTime;
 std::int16_t glbNumDaysToDisplay = 1;
 
 }  // namespace daybrook

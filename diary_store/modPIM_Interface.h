@@ -109,6 +109,8 @@ extern bool gBoolExtraDiaryDataLoaded;
 extern QDate glbDiaryDate;
 // The loaded file's stamp (see fileStamp); "garbage" while a load runs.
 extern std::string glbDiaryFileTime;
+// The same for the other month a week across a month's end loads.
+extern std::string glbExtraDiaryFileTime;
 // Days the diary view shows (1, 7 or 31); set by the display settings.
 extern std::int16_t glbNumDaysToDisplay;
 

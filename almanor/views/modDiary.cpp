@@ -162,6 +162,18 @@ std::int32_t findLoadedRecord(const EventRecord& record)
     return record.id.empty() ? -1 : FindRecordIndexByID(record.id);
 }
 
+// The next identifier of a date of a loaded month: the next its file gives,
+// past any the loaded records hold. Empty when none is left or the file
+// cannot be read.
+std::string idInLoadedMonth(const std::string& dateText)
+{
+    const QDate date = ParseDateText(dateText);
+    if (!date.isValid()) return {};
+    std::string id = GetUniqueID(GetDiaryFileNameForDate(date), date, Separator);
+    while (!id.empty() && FindRecordIndexByID(id) >= 0) id = createNextID(date, id);
+    return id;
+}
+
 void showEditError(std::int32_t index, const std::string& description)
 {
     const std::string text =
@@ -246,8 +258,24 @@ bool changeLoadedEvent(std::int32_t index, EventRecord& record)
     }
     if (!loadedMonthHolds(record.DateEvent)) return moveLoadedEvent(index, record);
     const EventRecord before = glbDiaryEvents[std::size_t(index)];
-    glbDiaryEvents[std::size_t(index)] = record;
-    if (SaveDiaryArray()) return true;
+    EventRecord changed = record;
+    if (yearMonth(before.DateEvent) != yearMonth(record.DateEvent)) {
+        // Into the other loaded month: its file takes the event under an
+        // identifier of its own for the new date. The old one names the
+        // month it leaves, whose file would give it again to the next event
+        // of that day, and a second such move would file it twice here.
+        changed.id = idInLoadedMonth(record.DateEvent);
+        if (changed.id.empty()) {
+            reportNotFiled(record);
+            return false;
+        }
+    }
+    glbDiaryEvents[std::size_t(index)] = changed;
+    if (SaveDiaryArray()) {
+        // The save renews an identifier another program took meanwhile.
+        record.id = glbDiaryEvents[std::size_t(index)].id;
+        return true;
+    }
     // The save has said why. The loaded month goes back to what its file
     // holds, so that neither the display nor a later save shows or writes
     // the change the user was told had failed.
@@ -419,6 +447,15 @@ bool DeleteEvent(bool quiet)
                                PromptIcon::None, "");
         return false;
     }
+    const EventRecord chosenRecord = glbDiaryEvents[std::size_t(gintcur)];
+    // Another program may have moved or deleted the event since it was
+    // shown: deleting what memory still holds would change nothing on disk
+    // and cancel a meeting the others no longer have in that form.
+    ReloadIfFileChanged();
+    if (!currentIsValid()) {
+        reportEventGone(chosenRecord);
+        return false;
+    }
     const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
     bool deleted = false;
     if (quiet || askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
@@ -434,7 +471,9 @@ bool DeleteEvent(bool quiet)
 void ReloadIfFileChanged()
 {
     const std::string stamp = fileStamp(glbCurrentDiaryFile);
-    if (!stamp.empty() && stamp == glbDiaryFileTime) return;
+    const bool extraChanged =
+        gBoolExtraDiaryDataLoaded && fileStamp(glbExtraDiaryFile) != glbExtraDiaryFileTime;
+    if (!stamp.empty() && stamp == glbDiaryFileTime && !extraChanged) return;
 
     // With no current event the loaded month is reloaded.
     const bool follow = currentIsValid() && !isBlankRecord(glbDiaryEvents[std::size_t(gintcur)]);

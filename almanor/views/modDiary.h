@@ -62,10 +62,13 @@ void RescheduleEvent();
 // Deletes the current event, after asking unless quiet. True when the
 // loaded month was saved without it. A quiet delete that did not stand asks
 // nothing about a meeting: the other users hear of no cancellation then.
+// The month is read again first when its file changed on disk; an event
+// another program has moved or deleted meanwhile is told in a box, and
+// nothing is deleted or cancelled.
 [[nodiscard]] bool DeleteEvent(bool quiet);
-// Reloads the month of the current event when its file changed on disk, and
-// finds the current event again by its identifier; gintcur is -1 when it has
-// gone.
+// Reloads the month of the current event when the file of a loaded month
+// changed on disk, and finds the current event again by its identifier;
+// gintcur is -1 when it has gone.
 void ReloadIfFileChanged();
 
 // A new slot at the end of the loaded records, made the current event:
@@ -93,9 +96,12 @@ bool loadedMonthHolds(const std::string& dateText);
 // The one way to change the event at the index of the loaded month into the
 // record. A date of a loaded month: the record takes the index and the
 // loaded month is saved; when the save fails the old record is put back, so
-// that memory and file agree. A date of another month: the event moves there
-// (moveLoadedEvent) and the record carries its new identifier. False when
-// nothing changed; the failure has been shown.
+// that memory and file agree. One that goes into the other loaded month (a
+// week across a month's end) takes a new identifier from that month's file
+// for its new date, which the record then carries, as a move does; within
+// its month it keeps its own. A date of another month: the event moves
+// there (moveLoadedEvent) and the record carries its new identifier. False
+// when nothing changed; the failure has been shown.
 [[nodiscard]] bool changeLoadedEvent(std::int32_t index, EventRecord& record);
 
 }  // namespace daybrook

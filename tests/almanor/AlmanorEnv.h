@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -145,6 +146,20 @@ protected:
         EXPECT_EQ(month, at.substr(0, 6)) << details;
         EXPECT_EQ(r.DateEvent + " " + r.TimeEvent, at) << details;
         EXPECT_EQ(r.DateRemind + " " + r.TimeRemind, remind) << details;
+    }
+    // Every event of the month files stands in the file of its date under an
+    // identifier of that date that no other line of the file has.
+    void expectOwnIdentifiers(const std::vector<std::string>& months) const
+    {
+        for (const std::string& month : months) {
+            std::vector<std::string> ids;
+            for (const EventRecord& r : recordsIn(monthFile(month))) {
+                EXPECT_EQ(r.DateEvent.substr(0, 6), month) << r.details;
+                EXPECT_EQ(r.id.substr(0, 9), "D" + r.DateEvent) << r.details;
+                EXPECT_EQ(std::count(ids.begin(), ids.end(), r.id), 0) << r.id << " " << r.details;
+                ids.push_back(r.id);
+            }
+        }
     }
     // The grid's column of a date of the period shown; -1 when not shown.
     int column(const QDate& date) const

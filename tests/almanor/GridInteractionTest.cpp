@@ -401,6 +401,60 @@ TEST_F(GridInteractionTest, AMovedEventsReminderKeepsItsLeadInTheEventsMonth)
     expectFiledOnce("New year breakfast", "20270101 1000", "20270101 1000", months);
 }
 
+// In the week across the month end an event dragged into the other month
+// takes an identifier of its new date from that month's file, so the next
+// event added on its old day never shares one with it there; a drag within
+// a month keeps it, and the grid finds each event by its own.
+TEST_F(GridInteractionTest, AnEventDraggedOverTheMonthEndTakesAnIdentifierOfItsNewMonth)
+{
+    writeMonth("202612", {record("D202612290005", "1500", "Team lunch")});
+    writeMonth("202701", {record("D202701020001", "1600", "Sales")});
+    show(7, QDate(2026, 12, 28));
+    const QDate tue(2026, 12, 29), wed(2026, 12, 30), sat(2027, 1, 2), sun(2027, 1, 3);
+    const auto addAt = [&](const QDate& day, const std::string& details) {
+        dialogs->addEditEvent(
+            ScriptedEventDialogs::editEventOK([details](EventRecord& r) { r.details = details; }));
+        window->gridDays()->setCurrentCell(row(9), column(day));
+        gintcur = -1;
+        window->gridDays_Click();
+        window->gridDays_DblClick();
+    };
+    const auto drag = [&](int fromHour, const QDate& from, int toHour, const QDate& to) {
+        press(row(fromHour), column(from));
+        dropOn("gridDays", row(toHour), column(to));
+    };
+    addAt(tue, "Dentist");
+    drag(9, tue, 9, sat);
+    addAt(tue, "Car service");
+    drag(9, tue, 9, sun);
+    drag(9, sun, 10, wed);
+    addAt(sun, "Walk");
+
+    const std::vector<std::string> months = {"202612", "202701"};
+    expectOwnIdentifiers(months);
+    expectFiledOnce("Dentist", "20270102 0900", "20270102 0900", months);
+    expectFiledOnce("Car service", "20261230 1000", "20261230 1000", months);
+    expectFiledOnce("Walk", "20270103 0900", "20270103 0900", months);
+    const auto idOf = [&](const std::string& details) {
+        for (const EventRecord& r : recordsIn(monthFile("202701")))
+            if (r.details == details) return r.id;
+        return std::string();
+    };
+    const std::string dentist = idOf("Dentist");
+
+    // Within January, in the day view: the same identifier, nothing asked.
+    show(1, sat);
+    press(row(9), 2);
+    ASSERT_GE(gintcur, 0);
+    EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].details, "Dentist");
+    dropOn("gridDays", row(11), 2);
+    expectFiledOnce("Dentist", "20270102 1100", "20270102 1100", months);
+    expectFiledOnce("Sales", "20270102 1600", " ", months);
+    EXPECT_EQ(idOf("Dentist"), dentist);
+    expectOwnIdentifiers(months);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(GridInteractionTest, AMeetingOrAnEmptyDragChangesNothing)
 {
     writeMonth("202403", {record("D202403130001", "0900", "Board", "Meeting")});

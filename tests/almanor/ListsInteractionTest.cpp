@@ -866,6 +866,35 @@ TEST_F(CalendarTest, ADropKeepsTheRemindersLeadInTheEventsMonth)
     expectFiledOnce("Office party", "20270119 1000", "20270118 0945", months);
 }
 
+// In the week of 30 November, a drop on a day of December gives the event
+// an identifier of that day: "Bank", added later on the Monday under the
+// identifier "Gym" left behind, stays apart from "Gym" in December, and a
+// drag of one in the day view moves that one alone.
+TEST_F(CalendarTest, ADropIntoTheOtherLoadedMonthGivesAnIdentifierOfThatMonth)
+{
+    writeMonth("202611", {record("D202611300001", "0900", "Gym")});
+    writeMonth("202612", {});
+    show(7, QDate(2026, 11, 30));
+    pressEvent(9, QDate(2026, 11, 30));
+    dropOnDay("gridDays", QDate(2026, 12, 5));
+    AddEvent(QDate(2026, 11, 30), "0900", "Bank");
+    show(7, QDate(2026, 11, 30));
+    pressEvent(9, QDate(2026, 11, 30));
+    ASSERT_EQ(glbDiaryEvents[std::size_t(gintcur)].details, "Bank");
+    dropOnDay("gridDays", QDate(2026, 12, 6));
+
+    show(1, QDate(2026, 12, 6));
+    pressEvent(9, QDate(2026, 12, 6));
+    ASSERT_EQ(glbDiaryEvents[std::size_t(gintcur)].details, "Bank");
+    window->moveDraggedEvent(FindSlotRow(glbTimeSlots, 11, 0), 2);
+
+    const std::vector<std::string> months = {"202611", "202612"};
+    expectOwnIdentifiers(months);
+    expectFiledOnce("Gym", "20261205 0900", " ", months);
+    expectFiledOnce("Bank", "20261206 1100", "20261206 1100", months);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(CalendarTest, TheSameMonthOfAnotherYearIsAnotherMonth)
 {
     writeMonth("202501", {record("D202501100001", "0900", "Dentist")});

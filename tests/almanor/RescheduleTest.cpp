@@ -196,6 +196,39 @@ TEST_F(RescheduleTest, TheStoredReminderKeepsItsLeadOnTheNewDateAndTime)
     }
 }
 
+// In the week of 28 December both months are loaded: each event the dialog
+// moves into January takes an identifier of its new date there, so one
+// added later on its old day and moved the same way never shares it.
+TEST_F(RescheduleTest, AMoveIntoTheOtherMonthOfTheWeekGivesAnIdentifierOfThatMonth)
+{
+    writeFile(data + "D202612.dat",
+              line(event("D202612300006", "20261230", "1200", "Lunch")) +
+                  line(event("D202612300007", "20261230", "0900", "Year review")));
+    setEventDialogs(almanorEventDialogs());
+    load();
+    glbNumDaysToDisplay = 7;
+    window->MonthView1()->setValue(QDate(2026, 12, 28));
+    window->MonthView1_DateClick(QDateTime(QDate(2026, 12, 28), QTime(0, 0)));
+    const auto moveOn = [this](std::size_t ahead) {
+        return [ahead](frmRescheduleEvent& d) {
+            d.optMoveAhead[ahead]->click();
+            d.cmdOK->click();
+        };
+    };
+    reschedule("D202612300007", moveOn(1));
+    AddEvent(QDate(2026, 12, 30), "0900", "Stock take");
+    const auto stockTake = FindEvent(QDate(2026, 12, 30), "0900", "Stock take");
+    ASSERT_GE(stockTake, 0);
+    reschedule(glbDiaryEvents[std::size_t(stockTake)].id, moveOn(2));
+
+    const std::vector<std::string> months = {"202612", "202701"};
+    expectOwnIdentifiers(months);
+    expectFiledOnce("Year review", "20270106 0900", " ", months);
+    expectFiledOnce("Stock take", "20270113 0900", "20270113 0900", months);
+    expectFiledOnce("Lunch", "20261230 1200", " ", months);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(RescheduleTest, TheChoicesSetTheNewDateAndTimeFromThePresentOnes)
 {
     ViewsHostWindow host;

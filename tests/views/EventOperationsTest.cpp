@@ -1,4 +1,6 @@
 #include <QDir>
+#include <filesystem>
+#include <functional>
 
 #include "EventOpsEnv.h"
 #include "almanor/views/modDiary.h"
@@ -248,6 +250,128 @@ TEST_F(EventOperationsTest, DeleteAsksAndOffersToCancelAMeetingEvenWhenItIsKept)
     cancelled.DateEvent.clear();
     cancelled.TimeEvent.clear();
     EXPECT_NE(changeRequests().find("NEW " + lineOf(cancelled)), std::string::npos);
+}
+
+// The week of 28 December 2026 loads December and January.
+class WeekOverMonthEndTest : public EventOperationsTest {
+protected:
+    void loadWeek(const std::vector<EventRecord>& december, const std::vector<EventRecord>& january)
+    {
+        writeLines(monthFile("202612"), december);
+        writeLines(monthFile("202701"), january);
+        glbNumDaysToDisplay = 7;
+        LoadDiaryData(QDate(2026, 12, 28));
+        ASSERT_TRUE(gBoolExtraDiaryDataLoaded);
+    }
+    void choose(const std::string& details)
+    {
+        gintcur = -1;
+        for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i)
+            if (glbDiaryEvents[i].details == details) gintcur = std::int32_t(i);
+        ASSERT_GE(gintcur, 0) << details;
+    }
+};
+
+// The event dialog's change of date into the other loaded month: the event
+// takes an identifier of its new date from that month's file, so the next
+// event of its old day, given the identifier it left, never meets it there.
+TEST_F(WeekOverMonthEndTest, AnEditIntoTheOtherLoadedMonthGivesAnIdentifierOfThatMonth)
+{
+    EventRecord lunch = eventOf("20261230", "1200", "Lunch");
+    lunch.id = "D202612300006";
+    EventRecord review = eventOf("20261230", "0900", "Year review");
+    review.id = "D202612300007";
+    EventRecord sales = eventOf("20270106", "1600", "Sales");
+    sales.id = "D202701060001";
+    loadWeek({lunch, review}, {sales});
+    const auto moveTo = [this](const std::string& date) {
+        dialogs->addEditEvent(
+            ScriptedEventDialogs::editEventOK([date](EventRecord& r) { r.DateEvent = date; }));
+        EditEvent();
+    };
+
+    choose("Year review");
+    moveTo("20270106");
+    EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].id, "D202701060002");
+    AddEvent(QDate(2026, 12, 30), "0900", "Stock take");
+    choose("Stock take");
+    EXPECT_EQ(glbDiaryEvents[std::size_t(gintcur)].id, "D202612300007");
+    moveTo("20270106");
+    // And back into December.
+    choose("Sales");
+    moveTo("20261231");
+
+    const auto jan = recordsIn(monthFile("202701"));
+    ASSERT_EQ(jan.size(), 2u);
+    EXPECT_EQ(findDetails(jan, "Year review").value().id, "D202701060002");
+    EXPECT_EQ(findDetails(jan, "Stock take").value().id, "D202701060003");
+    const auto dec = recordsIn(monthFile("202612"));
+    ASSERT_EQ(dec.size(), 2u);
+    EXPECT_EQ(findDetails(dec, "Lunch").value().id, lunch.id);
+    EXPECT_EQ(findDetails(dec, "Sales").value().id, "D202612310001");
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+// A meeting another program moved or deleted since the week was shown:
+// the delete reads the months again, says the event has gone, and changes
+// and cancels nothing. One still there is deleted as asked.
+TEST_F(WeekOverMonthEndTest, ADeleteOfAnEventAnotherProgramMovedSaysSoAndChangesNothing)
+{
+    const EventRecord december = meeting("20261230", "1000", "MTG1");
+    const EventRecord january = meeting("20270102", "1000", "MTG2");
+    struct Case {
+        const char* name;
+        const char* chosen;
+        std::function<void()> otherProgram;
+        bool gone;
+    };
+    const auto rewrite = [this](const std::string& month, const EventRecord& r) {
+        writeLines(monthFile(month), {r});
+    };
+    const Case cases[] = {
+        {"moved to the next day", "MTG1",
+         [&] { rewrite("202612", meeting("20261231", "1000", "MTG1")); }, true},
+        {"moved within its day", "MTG1",
+         [&] { rewrite("202612", meeting("20261230", "1100", "MTG1", "0002")); }, true},
+        {"deleted", "MTG1", [&] { writeFile(monthFile("202612"), "\r\n"); }, true},
+        {"moved within the other month", "MTG2",
+         [&] { rewrite("202701", meeting("20270103", "1000", "MTG2")); }, true},
+        {"another event added", "MTG1",
+         [&] {
+             writeLines(monthFile("202612"), {december, eventOf("20261229", "0900", "new")});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path(CR));
+        prompt->clearRecords();
+        loadWeek({december}, {january});
+        choose(c.chosen);
+        c.otherProgram();
+        const std::string dec = readFile(monthFile("202612")), jan = readFile(monthFile("202701"));
+        prompt->addAnswer("Yes");  // delete it
+        prompt->addAnswer("Yes");  // and cancel it for the others
+
+        EXPECT_EQ(DeleteEvent(false), !c.gone);
+
+        if (c.gone) {
+            EXPECT_EQ(readFile(monthFile("202612")), dec);
+            EXPECT_EQ(readFile(monthFile("202701")), jan);
+            ASSERT_EQ(prompt->records().size(), 1u);
+            EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
+            EXPECT_EQ(prompt->records()[0].text,
+                      std::string("The event '") + c.chosen +
+                          "' is no longer in the diary file - another program has changed or "
+                          "deleted it. Nothing was changed.");
+            EXPECT_FALSE(fileExists(path(CR)));
+        } else {
+            EXPECT_FALSE(findDetails(recordsIn(monthFile("202612")), "MTG1"));
+            EXPECT_TRUE(findDetails(recordsIn(monthFile("202612")), "new"));
+            EXPECT_EQ(prompt->records().size(), 2u);
+            EXPECT_TRUE(fileExists(path(CR)));
+        }
+    }
 }
 
 TEST_F(EventOperationsTest, ReschedulingAMeetingWithinItsMonthWritesItsChangeWithoutAsking)
