@@ -53,6 +53,11 @@ bool ticked(const QCheckBox* box)
 
 }  // namespace
 
+void WindowRefreshSteps::started()
+{
+    shown_ = DayRange{window_.dtPickDate->SelStart(), window_.dtPickDate->SelEnd()};
+}
+
 UserAppointmentsWindow::UserAppointmentsWindow(const AppointmentsWindowDesign& design,
                                                QWidget* parent)
     : QMainWindow(parent)

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "multiuser/modShowUsers.h"
@@ -19,6 +20,21 @@ class QTreeWidget;
 namespace daybrook {
 
 class MonthView;
+class UserAppointmentsWindow;
+
+// A window's refresh steps: the days the window will show are the
+// calendar's choice as the refresh starts. Gatherly's window refreshes with
+// them as they are; Glimra's builds on them.
+class WindowRefreshSteps : public ResultsRefreshSteps {
+public:
+    explicit WindowRefreshSteps(const UserAppointmentsWindow& window) : window_(window) {}
+    void started() override;
+    std::optional<DayRange> daysShown() const override { return shown_; }
+
+private:
+    const UserAppointmentsWindow& window_;
+    std::optional<DayRange> shown_;
+};
 
 // Where the windows of Gatherly (frmShowUsers) and Glimra differ in their
 // controls: everything else of the window is the same.
@@ -105,7 +121,7 @@ private:
     void layOutLeftColumn(const AppointmentsWindowDesign& design);
     void connectControls();
 
-    ResultsRefreshSteps defaultSteps_;
+    WindowRefreshSteps defaultSteps_{*this};
     bool refreshBusy_ = false;
     bool closePending_ = false;
     QDate shownFirstDay_;

@@ -40,20 +40,22 @@ const AppointmentsWindowDesign GlimraDesign = {
 
 }  // namespace
 
-// Where Glimra's refresh differs from Gatherly's: the days come from the
-// calendar, the presence check is the last one made (start-up or the menu's
-// refresh), the request is logged, and the caption tells the time of the
-// results shown once a refresh has them: a new answer, or the copy kept when
-// no request was made or its answer could not be kept. Only a server that
-// did not answer leaves the caption as it was.
-class frmGlimra::RefreshSteps : public ResultsRefreshSteps {
+// Where Glimra's refresh differs from Gatherly's: the days asked for are
+// around the calendar's first day, the presence check is the last one made
+// (start-up or the menu's refresh), the request is logged, and the caption
+// tells the time of the results shown once a refresh has them: a new answer,
+// or the copy kept when no request was made or its answer could not be
+// kept. Only a server that did not answer leaves the caption as it was.
+class frmGlimra::RefreshSteps : public WindowRefreshSteps {
 public:
-    explicit RefreshSteps(frmGlimra& window) : window_(window) {}
+    explicit RefreshSteps(frmGlimra& window) : WindowRefreshSteps(window), window_(window) {}
 
     void checkPresence() override {}
     void started() override
     {
-        // Taken before anything waits: the calendar stays live meanwhile.
+        // Taken before anything waits, as the days shown are: the calendar
+        // stays live meanwhile.
+        WindowRefreshSteps::started();
         days_ = GlimraDateWindow(window_.dtPickDate->SelStart());
         LogGlimraStep("cmdRefresh GLIMRA");
     }

@@ -3,6 +3,8 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <ranges>
+#include <set>
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -81,6 +83,29 @@ void logTakenFromServer()
         WriteLogToFile(joinPath(programFolder(), log), text, 1, 0);
 }
 
+// The names of a users list ("a, b, "), trimmed and in lower case; empty
+// ones left out.
+std::set<std::string> namesOf(const std::string& users)
+{
+    std::set<std::string> names;
+    for (const auto part : std::views::split(users, ',')) {
+        const std::string name = trim(std::string(part.begin(), part.end()));
+        if (!name.empty()) names.insert(toLower(name));
+    }
+    return names;
+}
+
+// Whether the answer to the noted request holds all that the refresh would
+// show: every user of glbAttendeeList, over every day shown. A request
+// without its two days, or of none, holds nothing.
+bool answersWhatIsShown(const NotedRequest& asked, const std::optional<DayRange>& shown)
+{
+    if (!asked.dateStart.isValid() || !asked.dateEnd.isValid() || asked.dateEnd < asked.dateStart)
+        return false;
+    if (shown && (shown->first < asked.dateStart || shown->last > asked.dateEnd)) return false;
+    return std::ranges::includes(namesOf(asked.users), namesOf(glbAttendeeList));
+}
+
 bool askToAskAgain(const QDateTime& taken)
 {
     const std::string text = "The Data was last retrieved from the server on" + CRLF +
@@ -144,6 +169,7 @@ std::pair<std::string, std::string> ResultsRefreshSteps::dateWindow() const
 bool RefreshResults(ResultsRefreshSteps& steps)
 {
     steps.started();
+    const std::optional<DayRange> shownDays = steps.daysShown();
     steps.checkPresence();
     const std::string local = localResultsFile();
     // What the grid shows now stays shown when no answer can be kept in the
@@ -173,10 +199,19 @@ bool RefreshResults(ResultsRefreshSteps& steps)
         taken = modifiedTime(server);
         if (!taken) {
             LogRefreshStep("frmShowUsers - RESULTS.TXT does NOT exist on server");
-        } else if (LastRequestDetail() != DiaryRequestDetail) {
+        } else if (const std::optional<NotedRequest> asked = LastRequest();
+                   !asked || asked->detail != DiaryRequestDetail) {
             LogRefreshStep(
                 "frmShowUsers - RESULTS.TXT on server answers no diary request, so repolling "
                 "server");
+            taken.reset();
+        } else if (!answersWhatIsShown(*asked, shownDays)) {
+            // Another program of the user asked for other users or days: its
+            // answer shows the ones it left out empty, and so may the local
+            // copy, which is taken from the server's.
+            LogRefreshStep(
+                "frmShowUsers - RESULTS.TXT on server does not cover the users and days shown, "
+                "so repolling server");
             taken.reset();
         } else {
             const std::optional<QDateTime> ours = modifiedTime(local);

@@ -37,6 +37,11 @@ void LogRefreshStep(const std::string& text);
 // Gatherly's booking window ask it at load.
 void CheckLocalModeOnly();
 
+// The first and last day a window shows.
+struct DayRange {
+    QDate first, last;
+};
+
 // The parts of the refresh that Glimra does its own way; the defaults are
 // Gatherly's.
 class ResultsRefreshSteps {
@@ -46,6 +51,10 @@ public:
     virtual void checkPresence();
     // Before anything else is looked at.
     virtual void started() {}
+    // The days the window will show once the refresh ends, as they stand
+    // when it starts; nothing where the steps show no days: a kept answer
+    // then needs only to name its days and every user.
+    virtual std::optional<DayRange> daysShown() const { return std::nullopt; }
     // The first and last day the request asks for, as "yyyymmdd": today
     // minus 30 days to today plus 120 days.
     virtual std::pair<std::string, std::string> dateWindow() const;
@@ -64,9 +73,14 @@ public:
 
 // The refresh from the server: a newer answer already on the server is
 // taken first when the last request there asked for the whole diaries (never
-// a search's answer, however late it came); one of this minute is used
-// without asking the server again, one of this hour only when the user does
-// not want to ask again; otherwise the search request for glbAttendeeList.
+// a search's answer, however late it came) of every user of glbAttendeeList
+// (names trimmed, compared without regard to case) over every day the steps
+// show; one of this minute is used without asking the server again, one of
+// this hour only when the user does not want to ask again. An answer to a
+// request that left out a user or a day shown, or whose noted request is
+// damaged (a date missing or no date), is neither taken nor shown, nor is
+// the local copy: the server is asked at once, without the question.
+// Otherwise the search request for glbAttendeeList.
 // No answer keeps the newest local copy (RESULTS_OLD.TXT comes back only
 // when RESULTS.TXT is missing) and says so. glbResultsFile names the local
 // copy afterwards, or, where a copy into the program folder failed, the file

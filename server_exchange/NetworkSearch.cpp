@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "diary_store/StoreText.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
@@ -27,8 +28,28 @@ namespace {
 // Elsewhere the wait wakes when the server writes into the folder.
 constexpr int FileWaitStepMs = 10;
 
-// The request's line that carries the search text.
+// The request's lines: the search text, the first and last day, the users.
 constexpr std::string_view DetailKey = "detail=";
+constexpr std::string_view DateStartKey = "dateStart=";
+constexpr std::string_view DateEndKey = "dateEnd=";
+constexpr std::string_view UsersKey = "users=";
+
+// The value of a request's first line that starts with the key.
+std::optional<std::string_view> valueOf(std::string_view request, std::string_view key)
+{
+    for (std::string_view line : splitLines(request))
+        if (line.starts_with(key)) return line.substr(key.size());
+    return std::nullopt;
+}
+
+// A request's day: a real "yyyymmdd" date, blanks around it allowed;
+// invalid otherwise.
+QDate requestDate(std::optional<std::string_view> value)
+{
+    QDate date;
+    if (!value || !parseRecordDate(trim(std::string(*value)), date)) return {};
+    return date;
+}
 
 // Waits for a file the server writes while window events run. The deadline
 // is the wall-clock second of the call plus `seconds`, so the wait gives up
@@ -89,10 +110,11 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
 
     // One value per line: a line break typed into the search would start a
     // line of its own in the request.
-    const std::string request =
-        "[search]" + CRLF + std::string(DetailKey) + StripLineBreaks(detail) + CRLF +
-        "dateStart=" + StripLineBreaks(dateStart) + CRLF + "dateEnd=" + StripLineBreaks(dateEnd) +
-        CRLF + "users=" + StripLineBreaks(users) + CRLF + CRLF + CRLF;
+    const std::string request = "[search]" + CRLF + std::string(DetailKey) +
+                                StripLineBreaks(detail) + CRLF + std::string(DateStartKey) +
+                                StripLineBreaks(dateStart) + CRLF + std::string(DateEndKey) +
+                                StripLineBreaks(dateEnd) + CRLF + std::string(UsersKey) +
+                                StripLineBreaks(users) + CRLF + CRLF + CRLF;
     // What is asked is noted before it is asked, so whatever answer comes
     // from here on, in time or late, is known for the answer to it. None is
     // synced: a request lost in a crash is a search that gets no answer,
@@ -120,7 +142,7 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
     return result;
 }
 
-std::optional<std::string> LastRequestDetail()
+std::optional<NotedRequest> LastRequest()
 {
     if (glbClientsNetworkDatapath.empty()) return std::nullopt;
     // Found whatever its case, as every fixed name in the folder is.
@@ -131,9 +153,19 @@ std::optional<std::string> LastRequestDetail()
             WriteLog("LastRequestDetail cannot read " + path, 0);
         return std::nullopt;
     }
-    for (std::string_view line : splitLines(asked.bytes))
-        if (line.starts_with(DetailKey)) return std::string(line.substr(DetailKey.size()));
-    return std::nullopt;
+    const std::string_view bytes = asked.bytes;
+    NotedRequest noted;
+    if (const auto detail = valueOf(bytes, DetailKey)) noted.detail = std::string(*detail);
+    noted.dateStart = requestDate(valueOf(bytes, DateStartKey));
+    noted.dateEnd = requestDate(valueOf(bytes, DateEndKey));
+    noted.users = std::string(valueOf(bytes, UsersKey).value_or(""));
+    return noted;
+}
+
+std::optional<std::string> LastRequestDetail()
+{
+    const std::optional<NotedRequest> asked = LastRequest();
+    return asked ? asked->detail : std::nullopt;
 }
 
 std::string WaitForServerData(const std::string& folder, const std::string& fileName,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -149,9 +150,22 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
 // The answer in RESULTS.TXT says nothing of what was asked, and it may come
 // after its request gave up waiting, so ClientDiaryRequest leaves a copy of
 // each request it writes, written whole before the request itself, in this
-// file beside it; the server leaves the file alone. The search text of that
-// last request, as written; nothing when there is no copy to read.
+// file beside it; the server leaves the file alone. A refresh of the
+// diaries reuses an answer only for the users and days its request named.
 inline constexpr const char* LastRequestName = "LASTREQUEST.TXT";
+// That last request as its copy reads; the first line of each key counts.
+struct NotedRequest {
+    // The search text as written; nothing without its line.
+    std::optional<std::string> detail;
+    // Invalid where the line is missing or holds no real "yyyymmdd" date.
+    QDate dateStart, dateEnd;
+    // The users as written ("a, b, "); empty without its line.
+    std::string users;
+};
+// Nothing when there is no copy to read.
+std::optional<NotedRequest> LastRequest();
+// The search text of the last request; nothing when there is no copy to
+// read or it has no search text.
 std::optional<std::string> LastRequestDetail();
 // Waits up to waitSeconds + 2 seconds for fileName + ".OK", then a little
 // more for fileName, and returns its lines each followed by CR LF, with one

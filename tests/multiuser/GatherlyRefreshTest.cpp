@@ -5,14 +5,20 @@
 namespace daybrook::test {
 namespace {
 
-// Gatherly's refresh with the server's presence as the case says.
+// Gatherly's refresh with the server's presence as the case says, for a
+// window showing the days given, or for none.
 class SetPresence : public ResultsRefreshSteps {
 public:
-    explicit SetPresence(bool alive) : alive_(alive) {}
+    explicit SetPresence(bool alive, std::optional<DayRange> shown = std::nullopt)
+        : alive_(alive), shown_(shown)
+    {
+    }
     void checkPresence() override { gBoolServerAlive = alive_; }
+    std::optional<DayRange> daysShown() const override { return shown_; }
 
 private:
     bool alive_;
+    std::optional<DayRange> shown_;
 };
 
 class GatherlyRefreshTest : public ShowUsersEnv {};
@@ -29,7 +35,18 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         "frmShowUsers - checking for old network copy of RESULTS.TXT .....";
     const std::string noDiary =
         "frmShowUsers - RESULTS.TXT on server answers no diary request, so repolling server";
+    const std::string notCovered =
+        "frmShowUsers - RESULTS.TXT on server does not cover the users and days shown, so "
+        "repolling server";
     const std::string Diary = " ";
+    // The rest of the last request, where it was asked.
+    struct Noted {
+        const char* dateStart;
+        const char* dateEnd;
+        const char* users;
+    };
+    // alice and bob are ticked (glbAttendeeList).
+    const DayRange fourToSix{QDate(2024, 3, 4), QDate(2024, 3, 6)};
     const struct Case {
         const char* name;
         bool alive;
@@ -43,6 +60,8 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
         bool redraw;
         std::string local, old;  // afterwards; "" for a missing file
         bool takenLine;          // "Found a later copy" in svr_search.log
+        Noted noted = {"20240203", "20240702", "alice, bob, "};
+        std::optional<DayRange> shown = std::nullopt;  // none: steps of no window
     } cases[] = {
         {"a diary answer of this minute, however late: taken, no request",
          true,
@@ -213,6 +232,78 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
          Answer,
          Local,
          false},
+        {"a diary answer of this minute without a ticked user: asked again, no question",
+         true,
+         thisMinute,
+         Diary,
+         earlier,
+         "",
+         true,
+         {checking, notCovered},
+         true,
+         true,
+         Answer,
+         Local,
+         false,
+         {"20240203", "20240702", "bob, "}},
+        {"a diary answer of this hour a day short of the days shown: asked again, no question",
+         true,
+         thisHour,
+         Diary,
+         earlier,
+         "",
+         true,
+         {checking, notCovered},
+         true,
+         true,
+         Answer,
+         Local,
+         false,
+         {"20240304", "20240305", "alice, bob, "},
+         fourToSix},
+        {"a diary answer of this minute for exactly the days shown and more users: taken",
+         true,
+         thisMinute,
+         Diary,
+         earlier,
+         "",
+         true,
+         {checking, "frmShowUsers - RESULTS.TXT is THIS minute, so not repolling server"},
+         false,
+         true,
+         OnServer,
+         Local,
+         true,
+         {"20240304", "20240306", " carol,BOB , Alice, "},
+         fourToSix},
+        {"ours is the server's, without a ticked user: asked again",
+         true,
+         thisMinute,
+         Diary,
+         thisMinute,
+         "",
+         true,
+         {checking, notCovered},
+         true,
+         true,
+         Answer,
+         Local,
+         false,
+         {"20240203", "20240702", "alice, "}},
+        {"a noted request whose first day is no date: asked again",
+         true,
+         thisHour,
+         Diary,
+         earlier,
+         "",
+         true,
+         {checking, notCovered},
+         true,
+         true,
+         Answer,
+         Local,
+         false,
+         {"20240231", "20240702", "alice, bob, "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +322,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
             writeFile(serverResults(), OnServer);
             setModified(serverResults(), *c.serverTime);
         }
-        if (c.asked) noteLastRequest(*c.asked);
+        if (c.asked) noteLastRequest(*c.asked, c.noted.dateStart, c.noted.dateEnd, c.noted.users);
         FakeServer server(alice);
         server.answer = [&](const std::string&, const std::string&) {
             if (!c.answers) return;
@@ -239,7 +330,7 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
             writeFile(serverResults() + ".OK", "done\r\n");
         };
 
-        SetPresence steps(c.alive);
+        SetPresence steps(c.alive, c.shown);
         EXPECT_EQ(RefreshResults(steps), c.redraw);
 
         std::vector<std::string> debug;
@@ -275,7 +366,7 @@ TEST_F(GatherlyRefreshTest, RequestAsksForTheAttendeesAroundTodayAndTheQuestionN
 {
     writeFile(serverResults(), "ON SERVER\r\n");
     setModified(serverResults(), QDateTime(Now.date(), QTime(10, 5, 9)));
-    noteLastRequest();
+    noteLastRequest(" ", "20240203", "20240702", "bob, carol, ");
     prompt->addAnswer("Yes");
     FakeServer server(alice);
     server.answer = [&](const std::string&, const std::string&) {

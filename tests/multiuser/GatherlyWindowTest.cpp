@@ -172,6 +172,32 @@ TEST_F(GatherlyWindowTest, AvailabilityAfterASearchShowsTheDiariesNotTheSearchsH
     EXPECT_NE(cell(w, rowOf(14, 0), 4).find("Budget review"), std::string::npos);
 }
 
+// Glimra shares the program folder and the share, and chooses its users
+// apart. Checking availability for alice and bob in the minute it asked for
+// bob alone asks the server again at once and shows alice's diary too.
+TEST_F(GatherlyWindowTest, AvailabilityAfterARequestForFewerUsersShowsEveryTickedUser)
+{
+    setModified(local(), QDateTime(Now.date(), QTime(7, 0)));
+    glbClientsNetworkDatapath = alice;
+    const std::string dentist = eventLine("20240304", "1100", "Dentist");
+    const std::string diaries =
+        resultsOf({{"alice", {eventLine("20240304", "1400", "Planning")}}, {"bob", {dentist}}});
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"bob", {dentist}}}));
+    ASSERT_FALSE(ClientDiaryRequest(" ", "bob, ", "20240203", "20240702").empty());
+    setModified(serverResults(), Now);  // this minute
+    answerWith(server, diaries);
+
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(prompt->records().empty());
+    ASSERT_EQ(server.contents.size(), 2u);
+    EXPECT_NE(server.contents[1].find("\r\nusers=alice, bob, \r\n"), std::string::npos);
+    EXPECT_EQ(readFile(local()), diaries);
+    EXPECT_NE(cell(w, rowOf(14, 0), 3).find("Planning"), std::string::npos);
+    EXPECT_NE(cell(w, rowOf(11, 0), 4).find("Dentist"), std::string::npos);
+}
+
 TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
 {
     frmShowUsers* w = open();

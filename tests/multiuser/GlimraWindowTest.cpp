@@ -59,17 +59,6 @@ protected:
         return texts;
     }
 
-    // A server that answers the presence check and every request with the
-    // results given.
-    void answerWith(FakeServer& server, const std::string& results)
-    {
-        server.present = true;
-        server.answer = [this, results](const std::string&, const std::string&) {
-            writeFile(serverResults(), results);
-            writeFile(serverResults() + ".OK", "done\r\n");
-        };
-    }
-
     std::string cell(int row, int column) const { return cellText(window->grdUsers, row, column); }
 
     frmGlimra* window = nullptr;
@@ -357,6 +346,60 @@ TEST_F(GlimraWindowTest, ARefreshAfterASearchShowsTheDiariesNotTheSearchsHits)
     EXPECT_EQ(
         LastUpdatedCaption().find(QLocale().toString(Now, QLocale::ShortFormat).toStdString()),
         std::string::npos);
+}
+
+// Gatherly shares the program folder and the share, and chooses its users
+// and days apart. An answer of this minute to its request for fewer users,
+// or for days that end before the one chosen here, is not shown: the
+// refresh asks for the diaries at once, and shows them.
+TEST_F(GlimraWindowTest, ARefreshAfterARequestForOtherUsersOrDaysShowsTheDiariesChosenHere)
+{
+    const std::string planning = eventLine("20240304", "1400", "Planning");
+    const std::string review = eventLine("20240320", "1400", "Review");
+    const std::string diaries = resultsOf({{"alice", {planning, review}}, {"bob", {}}});
+    FakeServer server(alice);
+    answerWith(server, diaries);
+    frmGlimra* w = load();
+    ASSERT_EQ(server.contents.size(), 1u);
+
+    const struct {
+        const char* name;
+        QDate chosen;
+        const char* event;  // alice's at 14:00 that day
+        // Gatherly's request and its answer.
+        const char* users;
+        const char* dateEnd;
+        std::string answer;
+    } cases[] = {
+        {"bob alone", Now.date(), "Planning", "bob, ", "20240702", resultsOf({{"bob", {}}})},
+        {"days up to the day before", QDate(2024, 3, 20), "Review", "alice, bob, ", "20240319",
+         resultsOf({{"alice", {planning}}, {"bob", {}}})},
+    };
+    std::size_t requests = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->dtPickDate->setValue(c.chosen);
+        emit w->dtPickDate->DateClick(c.chosen);
+        ASSERT_NE(cell(rowOf(14, 0), 3).find(c.event), std::string::npos);
+
+        answerWith(server, c.answer);
+        ASSERT_FALSE(ClientDiaryRequest(" ", c.users, "20240203", c.dateEnd).empty());
+        setModified(serverResults(), Now);  // this minute
+        answerWith(server, diaries);
+        w->mnuDisplayRefresh->trigger();
+
+        requests += 2;
+        ASSERT_EQ(server.contents.size(), requests);
+        EXPECT_NE(server.contents.back().find("\r\nusers=alice, bob, \r\n"), std::string::npos);
+        EXPECT_TRUE(prompt->records().empty());
+        EXPECT_EQ(readFile(local()), diaries);
+        EXPECT_NE(cell(rowOf(14, 0), 3).find(c.event), std::string::npos);
+        EXPECT_EQ(w->windowTitle().toStdString(), LastUpdatedCaption());
+        EXPECT_NE(debugLog().find("frmShowUsers - RESULTS.TXT on server does not cover the users "
+                                  "and days shown, so repolling server"),
+                  std::string::npos);
+        std::remove(path("debug.log").c_str());
+    }
 }
 
 TEST_F(GlimraWindowTest, TheRequestCoversTheDaysAroundTheChosenDate)

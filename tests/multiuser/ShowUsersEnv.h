@@ -93,12 +93,25 @@ protected:
 
     std::string serverResults() const { return alice + "RESULTS.TXT"; }
     // The copy of the last request that ClientDiaryRequest leaves beside the
-    // server's answer; by default that of a refresh, for the whole diaries.
-    void noteLastRequest(const std::string& detail = " ") const
+    // server's answer; by default that of a refresh for alice and bob, for
+    // the whole diaries around today.
+    void noteLastRequest(const std::string& detail = " ", const std::string& dateStart = "20240203",
+                         const std::string& dateEnd = "20240702",
+                         const std::string& users = "alice, bob, ") const
     {
-        writeFile(alice + LastRequestName, "[search]\r\ndetail=" + detail +
-                                               "\r\ndateStart=20240203\r\ndateEnd=20240702\r\n"
-                                               "users=alice, bob, \r\n\r\n\r\n");
+        writeFile(alice + LastRequestName,
+                  "[search]\r\ndetail=" + detail + "\r\ndateStart=" + dateStart +
+                      "\r\ndateEnd=" + dateEnd + "\r\nusers=" + users + "\r\n\r\n\r\n");
+    }
+    // A server that answers the presence check and every request with the
+    // results given.
+    void answerWith(FakeServer& server, const std::string& results) const
+    {
+        server.present = true;
+        server.answer = [this, results](const std::string&, const std::string&) {
+            writeFile(serverResults(), results);
+            writeFile(serverResults() + ".OK", "done\r\n");
+        };
     }
     // The server answers a request for the whole diaries with diaries, and
     // any search with its hits, into the same file.
