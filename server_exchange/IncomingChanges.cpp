@@ -96,7 +96,8 @@ struct ChangeGroup {
     EventRecord meeting;  // as this diary holds it
 };
 
-GroupOutcome readChangeGroup(const std::vector<std::string>& g, ChangeGroup& change)
+GroupOutcome readChangeGroup(const std::vector<std::string>& g, ChangeGroup& change,
+                             ChangePass pass)
 {
     if (g[0].empty() && g[1].empty() && g[2].empty()) return GroupOutcome::nothing();
     if (g[0].empty() || g[1].empty() || g[2].empty()) return GroupOutcome::skipped("incomplete");
@@ -115,10 +116,21 @@ GroupOutcome readChangeGroup(const std::vector<std::string>& g, ChangeGroup& cha
     // Only a meeting that the requester organises or attends, as this diary
     // holds it, may be changed or cancelled from outside.
     const auto meeting = meetingOfRequester(change.oldRecord, change.requester);
-    if (!meeting)
-        return GroupOutcome::skipped("no meeting of " + change.requester + " on " +
-                                     change.oldRecord.DateEvent + " at " +
-                                     change.oldRecord.TimeEvent + " in this diary");
+    if (!meeting) {
+        const std::string why = "no meeting of " + change.requester + " on " +
+                                change.oldRecord.DateEvent + " at " + change.oldRecord.TimeEvent +
+                                " in this diary";
+        switch (pass) {
+            case ChangePass::BeforeBookings:
+                return GroupOutcome::later(why);
+            case ChangePass::WhileBookingsWait:
+                return GroupOutcome::notNow(why + " while bookings wait to be filed");
+            case ChangePass::Alone:
+            case ChangePass::AfterBookings:
+                break;
+        }
+        return GroupOutcome::skipped(why);
+    }
     change.meeting = *meeting;
     return GroupOutcome::applied();
 }
@@ -185,14 +197,23 @@ GroupOutcome applyCancellation(const ChangeGroup& c)
 
 void EventChangedByOtherUser(const std::string& fileName)
 {
-    readGroups("EventChangedByOtherUser", fileName, 3, [](const std::vector<std::string>& g) {
-        ChangeGroup change;
-        const GroupOutcome read = readChangeGroup(g, change);
-        if (read.kind != GroupOutcome::Applied) return read;
-        if (!change.newRecord.TimeEvent.empty() || !change.newRecord.DateEvent.empty())
-            return applyMove(change);
-        return applyCancellation(change);
-    });
+    EventChangedByOtherUser(fileName, ChangePass::Alone);
+}
+
+bool EventChangedByOtherUser(const std::string& fileName, ChangePass pass)
+{
+    const bool retry = pass == ChangePass::AfterBookings || pass == ChangePass::WhileBookingsWait;
+    return readGroups(
+        "EventChangedByOtherUser", fileName, 3,
+        [pass](const std::vector<std::string>& g) {
+            ChangeGroup change;
+            const GroupOutcome read = readChangeGroup(g, change, pass);
+            if (read.kind != GroupOutcome::Applied) return read;
+            if (!change.newRecord.TimeEvent.empty() || !change.newRecord.DateEvent.empty())
+                return applyMove(change);
+            return applyCancellation(change);
+        },
+        retry ? GroupRead::Deferred : GroupRead::All);
 }
 
 }  // namespace daybrook

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "diary_store/modPIM_Interface.h"
@@ -125,6 +126,7 @@ struct PassResult {
     std::size_t used = 0, skipped = 0;
     std::string kept;                  // the groups that stay, as lines
     std::vector<std::string> applied;  // keys of the groups applied now
+    std::multiset<std::string> later;  // keys of the groups left for later
 };
 
 // A group that failed once more: kept, or past its polls put aside in
@@ -154,9 +156,11 @@ bool setGroupAside(const std::string& reader, const std::string& delivered,
     return true;
 }
 
+// Takes the groups of a taken file's lines; with `only`, just the groups
+// whose keys it holds (each key once), the others staying as they are.
 PassResult takeGroups(const char* reader, const Incoming& file,
                       const std::vector<std::string>& lines, std::size_t size,
-                      const TakeGroup& take)
+                      const TakeGroup& take, std::multiset<std::string>* only)
 {
     const std::string& path = file.taken;
     auto& state = networkClientState();
@@ -174,6 +178,14 @@ PassResult takeGroups(const char* reader, const Incoming& file,
             ++pass.used;
             pass.applied.push_back(key);
             continue;
+        }
+        if (only) {
+            const auto it = only->find(key);
+            if (it == only->end()) {
+                pass.kept += text;
+                continue;
+            }
+            only->erase(it);
         }
         const GroupOutcome outcome = take(group);
         switch (outcome.kind) {
@@ -194,6 +206,10 @@ PassResult takeGroups(const char* reader, const Incoming& file,
             case GroupOutcome::NotNow:
                 if (!setGroupAside(reader, file.delivered, where, key, text, outcome.why))
                     pass.kept += text;
+                break;
+            case GroupOutcome::Later:
+                pass.kept += text;
+                pass.later.insert(key);
                 break;
         }
     }
@@ -243,22 +259,38 @@ std::string recordProblem(const std::string& line, const EventRecord& r, bool ca
     return {};
 }
 
-void readGroups(const char* reader, const std::string& fileName, std::size_t size,
-                const TakeGroup& take)
+bool readGroups(const char* reader, const std::string& fileName, std::size_t size,
+                const TakeGroup& take, GroupRead which)
 {
     const Incoming file = incomingFile(fileName);
+    auto& laterGroups = networkClientState().laterGroups;
+    // What an earlier read left for later is taken now, or never: a read of
+    // All takes every group anyway.
+    auto left = laterGroups.extract(file.taken);
+    bool leftForLater = false;
     const auto readTaken = [&] {
         const auto lines = readIncoming(reader, file);
-        if (lines) finishIncoming(reader, file, takeGroups(reader, file, *lines, size, take));
+        if (!lines) return;
+        auto* only = which == GroupRead::Deferred ? &left.mapped().keys : nullptr;
+        PassResult pass = takeGroups(reader, file, *lines, size, take, only);
+        if (only) pass.used += left.mapped().used;
+        finishIncoming(reader, file, pass);
+        if (pass.later.empty()) return;
+        leftForLater = true;
+        laterGroups[file.taken] = {std::move(pass.later), pass.used};
     };
+    if (which == GroupRead::Deferred) {
+        if (!left.empty() && standsAt(file.taken)) readTaken();
+        return leftForLater;
+    }
     // What this program took before goes first. While some of it stays for
     // a later poll, the next delivery waits at its name, as the server's
     // next file waits behind it.
     if (standsAt(file.taken)) {
         readTaken();
-        if (standsAt(file.taken)) return;
+        if (standsAt(file.taken)) return leftForLater;
     }
-    if (!standsAt(file.delivered)) return;
+    if (!standsAt(file.delivered)) return leftForLater;
     // The marker first: while the delivery stands at its name the server
     // writes no next one there, so the marker removed is this delivery's.
     // Once the file is taken away, the next delivery and its marker may
@@ -271,10 +303,11 @@ void readGroups(const char* reader, const std::string& fileName, std::size_t siz
                     std::string(reader) + " - cannot take " + file.delivered + " - " +
                         std::strerror(errno),
                     0);
-        return;
+        return leftForLater;
     }
     forgetReported("take:" + file.delivered);
     readTaken();
+    return leftForLater;
 }
 
 void CheckIncomingFiles()
@@ -288,8 +321,16 @@ void CheckIncomingFiles()
         const Incoming file = incomingFile(name);
         return standsAt(file.taken) || findFileNoCase(glbClientsNetworkDatapath, name);
     };
-    if (waiting("_4CLIENT.CHANGE")) EventChangedByOtherUser("_4CLIENT.CHANGE");
+    // A meeting booked and then changed while the toolbar was down comes as
+    // a booking and its change in one poll, the change first: a change that
+    // finds no meeting is tried again once the bookings are filed.
+    const bool changesWait = waiting("_4CLIENT.CHANGE") &&
+                             EventChangedByOtherUser("_4CLIENT.CHANGE", ChangePass::BeforeBookings);
     if (waiting("_4CLIENT.ADD")) ReadAddedEvents("_4CLIENT.ADD");
+    if (changesWait)
+        EventChangedByOtherUser("_4CLIENT.CHANGE", waiting("_4CLIENT.ADD")
+                                                       ? ChangePass::WhileBookingsWait
+                                                       : ChangePass::AfterBookings);
     // A change or booking file that failed has been put aside: the messages
     // behind it are read all the same.
     if (waiting("_4CLIENT.MESSAGE"))

@@ -46,6 +46,14 @@ struct NetworkClientState {
     // Groups applied on a poll whose rewrite of the file failed: they are not
     // applied a second time when the file is read again.
     std::set<std::string> appliedGroups;
+    // Groups that a read of a taken file left for a retry later in the same
+    // poll, by the taken file's path: their keys (the file and the group's
+    // text), and how many groups of the file that read used.
+    struct LaterGroups {
+        std::multiset<std::string> keys;
+        std::size_t used = 0;
+    };
+    std::map<std::string, LaterGroups> laterGroups;
     // Hand-over files seen standing without their marker, by path: what
     // was seen of the file (size and modification time) and since when.
     struct Unmarked {

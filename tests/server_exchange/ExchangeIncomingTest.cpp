@@ -1,5 +1,9 @@
+#include <memory>
+
 #include "platform/Files.h"
+#include "platform/TextConv.h"
 #include "server_exchange/ExchangeEnv.h"
+#include "server_exchange/StoreToolbar.h"
 
 namespace daybrook::test {
 namespace {
@@ -124,6 +128,183 @@ TEST_F(ExchangeIncomingTest, ChatModeKeepAliveAndAServerThatIsDown)
     CheckIncomingFiles();
     EXPECT_TRUE(fileExists(alice + "_4CLIENT.MESSAGE"));
     EXPECT_FALSE(fileExists(alice + "CHAT.TXT"));
+}
+
+// A booking and a change of its meeting met in one poll, as when both were
+// made while the toolbar was down. Bookings and deletions go through the
+// real store.
+class BookingAndChangeTest : public ExchangeIncomingTest {
+protected:
+    void SetUp() override
+    {
+        ExchangeIncomingTest::SetUp();
+        store = useStoreToolbar(toolbar);
+    }
+
+    // A meeting of bob's that alice attends, as a diary holds it.
+    static std::string bobs(const std::string& id, const std::string& date, const std::string& time,
+                            const std::string& details)
+    {
+        return lineOf({id, date, "Meeting", time, "60", "Meeting request for alice, ", "bob", "",
+                       "", "", "", "", "", "", details});
+    }
+    // bob's change of his meeting at date and time to newDate and newTime
+    // (a cancellation when both are empty).
+    static std::string change(const std::string& details, const std::string& date,
+                              const std::string& time, const std::string& newDate,
+                              const std::string& newTime)
+    {
+        const std::string id = "D" + date + "0007";
+        return group("bob", bobs(id, date, time, details), bobs(id, newDate, newTime, details));
+    }
+    static std::string booking(const std::string& details, const std::string& date,
+                               const std::string& time)
+    {
+        return meetingLine(date, time, details, "bob", "alice, ") + "\r\n";
+    }
+
+    void deliver(const std::string& changes, const std::string& bookings)
+    {
+        writeFile(alice + "_4CLIENT.CHANGE", changes);
+        writeFile(alice + "_4CLIENT.CHANGE.OK", "done\r\n");
+        writeFile(alice + "_4CLIENT.ADD", bookings);
+        writeFile(alice + "_4CLIENT.ADD.OK", "done\r\n");
+    }
+
+    // "date time" of each record of the month file with the details.
+    std::vector<std::string> held(const std::string& month, const std::string& details) const
+    {
+        std::vector<std::string> found;
+        const std::string bytes = readFile(data + month);
+        EventRecord r;
+        for (std::string_view line : splitLines(bytes)) {
+            ParseRecordLine(line, r);
+            if (r.details == details) found.push_back(r.DateEvent + " " + r.TimeEvent);
+        }
+        return found;
+    }
+
+    // Both files were read to their end and nothing was put aside.
+    void expectAllTaken() const
+    {
+        for (const std::string name : {"_4CLIENT.CHANGE", "_4CLIENT.ADD"}) {
+            EXPECT_FALSE(fileExists(alice + name)) << name;
+            EXPECT_FALSE(fileExists(takenFile(name))) << name;
+            EXPECT_FALSE(fileExists(alice + name + ".bad")) << name;
+        }
+    }
+
+    std::shared_ptr<StoreToolbar> store;
+};
+
+TEST_F(BookingAndChangeTest, TheMeetingEndsOnceWhereTheOrganiserLastPutIt)
+{
+    const struct {
+        const char* details;
+        std::string date, time, newDate, newTime;
+        std::vector<std::string> december, january;
+    } cases[] = {
+        {"Golf review", "20001223", "1000", "20001223", "1100", {"20001223 1100"}, {}},
+        {"India call", "20001229", "1000", "20010105", "1000", {}, {"20010105 1000"}},
+        {"Hotel plan", "20001228", "0900", "", "", {}, {}},
+    };
+    std::string changes, bookings;
+    for (const auto& c : cases) {
+        changes += change(c.details, c.date, c.time, c.newDate, c.newTime);
+        bookings += booking(c.details, c.date, c.time);
+    }
+    deliver(changes, bookings);
+
+    CheckIncomingFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.details);
+        EXPECT_EQ(held("D200012.dat", c.details), c.december);
+        EXPECT_EQ(held("D200101.dat", c.details), c.january);
+    }
+    expectAllTaken();
+    // Each change was made and told once.
+    EXPECT_EQ(notices(),
+              (std::vector<std::string>{"alice : Change of Meeting", "alice : Change of Meeting",
+                                        "alice : Meeting Cancellation"}));
+    EXPECT_EQ(count(logText(), "no meeting of bob"), 0u);
+}
+
+TEST_F(BookingAndChangeTest, AMeetingCancelledAndBookedAgainInOnePollStaysBooked)
+{
+    writeFile(data + "D200001.dat",
+              "\r\n" + bobs("D200001100001", "20000110", "0930", "Budget") + "\r\n" +
+                  bobs("D200001110001", "20000111", "1400", "Review") + "\r\n");
+    // Both are cancelled and booked again; the new Review is moved as well.
+    deliver(change("Budget", "20000110", "0930", "", "") +
+                change("Review", "20000111", "1400", "", "") +
+                change("Review", "20000111", "1400", "20000111", "1500"),
+            booking("Budget", "20000110", "0930") + booking("Review", "20000111", "1400"));
+
+    CheckIncomingFiles();
+    EXPECT_EQ(held("D200001.dat", "Budget"), std::vector<std::string>{"20000110 0930"});
+    EXPECT_EQ(held("D200001.dat", "Review"), std::vector<std::string>{"20000111 1500"});
+    expectAllTaken();
+}
+
+TEST_F(BookingAndChangeTest, AChangeWhoseMeetingNeverComesIsStillDroppedAfterTheBookings)
+{
+    writeFile(data + "D200001.dat",
+              "\r\n" + bobs("D200001100001", "20000110", "0930", "Budget") + "\r\n");
+    const std::string ghost = change("Ghost", "20001224", "0900", "20001224", "1000");
+    // What else the poll brings. Only a file none of which was used is put
+    // aside whole, whichever read used it.
+    const struct {
+        const char* name;
+        std::string changes, bookings;
+        bool aside;
+    } cases[] = {
+        {"alone", "", booking("Lunch", "20001227", "1200"), true},
+        {"beside a change of a meeting booked now",
+         change("Golf review", "20001223", "1000", "20001223", "1100"),
+         booking("Golf review", "20001223", "1000"), false},
+        {"beside a change of a meeting in the diary",
+         change("Budget", "20000110", "0930", "20000110", "1000"),
+         booking("Tea", "20001228", "1600"), false},
+    };
+    std::size_t polls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliver(ghost + c.changes, c.bookings);
+        CheckIncomingFiles();
+        ++polls;
+        EXPECT_EQ(count(logText(), "skipped the group"), polls);
+        EXPECT_EQ(count(logText(), "no meeting of bob on 20001224 at 0900 in this diary"), polls);
+        EXPECT_FALSE(fileExists(takenFile("_4CLIENT.CHANGE")));
+        EXPECT_EQ(readFile(alice + "_4CLIENT.CHANGE.bad"), c.aside ? ghost : "");
+        std::remove((alice + "_4CLIENT.CHANGE.bad").c_str());
+    }
+    EXPECT_TRUE(held("D200012.dat", "Ghost").empty());
+    EXPECT_EQ(held("D200012.dat", "Lunch"), std::vector<std::string>{"20001227 1200"});
+    EXPECT_EQ(held("D200012.dat", "Golf review"), std::vector<std::string>{"20001223 1100"});
+    EXPECT_EQ(held("D200001.dat", "Budget"), std::vector<std::string>{"20000110 1000"});
+}
+
+TEST_F(BookingAndChangeTest, AChangeWaitsWithTheBookingTheDiaryCouldNotFileYet)
+{
+    writeFile(data + "D200001.dat",
+              "\r\n" + bobs("D200001100001", "20000110", "0930", "Budget") + "\r\n");
+    // The cancellation finds its meeting but cannot make it either.
+    deliver(change("Budget", "20000110", "0930", "", "") +
+                change("Golf review", "20001223", "1000", "20001223", "1100"),
+            booking("Golf review", "20001223", "1000"));
+    store->answer = false;
+    // Each is counted once a poll: two polls keep them all.
+    for (int poll = 1; poll <= 2; ++poll) {
+        CheckIncomingFiles();
+        EXPECT_TRUE(fileExists(takenFile("_4CLIENT.CHANGE"))) << poll;
+        EXPECT_TRUE(fileExists(takenFile("_4CLIENT.ADD"))) << poll;
+        EXPECT_FALSE(fileExists(alice + "_4CLIENT.CHANGE.bad")) << poll;
+    }
+    store->answer = true;
+    CheckIncomingFiles();
+    EXPECT_EQ(held("D200012.dat", "Golf review"), std::vector<std::string>{"20001223 1100"});
+    EXPECT_TRUE(held("D200001.dat", "Budget").empty());
+    expectAllTaken();
 }
 
 }  // namespace

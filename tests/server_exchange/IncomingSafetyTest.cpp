@@ -22,9 +22,7 @@ protected:
     void SetUp() override
     {
         ExchangeEnv::SetUp();
-        store = std::make_shared<StoreToolbar>();
-        setToolbar(store);
-        toolbar = store;
+        store = useStoreToolbar(toolbar);
         budget =
             lineOf({"D200001100001", "20000110", "Meeting", "0930", "60",
                     "Meeting request for alice, ", "bob", "", "", "", "", "", "", "", "Budget"});

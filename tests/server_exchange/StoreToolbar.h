@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "common/RecordingToolbar.h"
@@ -32,5 +33,15 @@ public:
         return index >= 0 && DeleteDiaryRecord(index);
     }
 };
+
+// Puts a store toolbar in the toolbar's place, as the test's recording one
+// too.
+inline std::shared_ptr<StoreToolbar> useStoreToolbar(std::shared_ptr<RecordingToolbar>& recording)
+{
+    auto store = std::make_shared<StoreToolbar>();
+    setToolbar(store);
+    recording = store;
+    return store;
+}
 
 }  // namespace daybrook::test
