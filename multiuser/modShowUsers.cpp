@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
-#include <ranges>
 #include <set>
 
 #include "foundation/modConfig.h"
@@ -88,9 +87,12 @@ void logTakenFromServer()
 std::set<std::string> namesOf(const std::string& users)
 {
     std::set<std::string> names;
-    for (const auto part : std::views::split(users, ',')) {
-        const std::string name = trim(std::string(part.begin(), part.end()));
+    std::size_t start = 0;
+    while (start <= users.size()) {
+        const std::size_t comma = std::min(users.find(',', start), users.size());
+        const std::string name = trim(users.substr(start, comma - start));
         if (!name.empty()) names.insert(toLower(name));
+        start = comma + 1;
     }
     return names;
 }
@@ -103,7 +105,8 @@ bool answersWhatIsShown(const NotedRequest& asked, const std::optional<DayRange>
     if (!asked.dateStart.isValid() || !asked.dateEnd.isValid() || asked.dateEnd < asked.dateStart)
         return false;
     if (shown && (shown->first < asked.dateStart || shown->last > asked.dateEnd)) return false;
-    return std::ranges::includes(namesOf(asked.users), namesOf(glbAttendeeList));
+    const std::set<std::string> named = namesOf(asked.users), wanted = namesOf(glbAttendeeList);
+    return std::includes(named.begin(), named.end(), wanted.begin(), wanted.end());
 }
 
 bool askToAskAgain(const QDateTime& taken)
