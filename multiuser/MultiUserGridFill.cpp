@@ -2,7 +2,6 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string_view>
 #include <unordered_map>

@@ -157,7 +157,7 @@ int GridFill::shadeBusyRows(const EventRecord& e, std::int16_t hour, std::int16_
                                                   double(lengthMinutes(e.length)), row);
     if (first >= last) return row;
     const int bottom = std::min(last, rows_ - 1);
-    for (int r = std::max(first, 1); r <= bottom; ++r) {
+    for (int r = first; r <= bottom; ++r) {
         if (joined && r == row) continue;
         Cell& shaded = cell(r, column);
         setColour(shaded.back, glbSpanningBackColor);
