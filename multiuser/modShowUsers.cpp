@@ -166,7 +166,14 @@ void ResultsRefreshSteps::checkPresence()
 std::pair<std::string, std::string> ResultsRefreshSteps::dateWindow() const
 {
     const QDate today = clockNow().date();
-    return {FormatDate(today.addDays(-30), "yyyymmdd"), FormatDate(today.addDays(120), "yyyymmdd")};
+    QDate first = today.addDays(-30), last = today.addDays(120);
+    // A meeting booked far ahead (or looked back on) is shown on days the
+    // usual window leaves out: the server answers only for the days asked.
+    if (const std::optional<DayRange> shown = daysShown()) {
+        if (shown->first.isValid()) first = std::min(first, shown->first);
+        if (shown->last.isValid()) last = std::max(last, shown->last);
+    }
+    return {FormatDate(first, "yyyymmdd"), FormatDate(last, "yyyymmdd")};
 }
 
 bool RefreshResults(ResultsRefreshSteps& steps)

@@ -56,7 +56,7 @@ public:
     // then needs only to name its days and every user.
     virtual std::optional<DayRange> daysShown() const { return std::nullopt; }
     // The first and last day the request asks for, as "yyyymmdd": today
-    // minus 30 days to today plus 120 days.
+    // minus 30 days to today plus 120 days, widened to every day shown.
     virtual std::pair<std::string, std::string> dateWindow() const;
     // Around the search request; answer is empty when none came.
     virtual void beforeRequest(const std::string& /*start*/, const std::string& /*end*/) {}

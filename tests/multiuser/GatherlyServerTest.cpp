@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 
 #include "multiuser/ShowUsersEnv.h"
 #include "platform/Files.h"
@@ -94,6 +95,13 @@ TEST_F(GatherlyServerTest, AttendeesAppointmentsComeFromTheServersSearch)
         emit w->dtPickDate->DateClick(day);
         EXPECT_EQ(cell(w, ten, 4).empty(), day == tooFar) << day.toString().toStdString();
     }
+    // A refresh while the far day shows asks for it as well.
+    w->cmdRefresh->click();
+    EXPECT_NE(cell(w, ten, 4).find("One day too far"), std::string::npos);
+    EXPECT_NE(readFile(alice + LastRequestName).find("dateEnd=" + FormatDate(tooFar, "yyyymmdd")),
+              std::string::npos);
+    for (const PromptRecord& box : prompt->records())
+        ADD_FAILURE() << box.title << ": " << box.text;
 }
 
 }  // namespace

@@ -198,6 +198,42 @@ TEST_F(GatherlyWindowTest, AvailabilityAfterARequestForFewerUsersShowsEveryTicke
     EXPECT_NE(cell(w, rowOf(11, 0), 4).find("Dentist"), std::string::npos);
 }
 
+TEST_F(GatherlyWindowTest, TheRequestReachesEveryDayTheWindowShows)
+{
+    glbClientsNetworkDatapath = alice;
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"alice", {}}, {"bob", {}}}));
+    const struct {
+        const char* name;
+        QDate first, last;
+        const char* asked;
+    } cases[] = {
+        {"within the usual days", QDate(2024, 3, 6), QDate(2024, 3, 6),
+         "dateStart=20240203\r\ndateEnd=20240702\r\n"},
+        {"a booking 152 days ahead", QDate(2024, 8, 3), QDate(2024, 8, 3),
+         "dateStart=20240203\r\ndateEnd=20240803\r\n"},
+        {"a run of days past the usual last", QDate(2024, 6, 28), QDate(2024, 7, 9),
+         "dateStart=20240203\r\ndateEnd=20240709\r\n"},
+        {"a day long gone", QDate(2023, 12, 1), QDate(2023, 12, 1),
+         "dateStart=20231201\r\ndateEnd=20240702\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete LoadedShowUsersWindow();
+        planner.date = c.first;
+        frmShowUsers* w = open();
+        ASSERT_TRUE(w);
+        if (c.last != c.first) {
+            ASSERT_TRUE(w->dtPickDate->setSelRange(c.first, c.last));
+            w->cmdRefresh->click();
+        }
+        ASSERT_FALSE(server.contents.empty());
+        EXPECT_NE(server.contents.back().find(c.asked), std::string::npos)
+            << server.contents.back();
+    }
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
 {
     frmShowUsers* w = open();
