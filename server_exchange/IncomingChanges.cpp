@@ -120,16 +120,12 @@ GroupOutcome readChangeGroup(const std::vector<std::string>& g, ChangeGroup& cha
         const std::string why = "no meeting of " + change.requester + " on " +
                                 change.oldRecord.DateEvent + " at " + change.oldRecord.TimeEvent +
                                 " in this diary";
-        switch (pass) {
-            case ChangePass::BeforeBookings:
-                return GroupOutcome::later(why);
-            case ChangePass::WhileBookingsWait:
-                return GroupOutcome::notNow(why + " while bookings wait to be filed");
-            case ChangePass::Alone:
-            case ChangePass::AfterBookings:
-                break;
-        }
-        return GroupOutcome::skipped(why);
+        // The server passes a change on at once but holds a booking back
+        // while an earlier one stands in the folder, so the booking of the
+        // meeting may come in this poll or a later one: the change waits for
+        // it, as a failed booking waits, and is put aside after as many polls.
+        if (pass == ChangePass::BeforeBookings) return GroupOutcome::later(why);
+        return GroupOutcome::notNow(why);
     }
     change.meeting = *meeting;
     return GroupOutcome::applied();
@@ -202,7 +198,7 @@ void EventChangedByOtherUser(const std::string& fileName)
 
 bool EventChangedByOtherUser(const std::string& fileName, ChangePass pass)
 {
-    const bool retry = pass == ChangePass::AfterBookings || pass == ChangePass::WhileBookingsWait;
+    const bool retry = pass == ChangePass::AfterBookings;
     return readGroups(
         "EventChangedByOtherUser", fileName, 3,
         [pass](const std::vector<std::string>& g) {

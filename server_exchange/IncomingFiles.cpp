@@ -322,15 +322,13 @@ void CheckIncomingFiles()
         return standsAt(file.taken) || findFileNoCase(glbClientsNetworkDatapath, name);
     };
     // A meeting booked and then changed while the toolbar was down comes as
-    // a booking and its change in one poll, the change first: a change that
-    // finds no meeting is tried again once the bookings are filed.
+    // a booking and its change, the change first, in one poll or over two: a
+    // change that finds no meeting is tried again once the bookings are
+    // filed, and waits for later polls when it still finds none.
     const bool changesWait = waiting("_4CLIENT.CHANGE") &&
                              EventChangedByOtherUser("_4CLIENT.CHANGE", ChangePass::BeforeBookings);
     if (waiting("_4CLIENT.ADD")) ReadAddedEvents("_4CLIENT.ADD");
-    if (changesWait)
-        EventChangedByOtherUser("_4CLIENT.CHANGE", waiting("_4CLIENT.ADD")
-                                                       ? ChangePass::WhileBookingsWait
-                                                       : ChangePass::AfterBookings);
+    if (changesWait) EventChangedByOtherUser("_4CLIENT.CHANGE", ChangePass::AfterBookings);
     // A change or booking file that failed has been put aside: the messages
     // behind it are read all the same.
     if (waiting("_4CLIENT.MESSAGE"))

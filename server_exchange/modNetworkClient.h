@@ -136,24 +136,24 @@ void CheckIncomingFiles();
 // copy), and is read before the next delivery; the taken file goes once
 // nothing stays in it. A file that cannot be read, is over its size limit,
 // or holds nothing usable, is renamed to its name with ".bad" appended.
-// Read alone, a change of a meeting the diary does not hold is skipped.
+// A change of a meeting the diary does not hold waits for its booking: it
+// stays for the next poll as one that failed (after 3 polls it goes to
+// ".bad").
 void EventChangedByOtherUser(const std::string& fileName);
 // The poll reads the change file before the bookings, so that a meeting
 // cancelled and booked anew ends booked. A meeting booked and then changed
-// while the toolbar was down comes as both in one poll: its change finds
-// no meeting before the booking is filed, so the poll reads the change
-// file twice, around the bookings.
+// while the toolbar was down comes as both, in one poll or with the
+// booking a poll later: its change finds no meeting before the booking is
+// filed, so the poll reads the change file twice, around the bookings.
 enum class ChangePass {
-    Alone,              // one read: a change that finds no meeting is skipped
-    BeforeBookings,     // such a change stays in the taken file, not counted
-                        // as a failed poll, for the read after the bookings
-    AfterBookings,      // of the taken file only the changes left by
-                        // BeforeBookings (no new delivery is taken), which are
-                        // skipped when they still find no meeting
-    WhileBookingsWait,  // the same when some bookings wait unfiled (the
-                        // diary did not take them now): such a change waits
-                        // for the next poll, as a failed poll (after 3 it
-                        // goes to ".bad")
+    Alone,           // one read: a change that finds no meeting waits for the
+                     // next poll, as a failed poll
+    BeforeBookings,  // such a change stays in the taken file, not counted
+                     // as a failed poll, for the read after the bookings
+    AfterBookings,   // of the taken file only the changes left by
+                     // BeforeBookings (no new delivery is taken), which wait
+                     // for the next poll, as a failed poll, when they still
+                     // find no meeting
 };
 // True when BeforeBookings left changes for the read after the bookings.
 // A change applied by the first read is not applied by the second, and

@@ -71,10 +71,13 @@ TEST_F(ExchangeIncomingTest, ChangesActOnlyOnMeetingsTheRequesterOrganisesOrAtte
               "bob , \r\n20000101 09:05:07\r\nCONFIRM: meeting details changed\r\n");
 
     const std::string log = logText();
-    EXPECT_EQ(count(log, "EventChangedByOtherUser - skipped the group"), 4u);
+    EXPECT_EQ(count(log, "EventChangedByOtherUser - skipped the group"), 2u);
     EXPECT_NE(log.find("NEW line: no real date \"\""), std::string::npos);
     EXPECT_NE(log.find("NEW line: no real date \"20000231\""), std::string::npos);
-    EXPECT_EQ(count(log, "no meeting of bob on "), 2u);
+    // The two that name no meeting of bob's wait for a booking of one.
+    EXPECT_EQ(count(log, "waits for the next poll: no meeting of bob on "), 2u);
+    EXPECT_EQ(readFile(takenFile("_4CLIENT.CHANGE")),
+              group("bob", forged, cancelled(forged)) + group("bob", lunch, cancelled(lunch)));
     EXPECT_FALSE(fileExists(alice + "_4CLIENT.CHANGE"));
     EXPECT_FALSE(fileExists(alice + "_4CLIENT.CHANGE.OK"));
 }
@@ -246,42 +249,63 @@ TEST_F(BookingAndChangeTest, AMeetingCancelledAndBookedAgainInOnePollStaysBooked
     expectAllTaken();
 }
 
-TEST_F(BookingAndChangeTest, AChangeWhoseMeetingNeverComesIsStillDroppedAfterTheBookings)
+TEST_F(BookingAndChangeTest, AChangeDeliveredPollsBeforeItsBookingMovesTheMeetingOnce)
+{
+    // The server held the booking back behind another one: the change comes
+    // first, its booking one or two polls later.
+    for (const int pollsBetween : {1, 2}) {
+        SCOPED_TRACE(pollsBetween);
+        const std::string details = "Race " + std::to_string(pollsBetween);
+        writeFile(alice + "_4CLIENT.CHANGE",
+                  change(details, "20001227", "1100", "20001227", "1200"));
+        writeFile(alice + "_4CLIENT.CHANGE.OK", "done\r\n");
+        for (int poll = 0; poll < pollsBetween; ++poll) {
+            CheckIncomingFiles();
+            EXPECT_TRUE(fileExists(takenFile("_4CLIENT.CHANGE"))) << poll;
+        }
+        writeFile(alice + "_4CLIENT.ADD", booking(details, "20001227", "1100"));
+        writeFile(alice + "_4CLIENT.ADD.OK", "done\r\n");
+        CheckIncomingFiles();
+        EXPECT_EQ(held("D200012.dat", details), std::vector<std::string>{"20001227 1200"});
+        expectAllTaken();
+    }
+    EXPECT_EQ(notices(),
+              (std::vector<std::string>{"alice : Change of Meeting", "alice : Change of Meeting"}));
+}
+
+TEST_F(BookingAndChangeTest, AChangeWhoseMeetingNeverComesIsPutAsideAfterThreePolls)
 {
     writeFile(data + "D200001.dat",
               "\r\n" + bobs("D200001100001", "20000110", "0930", "Budget") + "\r\n");
     const std::string ghost = change("Ghost", "20001224", "0900", "20001224", "1000");
-    // What else the poll brings. Only a file none of which was used is put
-    // aside whole, whichever read used it.
-    const struct {
-        const char* name;
-        std::string changes, bookings;
-        bool aside;
-    } cases[] = {
-        {"alone", "", booking("Lunch", "20001227", "1200"), true},
-        {"beside a change of a meeting booked now",
-         change("Golf review", "20001223", "1000", "20001223", "1100"),
-         booking("Golf review", "20001223", "1000"), false},
-        {"beside a change of a meeting in the diary",
-         change("Budget", "20000110", "0930", "20000110", "1000"),
-         booking("Tea", "20001228", "1600"), false},
-    };
-    std::size_t polls = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        deliver(ghost + c.changes, c.bookings);
+    // Beside it, a change of a meeting booked now and one of a meeting in
+    // the diary, both made at once.
+    deliver(ghost + change("Golf review", "20001223", "1000", "20001223", "1100") +
+                change("Budget", "20000110", "0930", "20000110", "1000"),
+            booking("Golf review", "20001223", "1000") + booking("Lunch", "20001227", "1200"));
+    const std::string later = change("Budget", "20000110", "1000", "20000110", "1100");
+    for (int poll = 1; poll <= 3; ++poll) {
         CheckIncomingFiles();
-        ++polls;
-        EXPECT_EQ(count(logText(), "skipped the group"), polls);
-        EXPECT_EQ(count(logText(), "no meeting of bob on 20001224 at 0900 in this diary"), polls);
-        EXPECT_FALSE(fileExists(takenFile("_4CLIENT.CHANGE")));
-        EXPECT_EQ(readFile(alice + "_4CLIENT.CHANGE.bad"), c.aside ? ghost : "");
-        std::remove((alice + "_4CLIENT.CHANGE.bad").c_str());
+        EXPECT_EQ(held("D200001.dat", "Budget"), std::vector<std::string>{"20000110 1000"});
+        EXPECT_EQ(fileExists(takenFile("_4CLIENT.CHANGE")), poll < 3) << poll;
+        EXPECT_EQ(readFile(alice + "_4CLIENT.CHANGE.bad"), poll < 3 ? "" : ghost) << poll;
+        // The next change delivered waits behind the one that waits.
+        if (poll == 1) {
+            writeFile(alice + "_4CLIENT.CHANGE", later);
+            writeFile(alice + "_4CLIENT.CHANGE.OK", "done\r\n");
+        }
     }
+    const std::string log = logText();
+    EXPECT_EQ(count(log, "skipped the group"), 0u);
+    EXPECT_NE(log.find("failed on 3 polls (no meeting of bob on 20001224 at 0900 in this diary)"),
+              std::string::npos);
     EXPECT_TRUE(held("D200012.dat", "Ghost").empty());
     EXPECT_EQ(held("D200012.dat", "Lunch"), std::vector<std::string>{"20001227 1200"});
     EXPECT_EQ(held("D200012.dat", "Golf review"), std::vector<std::string>{"20001223 1100"});
-    EXPECT_EQ(held("D200001.dat", "Budget"), std::vector<std::string>{"20000110 1000"});
+
+    CheckIncomingFiles();
+    EXPECT_EQ(held("D200001.dat", "Budget"), std::vector<std::string>{"20000110 1100"});
+    EXPECT_FALSE(fileExists(takenFile("_4CLIENT.CHANGE")));
 }
 
 TEST_F(BookingAndChangeTest, AChangeWaitsWithTheBookingTheDiaryCouldNotFileYet)
