@@ -196,7 +196,9 @@ public:
     std::int16_t gintDragStartY = 0;
     // Run once by the constructor: the grid's mouse, scroll and drop events.
     void connectGrid();
-    // The current event moved to the drop cell; false when nothing changed.
+    // The current event moved to the drop cell. False when nothing changed;
+    // true also when another program deleted or moved the event meanwhile,
+    // so that the grid shows the months as read again.
     bool moveDraggedEvent(int row, int column);
     bool gridDragRunning = false;
 
@@ -227,9 +229,9 @@ public:
     // x, y: a point of the calendar, in its own pixels.
     void MonthView1_DragOver(int x, int y);
     void MonthView1_DragDrop(const std::string& source, int x, int y);
-    // The current event to the date: in memory and saved when the loaded
-    // months hold the date, else filed in its month and then deleted here.
-    // False when nothing changed.
+    // The current event, as its file holds it now, to the date: in memory
+    // and saved when the loaded months hold the date, else filed in its
+    // month and then deleted here. False when nothing changed.
     bool moveEventToDate(const QDate& date);
     // The first status panel of an event row and of the selected tasks.
     static std::string eventRowStatus(const EventRecord& record);

@@ -505,7 +505,12 @@ void frmClientDiaryMain::MonthView1_DragDrop(const std::string& source, int x, i
             WriteLog(" MonthView1_DragDrop : gintcur=" + std::to_string(gintcur) +
                          "dropped into date " + FormatDate(date, "yyyymmdd"),
                      3);
-            if (IsMeeting(glbDiaryEvents[std::size_t(gintcur)]))
+            // Another program may have changed the event since it was
+            // shown: the drop acts on it as its file holds it now, and on
+            // nothing when it has gone, of which the box tells.
+            if (!currentEventAsFiled())
+                DiaryTopLevelDisplay(MonthView1_->Value());
+            else if (IsMeeting(glbDiaryEvents[std::size_t(gintcur)]))
                 thePrompt().messageBox(
                     "This diary record is meeting with other users. You can change the date "
                     "using the 'Reschedule' command from the Appointments menu",

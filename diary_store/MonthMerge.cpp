@@ -112,7 +112,7 @@ std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const st
     for (std::size_t k = 0; k < newOfOurs.size(); ++k) {
         auto [w, o] = newOfOurs[k];
         const std::string id(idOfLine(wanted[w].line));
-        if (id.empty() || knownIds.count(id) || !othersIds.count(id)) continue;
+        if (id.empty() || !othersIds.count(id)) continue;
         EventRecord& record = glbDiaryEvents[wanted[w].record];
         QDate date;
         if (!parseRecordDate(record.DateEvent, date)) continue;
@@ -122,7 +122,13 @@ std::vector<std::string> mergeWithFile(std::vector<WantedLine>& wanted, const st
         }
         const std::string fresh = uniqueIDInText(content, file, date);
         if (fresh.empty()) continue;
-        WriteLog("SaveDiaryArray - ID " + id + " was taken by another program meanwhile - " +
+        // An identifier this program knew names an event that both it and
+        // another program changed: the file's version keeps it, ours is
+        // filed beside it as an event of its own, so neither is lost and no
+        // identifier stands twice.
+        WriteLog("SaveDiaryArray - ID " + id +
+                     (knownIds.count(id) ? " was changed by another program meanwhile - "
+                                         : " was taken by another program meanwhile - ") +
                      record.details + " saved as " + fresh,
                  0);
         record.id = fresh;

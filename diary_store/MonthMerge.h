@@ -15,8 +15,10 @@ struct WantedLine {
 // given) with its own additions and deletions applied to the file as it is
 // now, then the lines other programs added since (in file order). With
 // newIds, a new event of this program whose identifier another program has
-// taken meanwhile gets the next free one, in the line and in the array
-// (glbDiaryEvents, which the wanted lines then come from). A line of the
+// taken meanwhile, or an event that both this program and another changed,
+// gets the next free identifier of its date, in the line and in the array
+// (glbDiaryEvents, which the wanted lines then come from): the file's
+// version keeps its own, so no identifier stands twice. A line of the
 // file that is not a whole record stays as it is; a line of joined records
 // counts as the records it holds; a line of more fields that is not stays as
 // the file holds it while the event it shows is wanted as it was known.

@@ -174,6 +174,16 @@ std::string idInLoadedMonth(const std::string& dateText)
     return id;
 }
 
+// After a dialog on the current event, as the dialog was given it: true
+// when its file, read again where it changed, still holds it so, gintcur
+// naming it; false when another program changed, moved or deleted it while
+// the dialog was open.
+bool stillAsShown(const EventRecord& shown)
+{
+    ReloadIfFileChanged();
+    return currentIsValid() && glbDiaryEvents[std::size_t(gintcur)] == shown;
+}
+
 void showEditError(std::int32_t index, const std::string& description)
 {
     const std::string text =
@@ -215,6 +225,16 @@ void reportNotFiled(const EventRecord& record)
                              GetDiaryFileNameForDate(ParseDateText(record.DateEvent));
     thePrompt().messageBox(text + CRLF + "The diary was not changed.", PromptButtons::OK,
                            PromptIcon::Critical, "Problem saving the event");
+}
+
+bool currentEventAsFiled()
+{
+    if (!currentIsValid()) return false;
+    const EventRecord shown = glbDiaryEvents[std::size_t(gintcur)];
+    ReloadIfFileChanged();
+    if (currentIsValid()) return true;
+    reportEventGone(shown);
+    return false;
 }
 
 namespace {
@@ -341,15 +361,24 @@ void EditEvent()
 
     gBoolEditExisting = true;
     gBoolEditCancelled = false;
+    const std::int32_t shownAt = gintcur;
     const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
     theEventDialogs().frmEditEvent();
     if (gBoolEditCancelled || !currentIsValid()) return;
 
     EventRecord edited = glbDiaryEvents[std::size_t(gintcur)];
+    // The dialog changed the loaded record: the change starts again from the
+    // record as its file holds it, and stands only once written. Another
+    // program may have changed or moved the event while the dialog was open:
+    // what the dialog shows is then no longer in the diary, and writing it
+    // would bring it back or file it twice.
+    glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
+    if (!stillAsShown(oldRecord)) {
+        gBoolEditChanged = false;
+        showEditError(shownAt, eventGoneText(oldRecord));
+        return;
+    }
     if (gBoolEditChanged) {
-        // The dialog changed the loaded record: the change starts again from
-        // the record as its file holds it, and stands only once written.
-        glbDiaryEvents[std::size_t(gintcur)] = oldRecord;
         const EventRecord leaving = edited;
         const bool leaves = !loadedMonthHolds(edited.DateEvent);
         const bool changed = changeLoadedEvent(gintcur, edited);
@@ -386,8 +415,18 @@ void RescheduleEvent()
     // The dialog sets the date and time only; the reminder follows them.
     keepReminderLead(oldRecord, glbRescheduleRecord);
 
+    // The dialog was open a while: the event must still stand as it was
+    // shown, or the move would bring back or double what another program
+    // changed or moved meanwhile. Where the dialog loaded a month the event
+    // is looked for by the move itself.
+    const bool shownStill = currentIsValid();
+    if (shownStill && !stillAsShown(oldRecord)) {
+        gBoolEditChanged = false;
+        reportEventGone(oldRecord);
+        return;
+    }
     bool done;
-    if (currentIsValid() && loadedMonthHolds(glbRescheduleRecord.DateEvent)) {
+    if (shownStill && loadedMonthHolds(glbRescheduleRecord.DateEvent)) {
         done = changeLoadedEvent(gintcur, glbRescheduleRecord);
         gBoolEditChanged = false;
     } else {
@@ -419,8 +458,10 @@ bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord)
         LoadDiaryData(oldDate);
     }
     if (!loadedMonthComplete()) return false;
+    // Only the event as it was chosen moves: one another program changed
+    // meanwhile would lose that change.
     const std::int32_t index = findLoadedRecord(oldRecord);
-    if (index < 0) {
+    if (index < 0 || !(glbDiaryEvents[std::size_t(index)] == oldRecord)) {
         reportEventGone(oldRecord);
         return false;
     }

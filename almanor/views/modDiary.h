@@ -54,10 +54,15 @@ void EditEvent();
 // Opens the reschedule dialog on the current event and saves the new date,
 // time and text; a reminder keeps its lead on the event (keepReminderLead).
 void RescheduleEvent();
-// Takes the event with the old record's identifier out of its month and
-// files the new record in the month of its date, which is then the loaded
-// month; the new record receives its new identifier. False when nothing was
-// moved (the source then stands as it was).
+// Both read the month again first when its file changed, and find the event
+// again in its file at the dialog's OK: one that another program changed,
+// moved or deleted meanwhile is told in a box, and nothing is changed or
+// sent to the other users.
+// Takes the event as the old record shows it out of its month and files the
+// new record in the month of its date, which is then the loaded month; the
+// new record receives its new identifier. False when nothing was moved (the
+// source then stands as it was); an event its file no longer holds as the
+// old record shows it is told in a box.
 [[nodiscard]] bool MoveEventToMonth(const EventRecord& oldRecord, EventRecord& newRecord);
 // Deletes the current event, after asking unless quiet. True when the
 // loaded month was saved without it. A quiet delete that did not stand asks
@@ -66,6 +71,12 @@ void RescheduleEvent();
 // another program has moved or deleted meanwhile is told in a box, and
 // nothing is deleted or cancelled.
 [[nodiscard]] bool DeleteEvent(bool quiet);
+// Before a change the user made to the current event as the window shows
+// it (a drag, a drop): reads the loaded months again when their files
+// changed, so that the current event is the one its file holds now, found
+// by its identifier. False when there is none, or, told in the "Diary file
+// changed" box, when another program deleted or moved it.
+[[nodiscard]] bool currentEventAsFiled();
 // Reloads the month of the current event when the file of a loaded month
 // changed on disk, and finds the current event again by its identifier;
 // gintcur is -1 when it has gone.

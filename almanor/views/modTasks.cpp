@@ -244,6 +244,12 @@ void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
 {
     if (!lstTasks || gintcur < 0 || static_cast<std::size_t>(gintcur) >= glbDiaryEvents.size())
         return;
+    // The task is made of the event as its file holds it now: another
+    // program may have changed it since it was shown, or deleted it.
+    if (!currentEventAsFiled()) {
+        window.DiaryTopLevelDisplay(calendarDate(window));
+        return;
+    }
     const EventRecord record = glbDiaryEvents[std::size_t(gintcur)];
     if (FormatRecordLine(record, Separator, "").empty()) return;
 

@@ -455,6 +455,61 @@ TEST_F(GridInteractionTest, AnEventDraggedOverTheMonthEndTakesAnIdentifierOfItsN
     EXPECT_TRUE(prompt->records().empty());
 }
 
+// Another program changed or deleted the event after the grid showed it:
+// the drag moves it as its file holds it now, with only the drop's date and
+// time, and one that has gone is told of and not brought back.
+TEST_F(GridInteractionTest, ADragMovesTheEventAsItsFileHoldsItNow)
+{
+    const EventRecord dentist = record("D202403130001", "0900", "Dentist");
+    EventRecord changed = dentist;
+    changed.details = "Dentist, bring the forms";
+    changed.length = "45";
+    const EventRecord walk = record("D202403130002", "1400", "Walk");
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> meanwhile;  // the month as the other program leaves it
+        bool gone;
+    };
+    const Case cases[] = {
+        {"changed in place", {changed, walk}, false},
+        {"deleted", {walk}, true},
+        {"moved by the organiser", {record("D202403130003", "1000", "Dentist"), walk}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clearRecords();
+        writeMonth("202403", {dentist, walk});
+        std::remove(marker("202403").c_str());
+        frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+        press(row(9), column(QDate(2024, 3, 13)));
+        writeMonth("202403", c.meanwhile);
+        const std::string before = readFile(monthFile("202403"));
+        dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
+
+        if (c.gone) {
+            EXPECT_EQ(readFile(monthFile("202403")), before);
+            EXPECT_FALSE(fileExists(marker("202403")));
+            ASSERT_EQ(prompt->records().size(), 1u);
+            EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
+            EXPECT_EQ(prompt->records()[0].text,
+                      "The event 'Dentist' is no longer in the diary file - another program has "
+                      "changed or deleted it. Nothing was changed.");
+            // The grid shows the month as the file holds it.
+            const QTableWidgetItem* left = w.gridDays()->item(row(9), column(QDate(2024, 3, 13)));
+            EXPECT_TRUE(!left || left->text().isEmpty());
+        } else {
+            EventRecord moved = changed;
+            moved.DateEvent = "20240314";
+            moved.TimeEvent = "1100";
+            EXPECT_EQ(recordsIn(monthFile("202403")), (std::vector<EventRecord>{moved, walk}));
+            EXPECT_TRUE(prompt->records().empty());
+            const QTableWidgetItem* shown = w.gridDays()->item(row(11), column(QDate(2024, 3, 14)));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->text(), "Dentist, bring the forms");
+        }
+    }
+}
+
 TEST_F(GridInteractionTest, AMeetingOrAnEmptyDragChangesNothing)
 {
     writeMonth("202403", {record("D202403130001", "0900", "Board", "Meeting")});

@@ -895,6 +895,59 @@ TEST_F(CalendarTest, ADropIntoTheOtherLoadedMonthGivesAnIdentifierOfThatMonth)
     EXPECT_TRUE(prompt->records().empty());
 }
 
+// A drop on a day of the calendar or on the task list of an event another
+// program changed or deleted after it was shown: the changed one moves, or
+// becomes the task, as its file holds it now; a deleted one is told of and
+// neither written back nor made a task.
+TEST_F(CalendarTest, ADropOnADayOrTheTasksActsOnTheEventAsItsFileHoldsItNow)
+{
+    const EventRecord dentist = record("D202403130001", "0900", "Dentist");
+    EventRecord changed = dentist;
+    changed.details = "Dentist, bring the forms";
+    changed.length = "45";
+    const EventRecord walk = record("D202403130002", "1400", "Walk");
+    for (const bool onTasks : {false, true}) {
+        for (const bool gone : {false, true}) {
+            SCOPED_TRACE(std::string(onTasks ? "tasks, " : "calendar, ") +
+                         (gone ? "deleted" : "changed in place"));
+            prompt->clearRecords();
+            writeMonth("202403", {dentist, walk});
+            std::remove(marker("202403").c_str());
+            show(7, QDate(2024, 3, 13));
+            writeFile(glbTaskFile, "");
+            LoadTasks(window->lstTasks(), *window);
+            pressEvent(9, QDate(2024, 3, 13));
+            window->glbDragText = "Dentist";
+            writeMonth("202403", gone ? std::vector<EventRecord>{walk}
+                                      : std::vector<EventRecord>{changed, walk});
+            const std::string before = readFile(monthFile("202403"));
+            if (onTasks)
+                window->lstTasks_DragDrop("gridDays");
+            else
+                dropOnDay("gridDays", QDate(2024, 3, 20));
+
+            if (gone) {
+                EXPECT_EQ(readFile(monthFile("202403")), before);
+                EXPECT_FALSE(fileExists(marker("202403")));
+                EXPECT_TRUE(recordsIn(glbTaskFile).empty());
+                ASSERT_EQ(prompt->records().size(), 1u);
+                EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
+                continue;
+            }
+            EXPECT_TRUE(prompt->records().empty());
+            if (onTasks) {
+                EXPECT_EQ(recordsIn(glbTaskFile), std::vector<EventRecord>{changed});
+                EXPECT_EQ(recordsIn(monthFile("202403")), std::vector<EventRecord>{walk});
+            } else {
+                EventRecord moved = changed;
+                moved.DateEvent = "20240320";
+                EXPECT_EQ(recordsIn(monthFile("202403")), (std::vector<EventRecord>{moved, walk}));
+                EXPECT_TRUE(recordsIn(glbTaskFile).empty());
+            }
+        }
+    }
+}
+
 TEST_F(CalendarTest, TheSameMonthOfAnotherYearIsAnotherMonth)
 {
     writeMonth("202501", {record("D202501100001", "0900", "Dentist")});

@@ -217,6 +217,31 @@ TEST_F(SaveTest, ANewEventWhoseIdentifierWasTakenMeanwhileGetsTheNextOne)
                                    ev("D200112050003", "mine"));
 }
 
+// This program and another both changed one event since the load: the
+// file's version keeps the identifier, ours is filed under the next one of
+// its date, so that neither change is lost and no identifier stands twice.
+TEST_F(SaveTest, AnEventChangedHereAndByAnotherProgramKeepsBothUnderTwoIdentifiers)
+{
+    loadDecember("\r\n" + ev("D200112050001", "one") + ev("D200112050002", "two"));
+    writeFile(dec(),
+              "\r\n" + ev("D200112050001", "one, changed elsewhere") + ev("D200112050002", "two"));
+    glbDiaryEvents[1].details = "one, changed here";
+
+    ASSERT_TRUE(SaveDiaryArray());
+    EXPECT_EQ(glbDiaryEvents[1].id, "D200112050003");
+    EXPECT_EQ(readFile(dec()), ev("D200112050001", "one, changed elsewhere") +
+                                   ev("D200112050002", "two") +
+                                   ev("D200112050003", "one, changed here"));
+    EXPECT_NE(logText().find("SaveDiaryArray - ID D200112050001 was changed by another program "
+                             "meanwhile - one, changed here saved as D200112050003"),
+              std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
+    // Saved again, each stays once.
+    const std::string saved = readFile(dec());
+    ASSERT_TRUE(SaveDiaryArray());
+    EXPECT_EQ(readFile(dec()), saved);
+}
+
 class TwoMonthSaveTest : public SaveTest {
 protected:
     // A week from 28 February to 6 March, February the main month.

@@ -374,6 +374,92 @@ TEST_F(WeekOverMonthEndTest, ADeleteOfAnEventAnotherProgramMovedSaysSoAndChanges
     }
 }
 
+// Another program changes, moves or deletes a meeting while the event
+// dialog or the reschedule dialog is open on it: at OK the dialog finds the
+// event gone from its file as it was shown, says so, and neither writes
+// nor sends anything. One whose month only gained another event is changed.
+TEST_F(WeekOverMonthEndTest, ADialogsOKOverAnotherProgramsChangeOfItsEventChangesNothing)
+{
+    const EventRecord december = meeting("20261230", "1000", "MTG1");
+    const EventRecord january = meeting("20270102", "1000", "MTG2");
+    EventRecord renamed = december;
+    renamed.details = "MTG1 in room 4";
+    const auto rewrite = [this](const std::string& month, const EventRecord& r) {
+        writeLines(monthFile(month), {r});
+    };
+    struct Case {
+        const char* name;
+        const char* chosen;
+        std::function<void()> otherProgram;
+        bool gone;
+    };
+    const Case cases[] = {
+        {"changed in place", "MTG1", [&] { rewrite("202612", renamed); }, true},
+        {"moved by the organiser", "MTG1",
+         [&] { rewrite("202612", meeting("20261230", "1100", "MTG1", "0002")); }, true},
+        {"deleted", "MTG1", [&] { writeFile(monthFile("202612"), "\r\n"); }, true},
+        {"moved within the other month", "MTG2",
+         [&] { rewrite("202701", meeting("20270103", "1000", "MTG2", "0002")); }, true},
+        {"another event added", "MTG1",
+         [&] {
+             writeLines(monthFile("202612"), {december, eventOf("20261229", "0900", "new")});
+         },
+         false},
+    };
+    for (const bool reschedule : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reschedule ? "reschedule, " : "edit, ") + c.name);
+            std::filesystem::remove(path(CR));
+            prompt->clearRecords();
+            loadWeek({december}, {january});
+            choose(c.chosen);
+            std::string dec, jan;
+            const auto meanwhile = [&] {
+                c.otherProgram();
+                dec = readFile(monthFile("202612"));
+                jan = readFile(monthFile("202701"));
+            };
+            const QDate to =
+                c.chosen == std::string("MTG1") ? QDate(2026, 12, 31) : QDate(2027, 1, 4);
+            if (reschedule) {
+                const auto ok = ScriptedEventDialogs::rescheduleOK(to, "1400", c.chosen);
+                dialogs->addReschedule([=] {
+                    meanwhile();
+                    ok();
+                });
+                RescheduleEvent();
+            } else {
+                dialogs->addEditEvent(ScriptedEventDialogs::editEventOK([&](EventRecord& r) {
+                    meanwhile();
+                    r.DateEvent = FormatDate(to, "yyyymmdd");
+                    r.TimeEvent = "1400";
+                }));
+                if (!c.gone) prompt->addAnswer("Yes");  // send the change to the others
+                EditEvent();
+            }
+
+            if (c.gone) {
+                EXPECT_EQ(readFile(monthFile("202612")), dec);
+                EXPECT_EQ(readFile(monthFile("202701")), jan);
+                ASSERT_EQ(prompt->records().size(), 1u);
+                EXPECT_EQ(prompt->records()[0].title, reschedule ? "Diary file changed" : "Error");
+                EXPECT_NE(prompt->records()[0].text.find(
+                              std::string("The event '") + c.chosen +
+                              "' is no longer in the diary file - another program has changed "
+                              "or deleted it. Nothing was changed."),
+                          std::string::npos);
+                EXPECT_FALSE(fileExists(path(CR)));
+            } else {
+                const auto moved = findDetails(recordsIn(monthFile("202612")), "MTG1");
+                ASSERT_TRUE(moved);
+                EXPECT_EQ(moved->DateEvent + " " + moved->TimeEvent, "20261231 1400");
+                EXPECT_EQ(recordsIn(monthFile("202612")).size(), 2u);
+                EXPECT_TRUE(fileExists(path(CR)));
+            }
+        }
+    }
+}
+
 TEST_F(EventOperationsTest, ReschedulingAMeetingWithinItsMonthWritesItsChangeWithoutAsking)
 {
     const EventRecord m = meeting("20240115", "1000", "Board");
