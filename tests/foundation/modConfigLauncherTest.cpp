@@ -197,19 +197,40 @@ TEST_F(LauncherTest, ExecutableBinariesAndScriptsRunButExecutableDocumentsOpen)
 
 TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)
 {
+    // A program that ends once the file it names exists (or after 60 s, so
+    // that a broken wait fails the test rather than hanging it).
+    const std::string waiter = path("waiter");
+    writeFile(waiter,
+              "#!/bin/sh\n"
+              "i=0\n"
+              "while [ ! -e \"$1\" ] && [ $i -lt 3000 ]; do sleep 0.02; i=$((i+1)); done\n");
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(waiter),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const std::string innerGo = path("inner.go");
+    const std::string outerGo = path("outer.go");
+    const int ticksToRelease = 20;
+
     int ticks = 0;
     int skipped = 0;
     bool busy = false;
+    bool innerWaitedForItsEnd = false;
     // One handler serves two timers, as the toolbar's timers share their
-    // work. It waits for a program of its own on its first call; the calls
-    // that come meanwhile find it busy.
+    // work. It waits for a program of its own on its first call; a call
+    // that comes meanwhile finds it busy and lets that program end. Once
+    // enough calls have come after it, the outer program may end.
     auto handler = [&] {
         BusyGuard guard(busy);
         if (guard.busy()) {
             ++skipped;
+            writeFile(innerGo, "");
             return;
         }
-        if (++ticks == 1) RunAndWait(Sleeper + " 300 inner");
+        if (++ticks == 1) {
+            RunAndWait(waiter + " " + innerGo);
+            innerWaitedForItsEnd = fileExists(innerGo);
+        } else if (ticks == 1 + ticksToRelease) {
+            writeFile(outerGo, "");
+        }
     };
     QTimer poll;
     QTimer other;
@@ -222,16 +243,18 @@ TEST_F(LauncherTest, RunAndWaitKeepsTimersRunningWithoutUsingTheProcessor)
     const double cpuBefore = cpuSeconds();
     QElapsedTimer elapsed;
     elapsed.start();
-    RunAndWait(Sleeper + " 1000 outer");
-    const qint64 ms = elapsed.elapsed();
+    RunAndWait(waiter + " " + outerGo);
+    const double seconds = double(elapsed.elapsed()) / 1000;
     const double cpu = cpuSeconds() - cpuBefore;
+    const bool outerWaitedForItsEnd = fileExists(outerGo);
 
-    EXPECT_GE(ms, 1000 - 20);
-    EXPECT_NE(readFile(marker).find(Sleeper + " 1000 outer\n"), std::string::npos);
-    EXPECT_NE(readFile(marker).find(Sleeper + " 300 inner\n"), std::string::npos);
-    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(innerWaitedForItsEnd);
+    EXPECT_TRUE(outerWaitedForItsEnd);
     EXPECT_GE(skipped, 1);
-    EXPECT_LT(cpu, 0.3) << "the wait must not spin";
+    EXPECT_GE(ticks, 1 + ticksToRelease);
+    // A wait that spun would take one processor for the whole wait, however
+    // long a busy machine made it.
+    EXPECT_LT(cpu, 0.25 * seconds) << "the wait must not spin (" << seconds << " s waited)";
 }
 
 TEST_F(LauncherTest, RunAndWaitFindsAProgramWhosePathHoldsBlanks)
