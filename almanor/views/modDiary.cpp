@@ -397,13 +397,7 @@ void EditEvent()
 
 void RescheduleEvent()
 {
-    if (!currentIsValid()) return;
-    const EventRecord chosenRecord = glbDiaryEvents[std::size_t(gintcur)];
-    ReloadIfFileChanged();
-    if (!currentIsValid()) {
-        reportEventGone(chosenRecord);
-        return;
-    }
+    if (!currentEventAsFiled()) return;
     if (!loadedMonthComplete()) return;
     gBoolEditExisting = true;
     gBoolEditCancelled = false;
@@ -488,15 +482,10 @@ bool DeleteEvent(bool quiet)
                                PromptIcon::None, "");
         return false;
     }
-    const EventRecord chosenRecord = glbDiaryEvents[std::size_t(gintcur)];
     // Another program may have moved or deleted the event since it was
     // shown: deleting what memory still holds would change nothing on disk
     // and cancel a meeting the others no longer have in that form.
-    ReloadIfFileChanged();
-    if (!currentIsValid()) {
-        reportEventGone(chosenRecord);
-        return false;
-    }
+    if (!currentEventAsFiled()) return false;
     const EventRecord oldRecord = glbDiaryEvents[std::size_t(gintcur)];
     bool deleted = false;
     if (quiet || askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +

@@ -53,11 +53,11 @@ void AddEvent(const QDate& date, const std::string& slotKey, const std::string& 
 void EditEvent();
 // Opens the reschedule dialog on the current event and saves the new date,
 // time and text; a reminder keeps its lead on the event (keepReminderLead).
-void RescheduleEvent();
-// Both read the month again first when its file changed, and find the event
-// again in its file at the dialog's OK: one that another program changed,
+// Both dialogs read the month again first when its file changed, and find
+// the event again in its file at OK: one that another program changed,
 // moved or deleted meanwhile is told in a box, and nothing is changed or
 // sent to the other users.
+void RescheduleEvent();
 // Takes the event as the old record shows it out of its month and files the
 // new record in the month of its date, which is then the loaded month; the
 // new record receives its new identifier. False when nothing was moved (the
@@ -72,10 +72,10 @@ void RescheduleEvent();
 // nothing is deleted or cancelled.
 [[nodiscard]] bool DeleteEvent(bool quiet);
 // Before a change the user made to the current event as the window shows
-// it (a drag, a drop): reads the loaded months again when their files
-// changed, so that the current event is the one its file holds now, found
-// by its identifier. False when there is none, or, told in the "Diary file
-// changed" box, when another program deleted or moved it.
+// it (a drag, a drop, a reschedule, a delete): reads the loaded months again
+// when their files changed, so that the current event is the one its file
+// holds now, found by its identifier. False when there is none, or, told
+// in the "Diary file changed" box, when another program deleted or moved it.
 [[nodiscard]] bool currentEventAsFiled();
 // Reloads the month of the current event when the file of a loaded month
 // changed on disk, and finds the current event again by its identifier;
