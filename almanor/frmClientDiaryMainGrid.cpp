@@ -342,9 +342,9 @@ bool frmClientDiaryMain::moveDraggedEvent(int row, int column)
         WriteLog("gridDays_DragDrop - the dragged event is no longer loaded - nothing moved", 0);
         return false;
     }
-    // The grid may show an event another program has changed since: it
-    // moves as its file holds it now. One deleted or moved meanwhile is not
-    // brought back; the grid is drawn again from the months read again.
+    // Only the event as the grid shows it moves. One another program has
+    // changed, moved or deleted since, or whose identifier now names another
+    // event, is told of; the grid is drawn again from the months read again.
     if (!currentEventAsFiled()) return true;
     if (IsMeeting(glbDiaryEvents[std::size_t(gintcur)])) {
         thePrompt().messageBox(MeetingRefusal, PromptButtons::OK, PromptIcon::None, "");

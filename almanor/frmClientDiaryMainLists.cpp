@@ -505,9 +505,9 @@ void frmClientDiaryMain::MonthView1_DragDrop(const std::string& source, int x, i
             WriteLog(" MonthView1_DragDrop : gintcur=" + std::to_string(gintcur) +
                          "dropped into date " + FormatDate(date, "yyyymmdd"),
                      3);
-            // Another program may have changed the event since it was
-            // shown: the drop acts on it as its file holds it now, and on
-            // nothing when it has gone, of which the box tells.
+            // The drop acts only on the event as it was shown: one another
+            // program has changed or deleted since is told of, and the grid
+            // is drawn again from the months read again.
             if (!currentEventAsFiled())
                 DiaryTopLevelDisplay(MonthView1_->Value());
             else if (IsMeeting(glbDiaryEvents[std::size_t(gintcur)]))

@@ -231,6 +231,22 @@ void UserAppointmentsWindow::letEventsRun(int times)
 void UserAppointmentsWindow::cmdUpdateDisplay_Click()
 {
     if (gBoolLoadingForm) return;
+    // The local results hold only what was asked for: a day or a user past
+    // that would show free whatever their diary holds.
+    const DayRange days{dtPickDate->SelStart(), dtPickDate->SelEnd()};
+    if (!resultsAskedFor(days, AttendeeListOf(lvUsers))) {
+        if (!refreshBusy_) {
+            refreshAfter(nullptr, true);
+            return;
+        }
+        askWhenRefreshEnds_ = true;
+    }
+    drawDisplay();
+}
+
+void UserAppointmentsWindow::drawDisplay()
+{
+    if (gBoolLoadingForm) return;
     BusyCursor busy;
     grdUsers->hide();
     const QDate first = dtPickDate->SelStart();
@@ -259,21 +275,31 @@ void UserAppointmentsWindow::cmdRefresh_Click()
     refreshAfter(nullptr);
 }
 
-void UserAppointmentsWindow::refreshAfter(const std::function<void()>& first)
+void UserAppointmentsWindow::refreshAfter(const std::function<void()>& first, bool drawUnanswered)
 {
-    // A second refresh would delete the files the first one waits for.
-    BusyGuard guard(refreshBusy_);
-    if (guard.busy()) return;
-    cmdRefresh->setEnabled(false);
     {
-        BusyCursor busy;
-        if (first) first();
-        if (RefreshResults(refreshSteps())) cmdUpdateDisplay_Click();
+        // A second refresh would delete the files the first one waits for.
+        BusyGuard guard(refreshBusy_);
+        if (guard.busy()) return;
+        cmdRefresh->setEnabled(false);
+        {
+            BusyCursor busy;
+            if (first) first();
+            if (RefreshResults(refreshSteps()) || drawUnanswered) drawDisplay();
+        }
+        cmdRefresh->setEnabled(true);
     }
-    cmdRefresh->setEnabled(true);
     // Closed while the refresh waited: the window goes now that nothing of
     // it runs any more.
-    if (closePending_) QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    if (closePending_) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    // Days chosen during the wait that it did not ask for are asked now.
+    if (askWhenRefreshEnds_) {
+        askWhenRefreshEnds_ = false;
+        cmdUpdateDisplay_Click();
+    }
 }
 
 void UserAppointmentsWindow::lvUsers_ItemCheck()

@@ -75,8 +75,12 @@ public:
     QPushButton* cmdUpdateDisplay = nullptr;  // never visible
 
     // The display update: the grid laid out and filled again from the local
-    // results for the chosen days, hours, slot size and options. Nothing
-    // while gBoolLoadingForm.
+    // results for the chosen days, hours, slot size and options. Where the
+    // chosen days or the ticked users reach past what those results were
+    // asked for (resultsAskedFor), the refresh asks the server first, and
+    // the grid is drawn whether it answered or not; during another
+    // refresh's wait, the grid is drawn and that refresh asks again once it
+    // ends. Nothing while gBoolLoadingForm.
     void cmdUpdateDisplay_Click();
     // The refresh from the server, then the display update unless the
     // server did not answer. One at a time: pressed while one waits, it
@@ -103,10 +107,14 @@ public:
 protected:
     // The refresh's steps: Gatherly's unless a window brings its own.
     virtual ResultsRefreshSteps& refreshSteps() { return defaultSteps_; }
+    // The grid drawn from the local results as they are, without asking:
+    // the start-up's, which its refresh follows, and the refresh's own.
+    void drawDisplay();
     // The refresh with a step of the window's own first (a presence check
     // of its own), both counted as one refresh: while they wait, another
-    // refresh does nothing.
-    void refreshAfter(const std::function<void()>& first);
+    // refresh does nothing. The grid is drawn afterwards when the server
+    // answered, or in any case when drawUnanswered.
+    void refreshAfter(const std::function<void()>& first, bool drawUnanswered = false);
     // The hour lists 0000 to 2300 and the start values 0800, 1700 and 30
     // minute slots.
     void fillTimeLists();
@@ -124,6 +132,8 @@ private:
     WindowRefreshSteps defaultSteps_{*this};
     bool refreshBusy_ = false;
     bool closePending_ = false;
+    // A display update during a refresh's wait reached past what was asked.
+    bool askWhenRefreshEnds_ = false;
     QDate shownFirstDay_;
     std::int16_t shownDays_ = 1;
 };

@@ -142,7 +142,8 @@ void frmGlimra::Form_Load()
     LoadUserList(lvUsers);
     LogGlimraStep("loaded users.");
     gBoolLoadingForm = false;
-    cmdUpdateDisplay_Click();
+    // Drawn as the local results stand; the refresh below asks the server.
+    drawDisplay();
 
     refreshAfter([this] {
         setCaption(std::string(GlimraCaption) + " - Pinging Server ...");

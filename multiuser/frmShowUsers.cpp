@@ -64,7 +64,8 @@ void frmShowUsers::Form_Load()
         }
     }
     gBoolLoadingForm = false;
-    cmdUpdateDisplay_Click();
+    // Drawn as the local results stand; the refresh below asks the server.
+    drawDisplay();
 
     show();
     letEventsRun(4);
@@ -97,17 +98,23 @@ frmShowUsers* OpenShowUsersWindow(MeetingPlanner& planner)
     // The start-up's refresh lets window events run: the window may be
     // closed before it ends.
     QPointer<frmShowUsers> window = showUsersWindow();
-    if (!window) {
+    const bool wasOpen = window;
+    if (!wasOpen) {
         window = new frmShowUsers(planner);
         window->Form_Load();
         if (!window) return nullptr;
     }
-    window->dtPickDate->setValue(planner.bookingDate());
+    const QDate date = planner.bookingDate();
+    window->dtPickDate->setValue(date);
     QCoreApplication::processEvents();
     if (!window) return nullptr;
     window->show();
     window->raise();
     window->activateWindow();
+    // An open window keeps what it shows, unless the local results were
+    // never asked for the booking date: it would show everyone free then.
+    if (wasOpen && date.isValid() && !resultsAskedFor({date, date}, ""))
+        window->cmdUpdateDisplay_Click();
     return window;
 }
 

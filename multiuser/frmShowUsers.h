@@ -35,8 +35,9 @@ frmShowUsers* LoadedShowUsersWindow();
 
 // "Check Attendees Availability" of the booking window, after it set
 // glbAttendeeList: the first time the window is made and started (its
-// refresh asks the server); while it is open it only takes the booking date
-// and comes forward.
+// refresh asks the server); while it is open it takes the booking date and
+// comes forward, and only where the local results were never asked for that
+// date does it ask the server and draw the grid at it.
 frmShowUsers* OpenShowUsersWindow(MeetingPlanner& planner);
 
 }  // namespace daybrook

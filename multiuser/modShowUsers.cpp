@@ -97,16 +97,31 @@ std::set<std::string> namesOf(const std::string& users)
     return names;
 }
 
-// Whether the answer to the noted request holds all that the refresh would
-// show: every user of glbAttendeeList, over every day shown. A request
-// without its two days, or of none, holds nothing.
-bool answersWhatIsShown(const NotedRequest& asked, const std::optional<DayRange>& shown)
+// Whether the answer to the noted request holds every day shown and every
+// user wanted. A request without its two days, or of none, holds nothing.
+bool answersFor(const NotedRequest& asked, const std::optional<DayRange>& shown,
+                const std::set<std::string>& wanted)
 {
     if (!asked.dateStart.isValid() || !asked.dateEnd.isValid() || asked.dateEnd < asked.dateStart)
         return false;
     if (shown && (shown->first < asked.dateStart || shown->last > asked.dateEnd)) return false;
-    const std::set<std::string> named = namesOf(asked.users), wanted = namesOf(glbAttendeeList);
+    const std::set<std::string> named = namesOf(asked.users);
     return std::includes(named.begin(), named.end(), wanted.begin(), wanted.end());
+}
+
+// Whether the answer to the noted request holds all that the refresh would
+// show: every user of glbAttendeeList, over every day shown.
+bool answersWhatIsShown(const NotedRequest& asked, const std::optional<DayRange>& shown)
+{
+    return answersFor(asked, shown, namesOf(glbAttendeeList));
+}
+
+// The days every request of the diaries asks for at the least: today minus
+// 30 days to today plus 120 days.
+DayRange usualDays()
+{
+    const QDate today = clockNow().date();
+    return {today.addDays(-30), today.addDays(120)};
 }
 
 bool askToAskAgain(const QDateTime& taken)
@@ -165,8 +180,7 @@ void ResultsRefreshSteps::checkPresence()
 
 std::pair<std::string, std::string> ResultsRefreshSteps::dateWindow() const
 {
-    const QDate today = clockNow().date();
-    QDate first = today.addDays(-30), last = today.addDays(120);
+    auto [first, last] = usualDays();
     // A meeting booked far ahead (or looked back on) is shown on days the
     // usual window leaves out: the server answers only for the days asked.
     if (const std::optional<DayRange> shown = daysShown()) {
@@ -267,6 +281,20 @@ bool RefreshResults(ResultsRefreshSteps& steps)
     if (!kept) return keepShown();
     steps.answered();
     return true;
+}
+
+bool resultsAskedFor(const DayRange& days, const std::string& shownUsers)
+{
+    std::set<std::string> wanted;
+    const std::set<std::string> asked = namesOf(glbAttendeeList);
+    for (const std::string& name : namesOf(shownUsers))
+        if (asked.count(name)) wanted.insert(name);
+    const std::optional<NotedRequest> noted = LastRequest();
+    if (noted && noted->detail == DiaryRequestDetail) return answersFor(*noted, days, wanted);
+    // None noted, or the toolbar's search since, which says nothing of the
+    // diaries asked for before it: the usual days of a request around today.
+    const DayRange usual = usualDays();
+    return days.first >= usual.first && days.last <= usual.last;
 }
 
 std::string AttendeeListOf(QTreeWidget* userList)

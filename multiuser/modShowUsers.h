@@ -88,6 +88,14 @@ public:
 // false when the server did not answer.
 bool RefreshResults(ResultsRefreshSteps& steps);
 
+// Whether the local results were asked for the days and the users shown
+// ("a, b, "), of which only those of glbAttendeeList count, the ones a
+// refresh asks for: the last request noted, when it asked for the whole
+// diaries (one that lost a date holds nothing); where none is noted, or a
+// search was asked since, the usual days for any user. A display update
+// past them asks the server first, as the refresh does.
+bool resultsAskedFor(const DayRange& days, const std::string& shownUsers);
+
 // "a, b, ": every ticked entry's text followed by ", ", in list order.
 std::string AttendeeListOf(QTreeWidget* userList);
 

@@ -231,8 +231,12 @@ bool currentEventAsFiled()
 {
     if (!currentIsValid()) return false;
     const EventRecord shown = glbDiaryEvents[std::size_t(gintcur)];
-    ReloadIfFileChanged();
-    if (currentIsValid()) return true;
+    // Another program may have changed the event since it was shown, or
+    // deleted it and filed another event of its date under the identifier
+    // it left: what the user chose is then no longer in the file, and acting
+    // on what stands there now would change an event the window never showed.
+    if (stillAsShown(shown)) return true;
+    gintcur = -1;
     reportEventGone(shown);
     return false;
 }

@@ -56,7 +56,8 @@ void EditEvent();
 // Both dialogs read the month again first when its file changed, and find
 // the event again in its file at OK: one that another program changed,
 // moved or deleted meanwhile is told in a box, and nothing is changed or
-// sent to the other users.
+// sent to the other users. The reschedule dialog opens only on the event
+// as the window showed it (currentEventAsFiled).
 void RescheduleEvent();
 // Takes the event as the old record shows it out of its month and files the
 // new record in the month of its date, which is then the loaded month; the
@@ -68,14 +69,16 @@ void RescheduleEvent();
 // loaded month was saved without it. A quiet delete that did not stand asks
 // nothing about a meeting: the other users hear of no cancellation then.
 // The month is read again first when its file changed on disk; an event
-// another program has moved or deleted meanwhile is told in a box, and
-// nothing is deleted or cancelled.
+// another program has changed, moved or deleted meanwhile is told in a box,
+// and nothing is deleted or cancelled.
 [[nodiscard]] bool DeleteEvent(bool quiet);
 // Before a change the user made to the current event as the window shows
 // it (a drag, a drop, a reschedule, a delete): reads the loaded months again
-// when their files changed, so that the current event is the one its file
-// holds now, found by its identifier. False when there is none, or, told
-// in the "Diary file changed" box, when another program deleted or moved it.
+// when their files changed and finds the event there exactly as shown.
+// False when there is none, or, told in the "Diary file changed" box, when
+// its file no longer holds it so: another program changed, moved or deleted
+// it, or its identifier now names another event. gintcur is then -1, and
+// the caller draws the grid again from the months as read.
 [[nodiscard]] bool currentEventAsFiled();
 // Reloads the month of the current event when the file of a loaded month
 // changed on disk, and finds the current event again by its identifier;

@@ -244,8 +244,9 @@ void MoveAppointmentToTasks(QTreeWidget* lstTasks, DiaryMainWindow& window)
 {
     if (!lstTasks || gintcur < 0 || static_cast<std::size_t>(gintcur) >= glbDiaryEvents.size())
         return;
-    // The task is made of the event as its file holds it now: another
-    // program may have changed it since it was shown, or deleted it.
+    // The task is made of the event as it was shown, and only while its
+    // file still holds it so: another program may have changed or deleted it
+    // since, or filed another event under its identifier.
     if (!currentEventAsFiled()) {
         window.DiaryTopLevelDisplay(calendarDate(window));
         return;

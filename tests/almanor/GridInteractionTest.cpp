@@ -455,10 +455,11 @@ TEST_F(GridInteractionTest, AnEventDraggedOverTheMonthEndTakesAnIdentifierOfItsN
     EXPECT_TRUE(prompt->records().empty());
 }
 
-// Another program changed or deleted the event after the grid showed it:
-// the drag moves it as its file holds it now, with only the drop's date and
-// time, and one that has gone is told of and not brought back.
-TEST_F(GridInteractionTest, ADragMovesTheEventAsItsFileHoldsItNow)
+// Another program changed, moved or deleted the event after the grid
+// showed it, or filed another event under the identifier it left: the drag
+// says so, writes nothing, and the grid shows the month as its file holds
+// it. Where the month only gained another event, the event moves.
+TEST_F(GridInteractionTest, ADragActsOnlyOnTheEventAsTheGridShowsIt)
 {
     const EventRecord dentist = record("D202403130001", "0900", "Dentist");
     EventRecord changed = dentist;
@@ -471,9 +472,13 @@ TEST_F(GridInteractionTest, ADragMovesTheEventAsItsFileHoldsItNow)
         bool gone;
     };
     const Case cases[] = {
-        {"changed in place", {changed, walk}, false},
+        {"changed in place", {changed, walk}, true},
         {"deleted", {walk}, true},
         {"moved by the organiser", {record("D202403130003", "1000", "Dentist"), walk}, true},
+        {"its identifier taken by another event",
+         {walk, record("D202403130001", "1100", "report.odt")},
+         true},
+        {"another event added", {dentist, walk, record("D202403130003", "1600", "Gym")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -486,6 +491,8 @@ TEST_F(GridInteractionTest, ADragMovesTheEventAsItsFileHoldsItNow)
         const std::string before = readFile(monthFile("202403"));
         dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
 
+        const QTableWidgetItem* left = w.gridDays()->item(row(9), column(QDate(2024, 3, 13)));
+        const QTableWidgetItem* target = w.gridDays()->item(row(11), column(QDate(2024, 3, 14)));
         if (c.gone) {
             EXPECT_EQ(readFile(monthFile("202403")), before);
             EXPECT_FALSE(fileExists(marker("202403")));
@@ -495,17 +502,20 @@ TEST_F(GridInteractionTest, ADragMovesTheEventAsItsFileHoldsItNow)
                       "The event 'Dentist' is no longer in the diary file - another program has "
                       "changed or deleted it. Nothing was changed.");
             // The grid shows the month as the file holds it.
-            const QTableWidgetItem* left = w.gridDays()->item(row(9), column(QDate(2024, 3, 13)));
-            EXPECT_TRUE(!left || left->text().isEmpty());
+            const std::string at9 =
+                c.meanwhile[0].TimeEvent == "0900" ? c.meanwhile[0].details : std::string();
+            EXPECT_EQ(left ? left->text().toStdString() : std::string(), at9);
+            EXPECT_TRUE(!target || target->text().isEmpty());
+            EXPECT_LT(gintcur, 0);
         } else {
-            EventRecord moved = changed;
+            EventRecord moved = dentist;
             moved.DateEvent = "20240314";
             moved.TimeEvent = "1100";
-            EXPECT_EQ(recordsIn(monthFile("202403")), (std::vector<EventRecord>{moved, walk}));
+            EXPECT_EQ(recordsIn(monthFile("202403")),
+                      (std::vector<EventRecord>{moved, walk, c.meanwhile[2]}));
             EXPECT_TRUE(prompt->records().empty());
-            const QTableWidgetItem* shown = w.gridDays()->item(row(11), column(QDate(2024, 3, 14)));
-            ASSERT_NE(shown, nullptr);
-            EXPECT_EQ(shown->text(), "Dentist, bring the forms");
+            ASSERT_NE(target, nullptr);
+            EXPECT_EQ(target->text(), "Dentist");
         }
     }
 }

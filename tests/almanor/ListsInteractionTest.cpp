@@ -896,20 +896,32 @@ TEST_F(CalendarTest, ADropIntoTheOtherLoadedMonthGivesAnIdentifierOfThatMonth)
 }
 
 // A drop on a day of the calendar or on the task list of an event another
-// program changed or deleted after it was shown: the changed one moves, or
-// becomes the task, as its file holds it now; a deleted one is told of and
-// neither written back nor made a task.
-TEST_F(CalendarTest, ADropOnADayOrTheTasksActsOnTheEventAsItsFileHoldsItNow)
+// program changed or deleted after it was shown, or whose identifier it gave
+// to another event: the box tells of it, nothing is written back or made a
+// task, and the grid shows the month as read. Where the month only gained
+// another event, the event moves or becomes the task.
+TEST_F(CalendarTest, ADropOnADayOrTheTasksActsOnlyOnTheEventAsShown)
 {
     const EventRecord dentist = record("D202403130001", "0900", "Dentist");
     EventRecord changed = dentist;
     changed.details = "Dentist, bring the forms";
     changed.length = "45";
     const EventRecord walk = record("D202403130002", "1400", "Walk");
+    const EventRecord report = record("D202403130001", "1100", "report.odt");
+    const EventRecord gym = record("D202403130003", "1600", "Gym");
+    const struct {
+        const char* name;
+        std::vector<EventRecord> meanwhile;
+        bool gone;
+    } cases[] = {
+        {"changed in place", {changed, walk}, true},
+        {"deleted", {walk}, true},
+        {"its identifier taken by another event", {walk, report}, true},
+        {"another event added", {dentist, walk, gym}, false},
+    };
     for (const bool onTasks : {false, true}) {
-        for (const bool gone : {false, true}) {
-            SCOPED_TRACE(std::string(onTasks ? "tasks, " : "calendar, ") +
-                         (gone ? "deleted" : "changed in place"));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(onTasks ? "tasks, " : "calendar, ") + c.name);
             prompt->clearRecords();
             writeMonth("202403", {dentist, walk});
             std::remove(marker("202403").c_str());
@@ -918,30 +930,39 @@ TEST_F(CalendarTest, ADropOnADayOrTheTasksActsOnTheEventAsItsFileHoldsItNow)
             LoadTasks(window->lstTasks(), *window);
             pressEvent(9, QDate(2024, 3, 13));
             window->glbDragText = "Dentist";
-            writeMonth("202403", gone ? std::vector<EventRecord>{walk}
-                                      : std::vector<EventRecord>{changed, walk});
+            writeMonth("202403", c.meanwhile);
             const std::string before = readFile(monthFile("202403"));
             if (onTasks)
                 window->lstTasks_DragDrop("gridDays");
             else
                 dropOnDay("gridDays", QDate(2024, 3, 20));
 
-            if (gone) {
+            if (c.gone) {
                 EXPECT_EQ(readFile(monthFile("202403")), before);
                 EXPECT_FALSE(fileExists(marker("202403")));
                 EXPECT_TRUE(recordsIn(glbTaskFile).empty());
                 ASSERT_EQ(prompt->records().size(), 1u);
                 EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
+                EXPECT_EQ(prompt->records()[0].text,
+                          "The event 'Dentist' is no longer in the diary file - another program "
+                          "has changed or deleted it. Nothing was changed.");
+                // Drawn again from the month as read.
+                const QTableWidgetItem* at9 = window->gridDays()->item(
+                    FindSlotRow(glbTimeSlots, 9, 0), column(QDate(2024, 3, 13)));
+                EXPECT_EQ(at9 ? at9->text().toStdString() : std::string(),
+                          c.meanwhile[0].TimeEvent == "0900" ? c.meanwhile[0].details : "");
+                EXPECT_LT(gintcur, 0);
                 continue;
             }
             EXPECT_TRUE(prompt->records().empty());
             if (onTasks) {
-                EXPECT_EQ(recordsIn(glbTaskFile), std::vector<EventRecord>{changed});
-                EXPECT_EQ(recordsIn(monthFile("202403")), std::vector<EventRecord>{walk});
+                EXPECT_EQ(recordsIn(glbTaskFile), std::vector<EventRecord>{dentist});
+                EXPECT_EQ(recordsIn(monthFile("202403")), (std::vector<EventRecord>{walk, gym}));
             } else {
-                EventRecord moved = changed;
+                EventRecord moved = dentist;
                 moved.DateEvent = "20240320";
-                EXPECT_EQ(recordsIn(monthFile("202403")), (std::vector<EventRecord>{moved, walk}));
+                EXPECT_EQ(recordsIn(monthFile("202403")),
+                          (std::vector<EventRecord>{moved, walk, gym}));
                 EXPECT_TRUE(recordsIn(glbTaskFile).empty());
             }
         }

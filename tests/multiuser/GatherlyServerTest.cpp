@@ -90,14 +90,21 @@ TEST_F(GatherlyServerTest, AttendeesAppointmentsComeFromTheServersSearch)
     const int ten = 5;  // 10:00 in half hours from 8
     EXPECT_NE(cell(w, ten, 4).find("Quarterly numbers"), std::string::npos);
     EXPECT_EQ(cell(w, ten, 3), "");
-    for (const QDate& day : {last, tooFar}) {
-        w->dtPickDate->setValue(day);
-        emit w->dtPickDate->DateClick(day);
-        EXPECT_EQ(cell(w, ten, 4).empty(), day == tooFar) << day.toString().toStdString();
+    // The last day asked is drawn from the local copy; the day after it is
+    // asked for first, and shows busy.
+    const std::string asked = readFile(alice + LastRequestName);
+    const struct {
+        QDate day;
+        const char* details;
+        bool asks;
+    } days[] = {{last, "Last in the window", false}, {tooFar, "One day too far", true}};
+    for (const auto& d : days) {
+        SCOPED_TRACE(d.details);
+        w->dtPickDate->setValue(d.day);
+        emit w->dtPickDate->DateClick(d.day);
+        EXPECT_NE(cell(w, ten, 4).find(d.details), std::string::npos);
+        EXPECT_EQ(readFile(alice + LastRequestName) != asked, d.asks);
     }
-    // A refresh while the far day shows asks for it as well.
-    w->cmdRefresh->click();
-    EXPECT_NE(cell(w, ten, 4).find("One day too far"), std::string::npos);
     EXPECT_NE(readFile(alice + LastRequestName).find("dateEnd=" + FormatDate(tooFar, "yyyymmdd")),
               std::string::npos);
     for (const PromptRecord& box : prompt->records())

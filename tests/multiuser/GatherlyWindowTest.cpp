@@ -234,6 +234,100 @@ TEST_F(GatherlyWindowTest, TheRequestReachesEveryDayTheWindowShows)
     EXPECT_TRUE(prompt->records().empty());
 }
 
+// The grid shows what the local results were asked for. A day, a run of
+// days or a user past that, chosen in the calendar, ticked, or brought by
+// "Check Attendees Availability" while the window is open, asks the server
+// before it is drawn; within it nothing is asked. Without a server the box
+// says so and the chosen day is drawn from what there is.
+TEST_F(GatherlyWindowTest, ADayOrUserPastWhatWasAskedForAsksTheServerBeforeItIsDrawn)
+{
+    glbClientsNetworkDatapath = alice;
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"alice", {}},
+                                  {"bob", {eventLine("20240902", "1000", "Offsite", "120")}}}));
+    planner.date = QDate(2024, 3, 20);
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(server.contents.size(), 1u);
+
+    const auto choose = [&](const QDate& first, const QDate& last) {
+        return [=, &w] {
+            ASSERT_TRUE(w->dtPickDate->setSelRange(first, last));
+            emit w->dtPickDate->DateClick(first);
+        };
+    };
+    const auto checkAvailability = [&](const QDate& date) {
+        return [=, this] {
+            planner.date = date;
+            EXPECT_EQ(open(), LoadedShowUsersWindow());
+        };
+    };
+    const QDate sep2(2024, 9, 2);
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char* asked;  // the days of the request; nullptr for none
+        QDate drawn;        // the first day the grid shows afterwards
+    } steps[] = {
+        {"a day within the days asked", choose(QDate(2024, 6, 1), QDate(2024, 6, 1)), nullptr,
+         QDate(2024, 6, 1)},
+        {"Check Attendees for a day past them", checkAvailability(sep2),
+         "dateStart=20240203\r\ndateEnd=20240902\r\nusers=alice, bob, ", sep2},
+        {"that day again in the calendar", choose(sep2, sep2), nullptr, sep2},
+        {"a run of days past them", choose(QDate(2024, 8, 30), QDate(2024, 9, 10)),
+         "dateStart=20240203\r\ndateEnd=20240910\r\n", QDate(2024, 8, 30)},
+        {"Check Attendees for a day within them", checkAvailability(QDate(2024, 3, 21)), nullptr,
+         QDate(2024, 8, 30)},
+        {"a user the last request left out",
+         [&] {
+             noteLastRequest(" ", "20240203", "20240910", "bob, ");
+             choose(QDate(2024, 3, 22), QDate(2024, 3, 22))();
+         },
+         "users=alice, bob, ", QDate(2024, 3, 22)},
+        {"a user unticked and ticked again",
+         [&] {
+             w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+             w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Checked);
+         },
+         nullptr, QDate(2024, 3, 22)},
+        {"a search since, a day within the usual days",
+         [&] {
+             noteLastRequest("Budget", "20000101", "20991231");
+             choose(QDate(2024, 3, 25), QDate(2024, 3, 25))();
+         },
+         nullptr, QDate(2024, 3, 25)},
+        {"a search since, a day past the usual days", choose(QDate(2024, 8, 1), QDate(2024, 8, 1)),
+         "dateStart=20240203\r\ndateEnd=20240801\r\n", QDate(2024, 8, 1)},
+    };
+    std::size_t requests = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        if (step.asked) {
+            ASSERT_EQ(server.contents.size(), ++requests);
+            EXPECT_NE(server.contents.back().find(step.asked), std::string::npos)
+                << server.contents.back();
+        }
+        EXPECT_EQ(server.contents.size(), requests);
+        EXPECT_EQ(w->shownFirstDay(), step.drawn);
+        EXPECT_TRUE(prompt->records().empty());
+    }
+
+    // Drawn after the answer: bob's offsite on 2 September is busy.
+    checkAvailability(sep2)();
+    EXPECT_EQ(server.contents.size(), ++requests);
+    EXPECT_EQ(w->shownFirstDay(), sep2);
+    EXPECT_NE(cell(w, rowOf(10, 0), 4).find("Offsite"), std::string::npos);
+
+    // No server: the box, and the day drawn from the local copy.
+    glbClientsNetworkDatapath = path("no share") + "/";
+    choose(QDate(2024, 12, 2), QDate(2024, 12, 2))();
+    EXPECT_EQ(server.contents.size(), requests);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
+    EXPECT_EQ(w->shownFirstDay(), QDate(2024, 12, 2));
+}
+
 TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
 {
     frmShowUsers* w = open();

@@ -428,6 +428,70 @@ TEST_F(GlimraWindowTest, TheRequestCoversTheDaysAroundTheChosenDate)
               std::string::npos);
 }
 
+// A day or a run chosen past the days of the last request asks the server
+// around it, as the refresh does, before the grid is drawn, also when it was
+// chosen while a refresh waited; one within them is drawn from the local
+// copy without asking.
+TEST_F(GlimraWindowTest, ADayPastWhatWasAskedForAsksTheServerAroundItBeforeItIsDrawn)
+{
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"alice", {eventLine("20240902", "1000", "Offsite", "120")}},
+                                  {"bob", {}}}));
+    frmGlimra* w = load();
+    ASSERT_EQ(server.contents.size(), 1u);
+    const QDate sep2(2024, 9, 2);
+    const struct {
+        const char* name;
+        QDate first, last;
+        const char* asked;  // the days of the request; nullptr for none
+    } cases[] = {
+        {"a day within them", QDate(2024, 6, 15), QDate(2024, 6, 15), nullptr},
+        {"a day past them", sep2, sep2, "20240803 to 20241231"},
+        {"a run within the new ones", sep2, QDate(2024, 9, 20), nullptr},
+        {"a run reaching before them", QDate(2024, 7, 30), QDate(2024, 8, 5),
+         "20240630 to 20241127"},
+    };
+    std::size_t requests = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(path("debug.log").c_str());
+        ASSERT_TRUE(w->dtPickDate->setSelRange(c.first, c.last));
+        emit w->dtPickDate->DateClick(c.first);
+        if (c.asked) {
+            ASSERT_EQ(server.contents.size(), ++requests);
+            EXPECT_NE(debugLog().find(std::string("GLIMRA About to Poll for data from ") + c.asked +
+                                      " for alice, bob, "),
+                      std::string::npos);
+        }
+        EXPECT_EQ(server.contents.size(), requests);
+        EXPECT_EQ(w->shownFirstDay(), c.first);
+        EXPECT_TRUE(prompt->records().empty());
+    }
+    w->dtPickDate->setValue(sep2);
+    emit w->dtPickDate->DateClick(sep2);
+    EXPECT_EQ(server.contents.size(), requests);
+    EXPECT_NE(cell(rowOf(10, 0), 3).find("Offsite"), std::string::npos);
+
+    // A day past them chosen while a refresh waits is asked for once the
+    // refresh ends.
+    const QDate later(2025, 1, 20);
+    const auto answer = server.answer;
+    server.answer = [&, answer](const std::string& name, const std::string& bytes) {
+        if (w->shownFirstDay() != later) {
+            EXPECT_TRUE(w->refreshing());
+            w->dtPickDate->setValue(later);
+            emit w->dtPickDate->DateClick(later);
+        }
+        answer(name, bytes);
+    };
+    w->cmdRefresh->click();
+    ASSERT_EQ(server.contents.size(), requests + 2);
+    EXPECT_NE(server.contents.back().find("dateStart=20241221\r\ndateEnd=20250520\r\n"),
+              std::string::npos);
+    EXPECT_EQ(w->shownFirstDay(), later);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
 TEST_F(GlimraWindowTest, NoSecondRefreshStartsWhileOneWaits)
 {
     FakeServer server(alice);

@@ -312,13 +312,20 @@ TEST_F(WeekOverMonthEndTest, AnEditIntoTheOtherLoadedMonthGivesAnIdentifierOfTha
     EXPECT_TRUE(prompt->records().empty());
 }
 
-// A meeting another program moved or deleted since the week was shown:
-// the delete reads the months again, says the event has gone, and changes
-// and cancels nothing. One still there is deleted as asked.
-TEST_F(WeekOverMonthEndTest, ADeleteOfAnEventAnotherProgramMovedSaysSoAndChangesNothing)
+// A meeting another program changed, moved or deleted since the week was
+// shown, or whose identifier it gave to another event: the delete and the
+// reschedule read the months again, say the event has gone, and change,
+// cancel and send nothing; the reschedule dialog does not open. One still
+// there is deleted or rescheduled as asked.
+TEST_F(WeekOverMonthEndTest,
+       ADeleteOrRescheduleOfAnEventAnotherProgramChangedSaysSoAndChangesNothing)
 {
     const EventRecord december = meeting("20261230", "1000", "MTG1");
     const EventRecord january = meeting("20270102", "1000", "MTG2");
+    EventRecord renamed = december;
+    renamed.details = "MTG1 in room 4";
+    EventRecord report = eventOf("20261230", "1500", "report.odt");
+    report.id = december.id;
     struct Case {
         const char* name;
         const char* chosen;
@@ -329,11 +336,13 @@ TEST_F(WeekOverMonthEndTest, ADeleteOfAnEventAnotherProgramMovedSaysSoAndChanges
         writeLines(monthFile(month), {r});
     };
     const Case cases[] = {
+        {"changed in place", "MTG1", [&] { rewrite("202612", renamed); }, true},
         {"moved to the next day", "MTG1",
          [&] { rewrite("202612", meeting("20261231", "1000", "MTG1")); }, true},
         {"moved within its day", "MTG1",
          [&] { rewrite("202612", meeting("20261230", "1100", "MTG1", "0002")); }, true},
         {"deleted", "MTG1", [&] { writeFile(monthFile("202612"), "\r\n"); }, true},
+        {"its identifier taken by another event", "MTG1", [&] { rewrite("202612", report); }, true},
         {"moved within the other month", "MTG2",
          [&] { rewrite("202701", meeting("20270103", "1000", "MTG2")); }, true},
         {"another event added", "MTG1",
@@ -342,34 +351,55 @@ TEST_F(WeekOverMonthEndTest, ADeleteOfAnEventAnotherProgramMovedSaysSoAndChanges
          },
          false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove(path(CR));
-        prompt->clearRecords();
-        loadWeek({december}, {january});
-        choose(c.chosen);
-        c.otherProgram();
-        const std::string dec = readFile(monthFile("202612")), jan = readFile(monthFile("202701"));
-        prompt->addAnswer("Yes");  // delete it
-        prompt->addAnswer("Yes");  // and cancel it for the others
+    bool queued = false;
+    for (const bool reschedule : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(reschedule ? "reschedule, " : "delete, ") + c.name);
+            std::filesystem::remove(path(CR));
+            prompt->clearRecords();
+            const std::size_t shown = dialogs->showings().size();
+            loadWeek({december}, {january});
+            choose(c.chosen);
+            c.otherProgram();
+            const std::string dec = readFile(monthFile("202612")),
+                              jan = readFile(monthFile("202701"));
+            bool done = false;
+            if (reschedule) {
+                // One step waits until a dialog takes it: only the last case
+                // (MTG1's) opens one.
+                if (!queued)
+                    dialogs->addReschedule(
+                        ScriptedEventDialogs::rescheduleOK(QDate(2026, 12, 31), "1400", "MTG1"));
+                queued = true;
+                RescheduleEvent();
+                done = dialogs->showings().size() > shown;
+                if (done) queued = false;
+            } else {
+                prompt->addAnswer("Yes");  // delete it
+                prompt->addAnswer("Yes");  // and cancel it for the others
+                done = DeleteEvent(false);
+            }
+            EXPECT_EQ(done, !c.gone);
 
-        EXPECT_EQ(DeleteEvent(false), !c.gone);
-
-        if (c.gone) {
-            EXPECT_EQ(readFile(monthFile("202612")), dec);
-            EXPECT_EQ(readFile(monthFile("202701")), jan);
-            ASSERT_EQ(prompt->records().size(), 1u);
-            EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
-            EXPECT_EQ(prompt->records()[0].text,
-                      std::string("The event '") + c.chosen +
-                          "' is no longer in the diary file - another program has changed or "
-                          "deleted it. Nothing was changed.");
-            EXPECT_FALSE(fileExists(path(CR)));
-        } else {
-            EXPECT_FALSE(findDetails(recordsIn(monthFile("202612")), "MTG1"));
-            EXPECT_TRUE(findDetails(recordsIn(monthFile("202612")), "new"));
-            EXPECT_EQ(prompt->records().size(), 2u);
-            EXPECT_TRUE(fileExists(path(CR)));
+            if (c.gone) {
+                EXPECT_EQ(readFile(monthFile("202612")), dec);
+                EXPECT_EQ(readFile(monthFile("202701")), jan);
+                ASSERT_EQ(prompt->records().size(), 1u);
+                EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
+                EXPECT_EQ(prompt->records()[0].text,
+                          std::string("The event '") + c.chosen +
+                              "' is no longer in the diary file - another program has changed or "
+                              "deleted it. Nothing was changed.");
+                EXPECT_FALSE(fileExists(path(CR)));
+                EXPECT_LT(gintcur, 0);
+            } else {
+                const auto mtg1 = findDetails(recordsIn(monthFile("202612")), "MTG1");
+                EXPECT_EQ(mtg1.has_value(), reschedule);
+                if (mtg1) EXPECT_EQ(mtg1->DateEvent + " " + mtg1->TimeEvent, "20261231 1400");
+                EXPECT_TRUE(findDetails(recordsIn(monthFile("202612")), "new"));
+                EXPECT_EQ(prompt->records().size(), reschedule ? 0u : 2u);
+                EXPECT_TRUE(fileExists(path(CR)));
+            }
         }
     }
 }
