@@ -116,8 +116,8 @@ bool answersWhatIsShown(const NotedRequest& asked, const std::optional<DayRange>
     return answersFor(asked, shown, namesOf(glbAttendeeList));
 }
 
-// The days every request of the diaries asks for at the least: today minus
-// 30 days to today plus 120 days.
+// The usual days of a request of the diaries: today minus 30 days to today
+// plus 120 days. Gatherly's request widens them to the days shown.
 DayRange usualDays()
 {
     const QDate today = clockNow().date();

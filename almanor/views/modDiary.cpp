@@ -174,10 +174,10 @@ std::string idInLoadedMonth(const std::string& dateText)
     return id;
 }
 
-// After a dialog on the current event, as the dialog was given it: true
+// The current event as it was shown, or as a dialog was given it: true
 // when its file, read again where it changed, still holds it so, gintcur
-// naming it; false when another program changed, moved or deleted it while
-// the dialog was open.
+// naming it; false when another program changed, moved or deleted it since,
+// or gave its identifier to another event.
 bool stillAsShown(const EventRecord& shown)
 {
     ReloadIfFileChanged();
