@@ -395,7 +395,9 @@ TEST_F(WeekOverMonthEndTest,
             } else {
                 const auto mtg1 = findDetails(recordsIn(monthFile("202612")), "MTG1");
                 EXPECT_EQ(mtg1.has_value(), reschedule);
-                if (mtg1) EXPECT_EQ(mtg1->DateEvent + " " + mtg1->TimeEvent, "20261231 1400");
+                if (mtg1) {
+                    EXPECT_EQ(mtg1->DateEvent + " " + mtg1->TimeEvent, "20261231 1400");
+                }
                 EXPECT_TRUE(findDetails(recordsIn(monthFile("202612")), "new"));
                 EXPECT_EQ(prompt->records().size(), reschedule ? 0u : 2u);
                 EXPECT_TRUE(fileExists(path(CR)));
