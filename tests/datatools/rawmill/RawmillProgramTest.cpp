@@ -94,33 +94,39 @@ TEST_F(RawmillProgramTest, WithoutArgumentsItStaysOpenAndABatchRunMeanwhileIsTur
 }
 
 // Tidewire appends while Rawmill takes the log away, again and again: every
-// line lands in the archive exactly once.
+// line lands in the archive exactly once. Each run starts once lines came
+// after the last one took the log, however slow the machine.
 TEST_F(RawmillProgramTest, NoLineIsLostOrDoubledWhileTidewireAppends)
 {
-    const int count = 400;
-    appender.setProcessChannelMode(QProcess::ForwardedChannels);
+    const std::string stopFile = path("stop-appending");
+    appender.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     appender.start(DAYBROOK_TEST_HELPER_DIR "/rawappender",
                    {QString::fromStdString(folder()), QString::fromStdString(rawLog),
-                    QString::number(count), "3000"});
+                    QString::fromStdString(stopFile), "3000"});
     ASSERT_TRUE(appender.waitForStarted(5000));
-    int runs = 0;
     // A minimum no run reaches: this is about the lines, not the events.
-    while (appender.state() != QProcess::NotRunning) {
+    for (int run = 0; run < 5; ++run) {
+        ASSERT_TRUE(waitFor(
+            [&] { return fileExists(rawLog) || appender.state() == QProcess::NotRunning; }, 60000));
+        ASSERT_EQ(appender.state(), QProcess::Running);
         runRawmill("30000", rawLog);
-        ++runs;
-        appender.waitForFinished(0);
     }
+    writeFile(stopFile, "");
     finishProcess(appender);
+    bool told = false;
+    const int count = appender.readAllStandardOutput().trimmed().toInt(&told);
+    ASSERT_TRUE(told) << "the appender did not say how many lines it wrote";
     runRawmill("30000", rawLog);
-    EXPECT_GE(runs, 2);
 
     const std::string archive = readFile(path("diary_logged.old"));
+    ASSERT_GT(count, 0);
     for (int i = 0; i < count; ++i) {
         const std::string line = ",jsmith,Caption " + std::to_string(i) + "\r\n";
         const std::size_t at = archive.find(line);
         ASSERT_NE(at, std::string::npos) << "lost: " << i;
         ASSERT_EQ(archive.find(line, at + 1), std::string::npos) << "doubled: " << i;
     }
+    EXPECT_EQ(archive.find(",jsmith,Caption " + std::to_string(count) + "\r\n"), std::string::npos);
     EXPECT_FALSE(fileExists(rawLog));
     EXPECT_FALSE(fileExists(rawLog + ".work"));
 }
