@@ -29,6 +29,11 @@ struct NetworkClientState {
     // Window events run between a message and its ".OK": a tick that came in
     // then would hand the same message over twice.
     bool sendingMessage = false;
+    // A file is being handed to the server. The server answers every month
+    // it stores with the one "SERVER.FIN", and a hand-over waits for it while
+    // window events run: a second hand-over started then would delete that
+    // receipt or take it as its own.
+    bool handingOver = false;
     // The last trouble of the outbox's messages and bookings, each said once
     // until it changes.
     std::string lastMessageTrouble;

@@ -306,6 +306,18 @@ bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWa
         WriteLog("SaveFileToMyNetworkDatapathForServer - no file name in " + fileName, 0);
         return false;
     }
+    // One hand-over at a time, so none takes or deletes another's receipt.
+    // One asked for while another is under way runs inside that one's wait
+    // (window events run in it), which goes on only once this returns, so it
+    // cannot wait its turn: it does not go now, and its file stays for the
+    // once-a-second send.
+    BusyGuard oneAtATime(networkClientState().handingOver);
+    if (oneAtATime.busy()) {
+        logOnce("handingOver:" + target,
+                name + " waits - another hand-over to the server is under way", 0);
+        return false;
+    }
+    forgetReported("handingOver:" + target);
     // The server has not taken the one handed over before: it stays as it is
     // and this one waits behind it. The change request, which another
     // machine of the user may hand over at the same moment (or a crash may

@@ -103,15 +103,17 @@ std::string DataFileCopyForServer(const std::string& bytes);
 // to the server, waiting for its receipt unless noWait. True when the copy
 // was handed over (and, when waited for, confirmed). A data file that cannot
 // be read sends nothing. A readable file that could not go now (server down
-// or silent, the previous copy not yet taken) keeps or gains its change
-// marker, so the once-a-second send takes it later.
+// or silent, the previous copy not yet taken, another hand-over under way)
+// keeps or gains its change marker, so the once-a-second send takes it later.
 bool SendDataFileToServer(const std::string& fileName, bool noWait);
 // Hands one file to the network folder under its own name, then its ".OK".
 // A file of that name the server has not taken yet (its ".OK" still there)
 // is never overwritten: nothing is written and the result is false. The
 // change request, which two machines of the user may hand over at once,
 // also waits while a file stands at its name, and claims the name by an
-// exclusive create. True when
+// exclusive create. Hand-overs go one at a time: one asked for while
+// another is under way (window events run while that one waits for its
+// receipt) writes nothing and returns false. True when
 // the file and its ".OK" were written and, unless noWait, the server's
 // receipt "SERVER.FIN" came; deleteSource removes fileName once both were
 // written.

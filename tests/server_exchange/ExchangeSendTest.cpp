@@ -1,6 +1,8 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 #include "diary_store/DiaryChanges.h"
 #include "diary_store/DiaryStoreState.h"
@@ -344,6 +346,62 @@ TEST_F(ExchangeSendTest, NoReceiptKeepsTheMarkerAndAStaleReceiptNeverCounts)
               std::string::npos);
     EXPECT_EQ(log.find("File was confirmed saved by the server"), std::string::npos);
     EXPECT_FALSE(fileExists(data + "messages.log"));
+}
+
+// The server answers every month it stores with the one "SERVER.FIN". A
+// send started while another hand-over waits for its receipt (a note typed
+// into the toolbar during the once-a-second send, or a tick during the
+// note's send) leaves that receipt to the hand-over it belongs to: its own
+// month stays marked and goes with the next once-a-second send. No box, and
+// the server still counts as there.
+TEST_F(ExchangeSendTest, ASendDuringAnotherHandOversWaitLeavesItsReceiptAndGoesLater)
+{
+    const std::string event = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
+                                      "", "", "", "", "", "", "", "Call Tavo"});
+    writeFile(data + "D200001.dat", event + "\r\n");
+    writeFile(data + "D200002.dat", event + "\r\n");
+    // The month a tick sends is marked, as Almanor's save leaves it.
+    const auto tick = [&] { UpdateServerWithChangedFiles(data); };
+    const auto note = [&] { SendDataFileToServer(data + "D200001.dat", false); };
+    const struct {
+        const char* name;
+        std::function<void()> first, second;
+        std::string firstMonth, secondMonth;
+    } cases[] = {
+        {"a note during the tick's send", tick, note, "D200002.dat", "D200001.dat"},
+        {"a tick during the note's send", note, tick, "D200001.dat", "D200002.dat"},
+    };
+    exchangeWaits().receiptSeconds = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        networkClientState().reset();
+        gBoolServerAlive = true;
+        mark("D200002.dat");
+        // The server comes to the folder once the second send has begun.
+        std::optional<FakeServer> server;
+        QTimer::singleShot(50, [&] {
+            QTimer::singleShot(100, [&] { server.emplace(alice); });
+            c.second();
+        });
+        c.first();
+
+        EXPECT_TRUE(notices().empty());
+        EXPECT_TRUE(gBoolServerAlive);
+        ASSERT_TRUE(server);
+        EXPECT_EQ(server->taken, std::vector<std::string>{c.firstMonth + "_NET"});
+        EXPECT_FALSE(fileExists(marker(c.firstMonth)));
+        EXPECT_TRUE(fileExists(marker(c.secondMonth)));
+
+        tick();
+        EXPECT_EQ(server->taken,
+                  (std::vector<std::string>{c.firstMonth + "_NET", c.secondMonth + "_NET"}));
+        EXPECT_FALSE(fileExists(marker(c.secondMonth)));
+        EXPECT_TRUE(notices().empty());
+    }
+    const std::string log = logText();
+    EXPECT_EQ(log.find("File was not confirmed"), std::string::npos);
+    EXPECT_EQ(count(log, "D200001.dat_NET waits - another hand-over to the server is under way"),
+              1u);
 }
 
 }  // namespace

@@ -13,9 +13,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <optional>
 
 #include "almanor/scrappaper/frmClipboard.h"
+#include "server_exchange/ExchangeEnv.h"
 #include "server_exchange/frmInfoSearch.h"
+#include "server_exchange/frmMsgBox.h"
 #include "server_exchange/frmSearchResults.h"
 #include "server_exchange/modNetworkClient.h"
 #include "tidewire/ToolbarEnv.h"
@@ -332,6 +335,50 @@ TEST_F(ToolbarPicturesTest, ANoteTheMonthDidNotTakeStaysWhereItWasTyped)
     const std::vector<EventRecord> added = notes("D200001.dat");
     ASSERT_EQ(added.size(), 1u);
     EXPECT_EQ(added[0].details, "tea");
+}
+
+// A note entered while the once-a-second send of a month Almanor saved waits
+// for the server's receipt leaves that receipt to it: no box, the toolbar
+// stays in network mode, and the note's month goes with the next second.
+TEST_F(ToolbarPicturesTest, ANoteEnteredWhileAMonthWaitsForItsReceiptGoesWithTheNextSecond)
+{
+    frmNetToolbarMain& w = loadStill();
+    const std::string net = path("net") + "/";
+    QDir().mkpath(QString::fromStdString(net));
+    glbClientsNetworkDatapath = net;
+    gBoolLocalModeOnly = false;
+    gBoolNetworkPathFound = gBoolServerAlive = true;
+    struct WaitsBack {
+        ~WaitsBack() { exchangeWaits() = ExchangeWaits{}; }
+    } back;
+    exchangeWaits().receiptSeconds = 3;
+    writeFile(data + "D200002.dat", "\r\n");
+    writeFile(path("D200002.dat.dataChanged"), "changed\r\n");
+
+    w.txtNotes_DblClick();
+    w.txtNotes->setPlainText("lunch");
+    // The server comes to the folder once the note is on its way.
+    std::optional<FakeServer> server;
+    QTimer::singleShot(50, [&] {
+        QTimer::singleShot(100, [&] { server.emplace(net); });
+        pressEnter(w.txtNotes);
+    });
+    w.timerSecond_Timer();
+    ASSERT_EQ(notes("D200001.dat").size(), 1u);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->taken, std::vector<std::string>{"D200002.dat_NET"});
+
+    clock->advance(1);
+    w.timerSecond_Timer();
+    EXPECT_EQ(server->taken, (std::vector<std::string>{"D200002.dat_NET", "D200001.dat_NET"}));
+    EXPECT_FALSE(fileExists(path("D200001.dat.dataChanged")));
+    EXPECT_TRUE(gBoolServerAlive);
+    EXPECT_EQ(w.windowTitle().toStdString(), "Tidewire - Network");
+    std::vector<QPointer<QWidget>> boxes;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<frmMsgBox*>(top)) boxes.emplace_back(top);
+    EXPECT_TRUE(boxes.empty());
+    for (const auto& b : boxes) delete b.data();
 }
 
 TEST_F(ToolbarPicturesTest, DoubleClickSwitchesTheModeAndItsPrompt)
