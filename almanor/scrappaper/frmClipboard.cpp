@@ -112,8 +112,11 @@ void frmClipboard::Form_Load()
     ShowTabs(tabClip);
     if (tabClip->count() > 0) tabClip->setCurrentIndex(0);
     switching_ = false;
+    tabsAsRead_ = tabsInLists();
     if (glbTotalClipboardTabs > 0) {
-        if (const auto page = readPage(tabFile(1))) setPageText(*page);
+        const auto page = readPage(tabFile(1));
+        if (page) setPageText(*page);
+        notePageRead(page);
         applyStateColour(1);
     } else {
         showNoPage();
@@ -150,14 +153,92 @@ void frmClipboard::setPageText(const std::string& bytes)
     txtClip->setPlainText(toDisplay(text));
 }
 
-bool frmClipboard::saveShownPage()
+void frmClipboard::notePageRead(const std::optional<std::string>& bytes)
+{
+    pageAsRead_ = bytes;
+    if (bytes || txtClip->document()->isEmpty())
+        pageShownAsRead_ = pageText();
+    else
+        pageShownAsRead_.reset();
+}
+
+bool frmClipboard::pageChanged() const
+{
+    // Compared with the text as the box showed it, not with the file's bytes:
+    // line ends and bytes that are no UTF-8 read into the box differently,
+    // and a page merely looked at must keep its file as it is.
+    return !pageShownAsRead_ || pageText() != *pageShownAsRead_;
+}
+
+bool frmClipboard::welcomeUntouched() const
+{
+    return !pageShownAsRead_ && pageText() == welcomeText();
+}
+
+bool frmClipboard::saveShownPage(bool atProgramEnd)
 {
     if (gintCurrentClipboardTab < 1 || gintCurrentClipboardTab > glbTotalClipboardTabs) return true;
+    if (!pageChanged()) return true;
+    const std::string file = tabFile(gintCurrentClipboardTab);
     const std::string text = pageText();
+    switch (writePageOver(file, text, pageAsRead_)) {
+        case PageWrite::Written:
+            pageAsRead_ = text;
+            pageShownAsRead_ = text;
+            pagesWritten_.push_back(file);
+            return true;
+        case PageWrite::SavedElsewhere:
+            // The welcome is no one's note: the page the other window saved
+            // simply stands.
+            if (welcomeUntouched()) return true;
+            return keepAsCopy(text, atProgramEnd);
+        case PageWrite::Failed:
+            break;
+    }
+    if (atProgramEnd) {
+        rescuePage(file, text);
+        return true;
+    }
+    reportPageNotSaved(file);
     // An empty page that could not be written loses nothing typed: leaving it
     // must stay possible, or a page file that can never be written would
     // hold the window on that page for good.
-    return savePage(tabFile(gintCurrentClipboardTab), text) || text.empty();
+    return text.empty();
+}
+
+bool frmClipboard::keepAsCopy(const std::string& text, bool atProgramEnd)
+{
+    const std::string file = tabFile(gintCurrentClipboardTab);
+    const std::string caption =
+        captionForCopy(fromTyped(tabClip->tabText(gintCurrentClipboardTab - 1)));
+    if (addTabEntry(caption)) {
+        const std::string copy = glbClipboardTabFiles.back();
+        if (writeFileAtomic(copy, text)) {
+            // The window goes on with the copy, so the text is kept once.
+            switching_ = true;
+            tabClip->addTab(toDisplay(caption));
+            tabClip->setCurrentIndex(tabClip->count() - 1);
+            switching_ = false;
+            gintCurrentClipboardTab = glbTotalClipboardTabs;
+            pageAsRead_ = text;
+            pageShownAsRead_ = text;
+            applyStateColour(gintCurrentClipboardTab);
+            pagesWritten_.push_back(copy);
+            WriteLog("Scrap-paper page " + file +
+                         " was saved by another program meanwhile; this window's text went to "
+                         "the new tab '" +
+                         caption + "' (" + copy + ")",
+                     0);
+            return true;
+        }
+        removeTabEntry(glbTotalClipboardTabs);
+    }
+    if (atProgramEnd) {
+        rescuePage(file, text);
+        return true;
+    }
+    reportPageNotSaved(file);
+    return false;
 }
 
 void frmClipboard::applyStateColour(int tab)
@@ -185,7 +266,9 @@ void frmClipboard::showPage(int tab)
 {
     txtClip->setReadOnly(false);
     txtClip->clear();
-    if (const auto page = readPage(tabFile(tab))) setPageText(*page);
+    const auto page = readPage(tabFile(tab));
+    if (page) setPageText(*page);
+    notePageRead(page);
     applyStateColour(tab);
     gintCurrentClipboardTab = static_cast<std::int16_t>(tab);
 }
@@ -195,6 +278,7 @@ void frmClipboard::showNoPage()
     // With no tab there is no file for typed text to go to.
     txtClip->clear();
     txtClip->setReadOnly(true);
+    notePageRead(std::nullopt);
     gintCurrentClipboardTab = 0;
 }
 
@@ -202,20 +286,20 @@ void frmClipboard::tabClip_Click()
 {
     const int picked = tabClip->currentIndex() + 1;
     if (picked < 1 || picked > glbTotalClipboardTabs) return;
-    if (!saveShownPage()) {
-        switching_ = true;
-        tabClip->setCurrentIndex(gintCurrentClipboardTab - 1);
-        switching_ = false;
-        return;
-    }
-    showPage(picked);
+    const bool saved = saveShownPage();
+    // The strip stays on the page that could not be saved; a page kept on
+    // a new tab has moved the strip there.
+    switching_ = true;
+    tabClip->setCurrentIndex(saved ? picked - 1 : gintCurrentClipboardTab - 1);
+    switching_ = false;
+    if (saved) showPage(picked);
 }
 
 bool frmClipboard::Form_Unload()
 {
     if (!saveShownPage()) return false;
     SaveFormPosition(this, glbIniFile);
-    SaveTabDefinitions(glbScratchIniFile, tabClip);
+    saveTabList();
     if (endStep_) removeProgramEndStep(endStep_);
     endStep_ = 0;
     return true;
@@ -225,12 +309,27 @@ void frmClipboard::saveAtProgramEnd()
 {
     // The program ends at once and cannot wait for an answer: a page that
     // cannot be written goes to the rescue file instead of being lost.
-    if (gintCurrentClipboardTab >= 1 && gintCurrentClipboardTab <= glbTotalClipboardTabs) {
-        const std::string file = tabFile(gintCurrentClipboardTab);
-        const std::string text = pageText();
-        if (!writeFileAtomic(file, text)) rescuePage(file, text);
-    }
-    SaveTabDefinitions(glbScratchIniFile, tabClip);
+    saveShownPage(true);
+    saveTabList();
+}
+
+void frmClipboard::saveTabList()
+{
+    if (!SaveTabDefinitions(glbScratchIniFile, tabClip, tabsAsRead_, pagesWritten_)) return;
+    tabsAsRead_ = tabsInLists();
+    pagesWritten_.clear();
+}
+
+void frmClipboard::Form_Activate()
+{
+    if (gintCurrentClipboardTab < 1 || gintCurrentClipboardTab > glbTotalClipboardTabs) return;
+    // Text typed here stays in the box; should the other window have saved
+    // the page too, the next save keeps both.
+    if (pageChanged() && !welcomeUntouched()) return;
+    const auto page = readPage(tabFile(gintCurrentClipboardTab));
+    if (!page || page == pageAsRead_) return;
+    setPageText(*page);
+    notePageRead(page);
 }
 
 void frmClipboard::closeEvent(QCloseEvent* event)
@@ -269,6 +368,7 @@ void frmClipboard::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) Form_Resize();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 
 void frmClipboard::popupTabsAdd_Click()

@@ -3,7 +3,11 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "almanor/scrappaper/modClipBoard.h"
 
 class QAction;
 class QFrame;
@@ -18,6 +22,11 @@ namespace daybrook {
 // program folder, with no file names to choose and nothing to save by hand.
 // A page reaches its file when the user leaves it, removes its tab or closes
 // the window, and when the program ends while the window is open.
+// Almanor and Tidewire show this window on the same files, so it writes back
+// only what was changed in it: a page only when its text was, and the tab
+// list as the file stands then with this window's own changes. A page the
+// other program's window saved meanwhile is read again when this window is
+// activated; where both changed it, this window's text goes to a new tab.
 class frmClipboard : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +35,9 @@ public:
 
     void Form_Load();
     void Form_Resize();
+    // Shows again the page the other program's window saved since this one
+    // read it, unless it was changed here too.
+    void Form_Activate();
     // False when the shown page could not be saved: the window stays open.
     bool Form_Unload();
     void tabClip_Click();
@@ -73,17 +85,33 @@ protected:
 
 private:
     void buildMenus();
-    bool saveShownPage();
+    // False when the shown page could not be kept; at the program's end no
+    // box can wait for an answer, so its text goes to the rescue file then.
+    bool saveShownPage(bool atProgramEnd = false);
+    bool keepAsCopy(const std::string& text, bool atProgramEnd);
+    void notePageRead(const std::optional<std::string>& bytes);
+    bool pageChanged() const;
+    bool welcomeUntouched() const;
     void showPage(int tab);
     void showNoPage();
     void applyStateColour(int tab);
     void saveAtProgramEnd();
+    void saveTabList();
     void dropFiles(const QStringList& paths);
     void appendText(const std::string& bytes);
 
     QFrame* stripFrame_ = nullptr;
     bool switching_ = false;
     int endStep_ = 0;
+    // The tab list as this window read or last wrote it, and the pages it
+    // wrote since: what tells its own tab changes from the other window's.
+    std::vector<ClipboardTab> tabsAsRead_;
+    std::vector<std::string> pagesWritten_;
+    // The shown page's file as this window last read or wrote it (nothing
+    // when missing or unreadable), and the text box's text then: nothing
+    // while the box holds text no file has (the welcome on first use).
+    std::optional<std::string> pageAsRead_;
+    std::optional<std::string> pageShownAsRead_;
 };
 
 // Shows the program's one scrap-paper window, opening it when it is not open

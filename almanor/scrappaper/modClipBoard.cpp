@@ -2,14 +2,19 @@
 
 #include <QStandardPaths>
 #include <QTabBar>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
+#include "foundation/modString.h"
 #include "platform/Append.h"
 #include "platform/Clock.h"
+#include "platform/FileLock.h"
 #include "platform/Files.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
@@ -65,30 +70,47 @@ void reportReadError(const std::string& path, const std::string& description)
     thePrompt().messageBox(message, PromptButtons::OK, PromptIcon::None, {});
 }
 
-bool samePath(const std::string& a, const std::string& b)
+std::string pathKey(const std::string& path)
 {
-    return std::filesystem::path(a).lexically_normal() ==
-           std::filesystem::path(b).lexically_normal();
+    return std::filesystem::path(path).lexically_normal().string();
 }
 
-}  // namespace
-
-void LoadTabDefinitions(const std::string& path)
+bool samePath(const std::string& a, const std::string& b)
 {
-    tabListPartial = false;
+    return pathKey(a) == pathKey(b);
+}
+
+// Whether anything stands at a path, a dangling link included.
+bool standsOnDisk(const std::string& path)
+{
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(path, ec).type();
+    return type != std::filesystem::file_type::not_found &&
+           type != std::filesystem::file_type::none;
+}
+
+// The tab list as a file holds it, read without a word to anyone: the
+// window's opening reports what went wrong, a save only declines to write.
+struct TabListRead {
+    enum Status { Ok, Missing, Failed, Overflow } status = Ok;
+    int error = 0;
+    std::vector<ClipboardTab> tabs;  // those read before a failure too
+};
+
+TabListRead readTabList(const std::string& path)
+{
+    TabListRead read;
     std::error_code ec;
     if (!std::filesystem::exists(path, ec) && !ec) {
-        setDefaultTabs();
-        return;
+        read.status = TabListRead::Missing;
+        return read;
     }
-    clearTabs();
     errno = 0;
     const std::optional<std::string> bytes = readFileBytes(path);
     if (!bytes) {
-        const int err = folderExists(path) ? EISDIR : (errno ? errno : EIO);
-        reportReadError(path, std::strerror(err));
-        tabListPartial = true;
-        return;
+        read.status = TabListRead::Failed;
+        read.error = folderExists(path) ? EISDIR : (errno ? errno : EIO);
+        return read;
     }
     bool inSection = false;
     std::vector<std::string> fields(FieldsPerLine);
@@ -97,16 +119,49 @@ void LoadTabDefinitions(const std::string& path)
         splitTextIntoFields(fields, line, 0, ',');
         const std::string caption = trim(fields[0]);
         if (inSection && !caption.empty()) {
-            if (glbTotalClipboardTabs == MaxClipboardTabs) {
-                reportReadError(path, "Overflow");
-                tabListPartial = true;
-                return;
+            if (read.tabs.size() == static_cast<std::size_t>(MaxClipboardTabs)) {
+                read.status = TabListRead::Overflow;
+                return read;
             }
             const std::string state = trim(fields[2]);
-            pushTab(caption, trim(fields[1]), state.empty() ? FreeState : state);
+            read.tabs.push_back({caption, trim(fields[1]), state.empty() ? FreeState : state});
         }
         if (line == SectionLine) inSection = true;
     }
+    return read;
+}
+
+}  // namespace
+
+void LoadTabDefinitions(const std::string& path)
+{
+    tabListPartial = false;
+    const TabListRead read = readTabList(path);
+    if (read.status == TabListRead::Missing) {
+        setDefaultTabs();
+        return;
+    }
+    clearTabs();
+    for (const ClipboardTab& tab : read.tabs) pushTab(tab.caption, tab.file, tab.state);
+    if (read.status == TabListRead::Failed) {
+        reportReadError(path, std::strerror(read.error));
+        tabListPartial = true;
+    } else if (read.status == TabListRead::Overflow) {
+        reportReadError(path, "Overflow");
+        tabListPartial = true;
+    }
+}
+
+std::vector<ClipboardTab> tabsInLists()
+{
+    std::vector<ClipboardTab> tabs;
+    const std::size_t count = std::min(
+        {glbClipboardTabNames.size(), glbClipboardTabFiles.size(), glbClipboardTabStates.size()});
+    tabs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        tabs.push_back(
+            {glbClipboardTabNames[i], glbClipboardTabFiles[i], glbClipboardTabStates[i]});
+    return tabs;
 }
 
 void ShowTabs(QTabBar* strip)
@@ -116,19 +171,57 @@ void ShowTabs(QTabBar* strip)
         strip->addTab(toDisplay(glbClipboardTabNames[static_cast<std::size_t>(i)]));
 }
 
-std::string tabDefinitionsText()
+std::string tabDefinitionsText(const std::vector<ClipboardTab>& tabs)
 {
     std::string text = "; SCRATCH.INI created by " + programName() + " on " +
                        FormatDate(clockNow(), "DDD,dd-MMM-yyyy hh:mm:ss") + "\r\n";
     text += "\r\n";
     text += std::string(SectionLine) + "\r\n";
     text += "\r\n";
-    for (std::size_t i = 0; i < glbClipboardTabNames.size() && i < glbClipboardTabFiles.size(); ++i)
-        text += glbClipboardTabNames[i] + "," + glbClipboardTabFiles[i] + ",FREE,\r\n";
+    for (const ClipboardTab& tab : tabs) text += tab.caption + "," + tab.file + ",FREE,\r\n";
     return text;
 }
 
-bool SaveTabDefinitions(const std::string& path, const QTabBar* strip)
+std::vector<ClipboardTab> mergeTabLists(const std::vector<ClipboardTab>& asRead,
+                                        const std::vector<ClipboardTab>& mine,
+                                        const std::vector<ClipboardTab>& now,
+                                        const std::vector<std::string>& pagesWritten)
+{
+    std::unordered_map<std::string, const ClipboardTab*> read;
+    for (const ClipboardTab& tab : asRead) read.emplace(pathKey(tab.file), &tab);
+    std::unordered_map<std::string, const ClipboardTab*> shown;
+    for (const ClipboardTab& tab : mine) shown.emplace(pathKey(tab.file), &tab);
+    std::unordered_set<std::string> written;
+    for (const std::string& file : pagesWritten) written.insert(pathKey(file));
+
+    std::vector<ClipboardTab> merged;
+    merged.reserve(now.size() + mine.size());
+    std::unordered_set<std::string> kept;
+    for (const ClipboardTab& tab : now) {
+        const std::string key = pathKey(tab.file);
+        const auto wasRead = read.find(key);
+        const auto isShown = shown.find(key);
+        if (wasRead != read.end() && isShown == shown.end()) continue;  // removed here
+        ClipboardTab entry = tab;
+        if (wasRead != read.end() && isShown->second->caption != wasRead->second->caption)
+            entry.caption = isShown->second->caption;
+        merged.push_back(std::move(entry));
+        kept.insert(key);
+    }
+    for (const ClipboardTab& tab : mine) {
+        const std::string key = pathKey(tab.file);
+        if (kept.contains(key)) continue;
+        if (!read.contains(key) || written.contains(key)) {
+            merged.push_back(tab);
+            kept.insert(key);
+        }
+    }
+    return merged;
+}
+
+bool SaveTabDefinitions(const std::string& path, const QTabBar* strip,
+                        const std::vector<ClipboardTab>& asRead,
+                        const std::vector<std::string>& pagesWritten)
 {
     const auto tabs = static_cast<std::size_t>(strip->count());
     glbClipboardTabNames.resize(std::max(glbClipboardTabNames.size(), tabs));
@@ -141,7 +234,28 @@ bool SaveTabDefinitions(const std::string& path, const QTabBar* strip)
                  0);
         return false;
     }
-    if (writeFileAtomic(path, tabDefinitionsText())) return true;
+    // The other program's window may write the list at the same moment.
+    FileLock lock(path);
+    if (!lock.locked()) {
+        WriteLog("Could not lock the scrap-paper tab list " + path +
+                     "; changes to the tabs are not saved",
+                 0);
+        return false;
+    }
+    const TabListRead now = readTabList(path);
+    std::vector<ClipboardTab> merged;
+    if (now.status == TabListRead::Missing) {
+        merged = tabsInLists();
+    } else if (now.status == TabListRead::Ok) {
+        merged = mergeTabLists(asRead, tabsInLists(), now.tabs, pagesWritten);
+    } else {
+        WriteLog("The scrap-paper tab list " + path +
+                     " cannot be read whole now and is kept as it is; changes to the tabs are "
+                     "not saved",
+                 0);
+        return false;
+    }
+    if (writeFileAtomic(path, tabDefinitionsText(merged))) return true;
     WriteLog("Could not write the scrap-paper tab list " + path, 0);
     return false;
 }
@@ -150,7 +264,7 @@ std::string pageFileForNewTab()
 {
     for (int n = glbTotalClipboardTabs + 1;; ++n) {
         const std::string file = joinPath(programFolder(), "~tab" + Str(n) + ".tmp");
-        bool used = false;
+        bool used = standsOnDisk(file);
         for (const std::string& taken : glbClipboardTabFiles) used = used || samePath(taken, file);
         if (!used) return file;
     }
@@ -162,9 +276,18 @@ bool addTabEntry(const std::string& caption)
         WriteLog("No room for another scrap-paper tab", 0);
         return false;
     }
-    const std::string file = pageFileForNewTab();
-    pushTab(caption, file, FreeState);
-    return true;
+    // A name the other program's window took between the look and the create
+    // is passed over; one that cannot be made for another reason is kept, and
+    // saving its page reports that.
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string file = pageFileForNewTab();
+        if (writeFileExclusive(file, "") || errno != EEXIST) {
+            pushTab(caption, file, FreeState);
+            return true;
+        }
+    }
+    WriteLog("No free page file for another scrap-paper tab", 0);
+    return false;
 }
 
 void removeTabEntry(int n)
@@ -197,13 +320,29 @@ std::optional<std::string> readPage(const std::string& path)
     return readFileBytes(path);
 }
 
-bool savePage(const std::string& path, const std::string& text)
+void reportPageNotSaved(const std::string& path)
 {
-    if (writeFileAtomic(path, text)) return true;
     const std::string message = "The scrap paper could not be saved to the file '" + path + "'.";
     WriteLog("Could not save the scrap-paper page " + path, 0);
     thePrompt().messageBox(message, PromptButtons::OK, PromptIcon::Warning, {});
-    return false;
+}
+
+PageWrite writePageOver(const std::string& path, const std::string& text,
+                        const std::optional<std::string>& asRead)
+{
+    // The other program's window may save the same page at the same moment.
+    FileLock lock(path);
+    if (!lock.locked()) return PageWrite::Failed;
+    const std::optional<std::string> now = readPage(path);
+    if (now == text) return PageWrite::Written;
+    if (now != asRead) return PageWrite::SavedElsewhere;
+    return writeFileAtomic(path, text) ? PageWrite::Written : PageWrite::Failed;
+}
+
+std::string captionForCopy(const std::string& caption)
+{
+    std::string program = programName();
+    return captionForStrip(caption + " (" + MakeProperCase(program) + "'s copy)");
 }
 
 std::string rescueFilePath()

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "almanor/scrappaper/frmClipboard.h"
 #include "almanor/scrappaper/modClipBoard.h"
@@ -17,6 +19,7 @@
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "platform/Files.h"
+#include "platform/ProgramInfo.h"
 
 namespace daybrook::test {
 namespace {
@@ -342,6 +345,228 @@ TEST_F(ClipboardWindowTest, ShowingAgainBringsTheSameWindowForward)
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
+}
+
+// Almanor's and Tidewire's windows on one program folder. Each program holds
+// its own tab list in memory; here the two windows take turns with the
+// module's lists, as the two programs each have theirs.
+class TwoProgramsTest : public TestEnv {
+protected:
+    struct Program {
+        std::string name;
+        std::unique_ptr<frmClipboard> window;
+        std::int16_t total = 0;
+        std::vector<std::string> names, files, states;
+    };
+
+    void SetUp() override
+    {
+        TestEnv::SetUp();
+        startFiles();
+    }
+    void TearDown() override
+    {
+        almanor.window.reset();
+        tidewire.window.reset();
+        TestEnv::TearDown();
+    }
+    void startFiles()
+    {
+        writeFile(path("scratch.ini"), "[TabDefinitions]\r\nScratch Pad 1," + path("p1.tmp") +
+                                           "\r\nScratch Pad 2," + path("p2.tmp") + "\r\n");
+        writeFile(path("p1.tmp"), "old note");
+        writeFile(path("p2.tmp"), "second page");
+        for (const char* name : {"~tab 3.tmp", "~tab 4.tmp"}) std::filesystem::remove(path(name));
+    }
+
+    void switchTo(Program& p)
+    {
+        if (active == &p) return;
+        if (active) {
+            active->total = glbTotalClipboardTabs;
+            active->names = glbClipboardTabNames;
+            active->files = glbClipboardTabFiles;
+            active->states = glbClipboardTabStates;
+        }
+        glbTotalClipboardTabs = p.total;
+        glbClipboardTabNames = p.names;
+        glbClipboardTabFiles = p.files;
+        glbClipboardTabStates = p.states;
+        setProgramName(p.name);
+        active = &p;
+    }
+    frmClipboard& in(Program& p)
+    {
+        switchTo(p);
+        return *p.window;
+    }
+    frmClipboard& open(Program& p)
+    {
+        switchTo(p);
+        p.window = std::make_unique<frmClipboard>();
+        return *p.window;
+    }
+    void closeIt(Program& p)
+    {
+        ASSERT_TRUE(in(p).close());
+        p.window.reset();
+    }
+    void type(Program& p, const std::string& text)
+    {
+        in(p).txtClip->setPlainText(QString::fromStdString(text));
+    }
+    void pick(Program& p, int tab) { in(p).tabClip->setCurrentIndex(tab - 1); }
+    std::string shown(Program& p) { return in(p).pageText(); }
+    std::string caption(Program& p, int tab)
+    {
+        return in(p).tabClip->tabText(tab - 1).toStdString();
+    }
+    // Each tab's caption and page as a window opened now shows them.
+    std::vector<std::pair<std::string, std::string>> pagesOnReopening()
+    {
+        Program& reader = almanor;
+        open(reader);
+        std::vector<std::pair<std::string, std::string>> pages;
+        for (int tab = 1; tab <= in(reader).tabClip->count(); ++tab) {
+            pick(reader, tab);
+            pages.emplace_back(caption(reader, tab), shown(reader));
+        }
+        closeIt(reader);
+        return pages;
+    }
+
+    Program almanor{"almanor", nullptr, 0, {}, {}, {}};
+    Program tidewire{"tidewire", nullptr, 0, {}, {}, {}};
+    Program* active = nullptr;
+};
+
+TEST_F(TwoProgramsTest, ANoteSavedInOneStaysWhenTheOtherClosesUntouched)
+{
+    struct Round {
+        Program* typing;
+        Program* idle;
+        bool savedByClosing;
+        bool firstUse;  // the idle window shows the welcome on a page no file holds
+    };
+    for (const Round& r :
+         {Round{&almanor, &tidewire, true, false}, Round{&tidewire, &almanor, false, false},
+          Round{&almanor, &tidewire, true, true}}) {
+        SCOPED_TRACE(r.typing->name + (r.firstUse ? " on first use" : ""));
+        startFiles();
+        if (r.firstUse) {
+            std::filesystem::remove(path("scratch.ini"));
+            std::filesystem::remove(path("~scratchpad001.tmp"));
+        }
+        const std::string page = path(r.firstUse ? "~scratchpad001.tmp" : "p1.tmp");
+        open(*r.idle);
+        open(*r.typing);
+        type(*r.typing, "new note");
+        if (r.savedByClosing)
+            closeIt(*r.typing);
+        else
+            pick(*r.typing, 2);
+        EXPECT_EQ(readFile(page), "new note");
+        closeIt(*r.idle);
+        EXPECT_EQ(readFile(page), "new note");
+        if (r.typing->window) closeIt(*r.typing);
+        EXPECT_EQ(readFile(page), "new note");
+        EXPECT_EQ(pagesOnReopening().size(), r.firstUse ? 3u : 2u) << "no tab for the welcome";
+    }
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(TwoProgramsTest, EachWindowsTabChangesStayWhenTheOtherCloses)
+{
+    open(tidewire);
+    open(almanor);
+    prompt->addAnswer("Plans");
+    in(almanor).popupTabsAdd_Click();
+    pick(almanor, 3);
+    type(almanor, "plan text");
+    // Tidewire adds a tab of its own before Almanor's list reaches the file.
+    prompt->addAnswer("Ideas");
+    in(tidewire).popupTabsAdd_Click();
+    pick(tidewire, 3);
+    type(tidewire, "idea text");
+    closeIt(almanor);
+
+    prompt->addAnswer("Renamed here");
+    pick(tidewire, 2);
+    in(tidewire).mnuTabsRename_Click();
+    closeIt(tidewire);
+    EXPECT_EQ(pagesOnReopening(),
+              (std::vector<std::pair<std::string, std::string>>{{"Scratch Pad 1", "old note"},
+                                                                {"Renamed here", "second page"},
+                                                                {"Plans", "plan text"},
+                                                                {"Ideas", "idea text"}}));
+
+    // A tab removed in one window is gone once both closed; the one the
+    // other window added meanwhile stays.
+    open(almanor);
+    open(tidewire);
+    pick(almanor, 2);
+    in(almanor).popupTabsRemove_Click();
+    closeIt(almanor);
+    prompt->addAnswer("Later");
+    in(tidewire).popupTabsAdd_Click();
+    closeIt(tidewire);
+    const auto pages = pagesOnReopening();
+    ASSERT_EQ(pages.size(), 4u);
+    EXPECT_EQ(pages[1].first, "Plans");
+    EXPECT_EQ(pages[3].first, "Later");
+}
+
+TEST_F(TwoProgramsTest, APageTypedInBothKeepsBothTexts)
+{
+    enum class Leaving { BySwitching, ByClosing, AtProgramEnd };
+    for (Leaving leaving : {Leaving::BySwitching, Leaving::ByClosing, Leaving::AtProgramEnd}) {
+        SCOPED_TRACE(static_cast<int>(leaving));
+        startFiles();
+        open(almanor);
+        open(tidewire);
+        type(almanor, "from Almanor");
+        type(tidewire, "from Tidewire");
+        closeIt(almanor);
+        if (leaving == Leaving::BySwitching) {
+            pick(tidewire, 2);
+            EXPECT_EQ(shown(tidewire), "second page");
+            ASSERT_EQ(in(tidewire).tabClip->count(), 3);
+            pick(tidewire, 3);
+            EXPECT_EQ(shown(tidewire), "from Tidewire");
+        } else if (leaving == Leaving::AtProgramEnd) {
+            switchTo(tidewire);
+            endProgram(0);
+            // The window goes on with its text on the new tab: kept once.
+            EXPECT_EQ(in(tidewire).gintCurrentClipboardTab, 3);
+            endProgram(0);
+        }
+        closeIt(tidewire);
+        EXPECT_EQ(readFile(path("p1.tmp")), "from Almanor");
+        EXPECT_EQ(pagesOnReopening(), (std::vector<std::pair<std::string, std::string>>{
+                                          {"Scratch Pad 1", "from Almanor"},
+                                          {"Scratch Pad 2", "second page"},
+                                          {"Scratch Pad 1 (Tidewire's copy)", "from Tidewire"}}));
+    }
+    switchTo(tidewire);
+    EXPECT_NE(readFile(programLogPath()).find("was saved by another program meanwhile"),
+              std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(TwoProgramsTest, ActivatingAWindowShowsThePageTheOtherSaved)
+{
+    open(tidewire).show();
+    open(almanor);
+    type(almanor, "saved in Almanor");
+    pick(almanor, 2);
+    in(tidewire).activateWindow();
+    ASSERT_TRUE(waitFor([&] { return tidewire.window->isActiveWindow(); }, 2000));
+    EXPECT_EQ(shown(tidewire), "saved in Almanor");
+    type(tidewire, "saved in Almanor, then more");
+    closeIt(tidewire);
+    closeIt(almanor);
+    EXPECT_EQ(pagesOnReopening().size(), 2u) << "one text, no copy";
+    EXPECT_EQ(readFile(path("p1.tmp")), "saved in Almanor, then more");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <QTabBar>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -110,7 +111,7 @@ TEST_F(TabDefinitionsTest, TheTabBeyondTheLastCountIsReportedAndTheOthersKept)
     // Writing back what was read would drop the tabs beyond it.
     QTabBar strip;
     strip.addTab("T1");
-    EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip));
+    EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip, tabsInLists(), {}));
     EXPECT_EQ(readFile(path("scratch.ini")), text);
     EXPECT_NE(readFile(programLogPath()).find("was not read whole and is kept as it is"),
               std::string::npos);
@@ -128,7 +129,7 @@ TEST_F(TabDefinitionsTest, WritesTheStripsCaptionsAsFreeAndReadsThemBack)
     strip.setTabText(1, QString::fromUtf8("Zwei, neu"));
     setProgramName("tidewire");
 
-    ASSERT_TRUE(SaveTabDefinitions(path("out.ini"), &strip));
+    ASSERT_TRUE(SaveTabDefinitions(path("out.ini"), &strip, tabsInLists(), {}));
     EXPECT_EQ(readFile(path("out.ini")),
               "; SCRATCH.INI created by tidewire on Sat,01-Jan-2000 09:05:07\r\n\r\n"
               "[TabDefinitions]\r\n\r\n"
@@ -146,9 +147,64 @@ TEST_F(TabDefinitionsTest, AFailedWriteKeepsTheOldFile)
     QTabBar strip;
     ShowTabs(&strip);
     strip.setTabText(0, "New");
+    const std::vector<ClipboardTab> asRead = tabsInLists();
     injectRenameFailure(1);
-    EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip));
+    EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip, asRead, {}));
     EXPECT_EQ(readFile(path("scratch.ini")), Header + "Old,/old.tmp,FREE,\r\n");
+
+    // Nor is the list written over a file that cannot be read whole by then:
+    // the tabs in it would be lost.
+    std::filesystem::remove(path("scratch.ini"));
+    std::filesystem::create_directory(path("scratch.ini"));
+    EXPECT_FALSE(SaveTabDefinitions(path("scratch.ini"), &strip, asRead, {}));
+    EXPECT_TRUE(folderExists(path("scratch.ini")));
+    EXPECT_TRUE(prompt->records().empty());
+}
+
+TEST_F(TabDefinitionsTest, AWindowsOwnTabChangesGoOntoTheListAsTheFileNowHoldsIt)
+{
+    const ClipboardTab a{"A", "/x/a.tmp", "FREE"}, b{"B", "/x/b.tmp", "FREE"},
+        c{"C", "/x/c.tmp", "FREE"}, added{"New", "/x/n.tmp", "FREE"},
+        elsewhere{"Other", "/x/o.tmp", "FREE"};
+    const auto renamed = [](ClipboardTab tab, const std::string& caption) {
+        tab.caption = caption;
+        return tab;
+    };
+    const std::vector<ClipboardTab> asRead = {a, b, c};
+    struct Case {
+        const char* what;
+        std::vector<ClipboardTab> mine;
+        std::vector<ClipboardTab> now;
+        std::vector<std::string> written;
+        std::vector<ClipboardTab> merged;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changed here: the file as it is now",
+         asRead,
+         {a, elsewhere, renamed(c, "C2")},
+         {},
+         {a, elsewhere, renamed(c, "C2")}},
+        {"this window's removal, renaming and addition",
+         {renamed(a, "A1"), c, added},
+         {a, b, c, elsewhere},
+         {},
+         {renamed(a, "A1"), c, elsewhere, added}},
+        {"removed here, renamed elsewhere: removed", {a, c}, {a, renamed(b, "B2"), c}, {}, {a, c}},
+        {"removed elsewhere, its page written here: kept",
+         asRead,
+         {a, c},
+         {"/x/./b.tmp"},
+         {a, c, b}},
+        {"the same file written two ways is one tab",
+         {a, b, c},
+         {{"A", "/x/./a.tmp", "LOCKED"}, b},
+         {},
+         {{"A", "/x/./a.tmp", "LOCKED"}, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(mergeTabLists(asRead, c.mine, c.now, c.written), c.merged);
+    }
 }
 
 TEST_F(TabDefinitionsTest, ANewPageFileIsNeverOneATabAlreadyUses)
