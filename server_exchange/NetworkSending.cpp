@@ -266,9 +266,12 @@ std::string FormatRecordForServer(const EventRecord& r, const std::string& field
                                      &none, &none, &none, &none, &none, &none, &none, &none, &none})
             appendRecordField(line, *f, fieldSep);
     } else if (level == "2") {
+        // The time and the location, as the level promises the user: the
+        // reference, the action, the contact, a file or web address and the
+        // reminder stay in the diary.
         for (const std::string* f :
-             {&r.id, &r.DateEvent, &r.Reference, &r.TimeEvent, &r.length, &r.Action, &r.ContactID,
-              &r.url, &none, &r.DateRemind, &r.TimeRemind, &none, &none, &r.ActionToPerform, &none})
+             {&r.id, &r.DateEvent, &none, &r.TimeEvent, &r.length, &none, &none, &none, &none,
+              &none, &none, &none, &none, &r.ActionToPerform, &none})
             appendRecordField(line, *f, fieldSep);
     } else {
         return {};  // "0", empty, or a level the filter does not know

@@ -36,9 +36,9 @@ TEST_F(ExchangeSendTest, FilterByLevelKeepsAllFifteenSeparators)
                                      "20000105", "0915", "2", "Open", "Lunch Room", "Budget"});
     const std::string level1 = lineOf(
         {"D200001050001", "20000105", "", "0930", "60", "", "", "", "", "", "", "", "", "", ""});
-    const std::string level2 =
-        lineOf({"D200001050001", "20000105", "Meeting", "0930", "60", "Meeting request for bob, ",
-                "alice", "http://x", "", "20000105", "0915", "", "", "Lunch Room", ""});
+    // The time and the location alone, as level 2 promises.
+    const std::string level2 = lineOf({"D200001050001", "20000105", "", "0930", "60", "", "", "",
+                                       "", "", "", "", "", "Lunch Room", ""});
     const std::string usage = lineOf({"D200001050002", "20000105", "PCUsage", "1000", "5", "", "",
                                       "", "", "", "", "", "", "", "editor"});
     const std::string file = lineOf({"D200001050003", "20000105", "", "1010", "1", "PCFile", "", "",
