@@ -142,7 +142,7 @@ TEST_F(ExchangeRoundTripTest, SavedMonthReachesTheServerFilteredAndOthersFindIt)
     startServer();
     InitialiseClient();
     ASSERT_TRUE(gBoolServerAlive);
-    glbSecurityLevel = "2";
+    setSecurityLevel("2");
 
     const std::string budget =
         lineOf({"D200001050001", "20000105", "Meeting", "0930", "60", "Meeting request for bob, ",
