@@ -84,7 +84,8 @@ struct Fixture {
         if (!profileWrite(glbIniFile, "diary", "dataPath", data)) std::abort();
         glbDiaryDatapath = data;
         glbClientsNetworkDatapath = alice;
-        glbSecurityLevel = "2";
+        // Each hand-over reads its level from the settings.
+        if (!profileWrite(glbIniFile, "network", "security", "2")) std::abort();
         int month = 1;
         for (int lines : {1000, 10000, 50000}) {
             char name[32];

@@ -71,6 +71,11 @@ struct NetworkClientState {
     // What tells the once-a-second send whether the program folder may have
     // changed since it last looked.
     std::shared_ptr<ProgramFolderWatch> programFolderWatch;
+    // The loosest security level the server's copies of the diary files may
+    // be at, as last read from or written to its record in the data folder
+    // named beside it (empty until read); -1 while it holds no record.
+    std::string copiesLevelFolder;
+    int copiesLevel = -1;
 
     void reset() { *this = NetworkClientState{}; }
 };

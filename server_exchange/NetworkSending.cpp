@@ -54,10 +54,84 @@ void keepMarkerFor(const std::string& dataFile)
         WriteLog("Cant write the change marker " + marker.path(), 0);
 }
 
+// How much a security level lets through to the server, from 0 (nothing, as
+// for a level the filter does not know) to 4.
+int levelRank(const std::string& level)
+{
+    const std::string text = trim(level);
+    return text.size() == 1 && text[0] >= '1' && text[0] <= '4' ? text[0] - '0' : 0;
+}
+
+// The record, in the local diary folder, of the loosest level the server's
+// copies of the folder's files may have been handed over at: a level made
+// stricter while no toolbar ran is noticed at its next start.
+const char* const CopiesLevelName = "serverCopiesLevel.txt";
+
+void recordCopiesLevel(int rank)
+{
+    NetworkClientState& state = networkClientState();
+    state.copiesLevel = rank;
+    const std::string record = joinPath(state.copiesLevelFolder, CopiesLevelName);
+    if (writeFileAtomic(record, std::to_string(rank) + CRLF)) {
+        forgetReported("record:" + record);
+        return;
+    }
+    logOnce("record:" + record,
+            "Cant write " + record +
+                " - a stricter security level set while no toolbar runs may not reach the "
+                "server's copies",
+            0);
+}
+
+// The level the server's copies of the folder's files may be at before a
+// level read now counts: read from its record once per folder. A looser
+// level now is recorded, as the copies go at it from now on; so is the
+// level now where there is no record yet.
+int noteLevelNow(const std::string& dataFolder, int now)
+{
+    NetworkClientState& state = networkClientState();
+    const std::string folder = withTrailingSlash(nativePath(dataFolder));
+    if (state.copiesLevelFolder != folder) {
+        state.copiesLevelFolder = folder;
+        const auto bytes = readFileBytes(joinPath(folder, CopiesLevelName));
+        const auto lines = bytes ? splitLines(*bytes) : std::vector<std::string_view>{};
+        const std::string text = lines.empty() ? std::string() : trim(std::string(lines.front()));
+        const bool known = text.size() == 1 && text[0] >= '0' && text[0] <= '4';
+        state.copiesLevel = known ? text[0] - '0' : -1;
+    }
+    const int before = state.copiesLevel < 0 ? now : state.copiesLevel;
+    if (now > state.copiesLevel) recordCopiesLevel(now);
+    return before;
+}
+
+// When the settings hold a stricter level than the server's copies may be
+// at, every diary file of the folder is marked changed, so that the
+// once-a-second send hands each over again at the new level, a file a call.
+// The record follows once all are marked.
+void resendAtStricterLevel(const std::string& dataFolder)
+{
+    const int now = levelRank(SecurityLevelNow());
+    if (now >= noteLevelNow(dataFolder, now)) return;
+    const std::string folder = nativePath(dataFolder);
+    std::vector<std::string> files;
+    const bool listed = forEachNameIn(folder, [&](const std::string& name) {
+        if (isDiaryDataFileName(name)) files.push_back(name);
+    });
+    if (!listed) return;  // said once; tried again with the next call
+    for (const std::string& name : files) markChanged(joinPath(folder, name));
+    WriteLog("Security level " + trim(glbSecurityLevel) +
+                 " is stricter than the server's copies may be at - " +
+                 std::to_string(files.size()) + " diary files go to the server again",
+             0);
+    recordCopiesLevel(now);
+}
+
 enum class SendResult { Done, Unreadable, NotDone };
 
 SendResult sendDataFile(const std::string& fileName, bool noWait)
 {
+    // Filtered at the level the settings hold now, whichever program set it.
+    noteLevelNow(folderOf(fileName), levelRank(SecurityLevelNow()));
     std::optional<std::string> bytes;
     {
         // A save writes the change marker and the month under this lock, and
@@ -243,6 +317,14 @@ void recoverTakenMarkers()
 
 }  // namespace netclient
 
+std::string SecurityLevelNow()
+{
+    if (glbIniFile.empty() || !fileExists(resolveFileNoCase(glbIniFile))) return glbSecurityLevel;
+    glbSecurityLevel = ReadINI(glbIniFile, "network", "security");
+    if (glbSecurityLevel.empty()) glbSecurityLevel = "1";
+    return glbSecurityLevel;
+}
+
 bool IsUsageRecord(const EventRecord& record)
 {
     return record.Action == "PCUsage" || record.Action == "Usage" ||
@@ -266,9 +348,12 @@ std::string FormatRecordForServer(const EventRecord& r, const std::string& field
                                      &none, &none, &none, &none, &none, &none, &none, &none, &none})
             appendRecordField(line, *f, fieldSep);
     } else if (level == "2") {
+        // The time and the location, as the level promises the user: the
+        // reference, the action, the contact, a file or web address and the
+        // reminder stay in the diary.
         for (const std::string* f :
-             {&r.id, &r.DateEvent, &r.Reference, &r.TimeEvent, &r.length, &r.Action, &r.ContactID,
-              &r.url, &none, &r.DateRemind, &r.TimeRemind, &none, &none, &r.ActionToPerform, &none})
+             {&r.id, &r.DateEvent, &none, &r.TimeEvent, &r.length, &none, &none, &none, &none,
+              &none, &none, &none, &none, &r.ActionToPerform, &none})
             appendRecordField(line, *f, fieldSep);
     } else {
         return {};  // "0", empty, or a level the filter does not know
@@ -423,6 +508,9 @@ void UpdateServerWithChangedFiles(const std::string& dataFolder)
     // Markers a program could not write before it ended wait in the data
     // folder: written now, they go with the others.
     writeOwedMarkers(dataFolder);
+    // A stricter level, set in whichever program, reaches every copy the
+    // server holds.
+    resendAtStricterLevel(dataFolder);
 
     // Messages queued behind one the server had not yet taken go out from
     // here, one a second at most, whatever the server's state; bookings that

@@ -18,7 +18,8 @@ namespace daybrook {
 // toolbar.
 
 // Shared state of the toolbar, read and written by the exchange.
-extern std::string glbSecurityLevel;   // [network] security, "1" when empty
+extern std::string glbSecurityLevel;   // [network] security, "1" when empty; read
+                                       // again at every hand-over (SecurityLevelNow)
 extern std::string glbPingEachMinute;  // [Network] PingEachMinute, upper case, "YES" when empty
 extern bool gBoolSkipChangeRequest;    // the toolbar is handing over a change request itself
 extern bool gBoolChatMode;             // the chat window is open

@@ -87,6 +87,11 @@ std::string GetSelectedUsers(QTreeWidget* listView, bool includeMe);
 
 // ---- Sending data files and change requests ----------------------------------
 
+// The security level the settings file holds now ([network] security, "1"
+// when it reads empty), read once and kept in glbSecurityLevel: the
+// configuration program may have changed it, run by itself or from any
+// program. Without a settings file the level stays as it was.
+std::string SecurityLevelNow();
 // True when Action or Reference is "PCUsage" or "Usage" (case-sensitive).
 bool IsUsageRecord(const EventRecord& record);
 // The record's line for the server at the user's security level
@@ -99,12 +104,13 @@ std::string FormatRecordForServer(const EventRecord& record, const std::string& 
 // line of FormatRecordForServer, a withheld record left out, each line ending
 // with CR LF.
 std::string DataFileCopyForServer(const std::string& bytes);
-// Writes the filtered copy fileName + "_NET" beside the data file and hands it
-// to the server, waiting for its receipt unless noWait. True when the copy
-// was handed over (and, when waited for, confirmed). A data file that cannot
-// be read sends nothing. A readable file that could not go now (server down
-// or silent, the previous copy not yet taken, another hand-over under way)
-// keeps or gains its change marker, so the once-a-second send takes it later.
+// Writes the filtered copy fileName + "_NET" beside the data file, at the
+// level SecurityLevelNow reads, and hands it to the server, waiting for its
+// receipt unless noWait. True when the copy was handed over (and, when
+// waited for, confirmed). A data file that cannot be read sends nothing. A
+// readable file that could not go now (server down or silent, the previous
+// copy not yet taken, another hand-over under way) keeps or gains its change
+// marker, so the once-a-second send takes it later.
 bool SendDataFileToServer(const std::string& fileName, bool noWait);
 // Hands one file to the network folder under its own name, then its ".OK".
 // A file of that name the server has not taken yet (its ".OK" still there)
@@ -121,7 +127,11 @@ bool SaveFileToMyNetworkDatapathForServer(const std::string& fileName, bool noWa
                                           bool deleteSource);
 // The once-a-second send: the next waiting message, the waiting bookings,
 // the change requests, then the data file of one change marker (in dataFolder, the local diary
-// folder). A marker goes only once the server confirmed its file.
+// folder). A marker goes only once the server confirmed its file. When the
+// settings hold a stricter security level than the server's copies may be
+// at (a record in dataFolder keeps that level across restarts), every month
+// and the task file of dataFolder are marked changed first, so that they go
+// again at the new level, one a call.
 void UpdateServerWithChangedFiles(const std::string& dataFolder);
 
 // ---- Incoming changes, bookings and messages ---------------------------------

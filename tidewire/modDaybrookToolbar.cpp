@@ -85,8 +85,7 @@ void LoadToolbarSettings()
     applySwitch("EnableReminders", gLngReminderInterval);
     applySwitch("EnableDiskSpaceWarning", gLngDiskSpaceInterval);
 
-    glbSecurityLevel = ReadINI(glbIniFile, "network", "security");
-    if (glbSecurityLevel.empty()) glbSecurityLevel = "1";
+    SecurityLevelNow();
     gBoolLocalModeOnly = trim(ReadINI(glbIniFile, "Network", "runLocalModeOnly")) == "1";
     glbTimeFormat = ReadINI(glbIniFile, "display", "TimeFormat");
     if (glbTimeFormat.empty()) glbTimeFormat = DefaultTimeFormat;

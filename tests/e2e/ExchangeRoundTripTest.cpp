@@ -142,7 +142,7 @@ TEST_F(ExchangeRoundTripTest, SavedMonthReachesTheServerFilteredAndOthersFindIt)
     startServer();
     InitialiseClient();
     ASSERT_TRUE(gBoolServerAlive);
-    glbSecurityLevel = "2";
+    setSecurityLevel("2");
 
     const std::string budget =
         lineOf({"D200001050001", "20000105", "Meeting", "0930", "60", "Meeting request for bob, ",
@@ -169,16 +169,16 @@ TEST_F(ExchangeRoundTripTest, SavedMonthReachesTheServerFilteredAndOthersFindIt)
     EXPECT_NE(logText().find("File was confirmed saved by the server"), std::string::npos);
 
     // bob asks for alice's January: her level shares neither the private
-    // event, nor her usage, nor any details.
+    // event, nor her usage, nor anything of the meeting but its time and
+    // location.
     actAs("bob");
     const std::string answer = ClientDiaryRequest("", "alice, ", "20000101", "20000131");
     const auto eol = answer.find("\r\n");
     ASSERT_NE(eol, std::string::npos) << answer;
     EXPECT_EQ(GetUserFromResultsHeader(answer.substr(0, eol)), "alice");
-    EXPECT_EQ(answer.substr(eol + 2),
-              lineOf({"D200001050001", "20000105", "Meeting", "0930", "60",
-                      "Meeting request for bob, ", "alice", "", "", "", "", "", "", "Room 2", ""}) +
-                  "\r\n\r\n");
+    EXPECT_EQ(answer.substr(eol + 2), lineOf({"D200001050001", "20000105", "", "0930", "60", "", "",
+                                              "", "", "", "", "", "", "Room 2", ""}) +
+                                          "\r\n\r\n");
 }
 
 TEST_F(ExchangeRoundTripTest, WhileTheServerIsDownTheMarkerWaitsForThePresenceCheck)

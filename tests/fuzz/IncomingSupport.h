@@ -27,7 +27,8 @@ inline void runIncoming(const std::string& fileName, void (*reader)(const std::s
         QDir().mkpath(QString::fromStdString(f));
     }
     glbIniFile = scratch.path("daybrook.ini");
-    scratch.putText("daybrook.ini", "[diary]\r\ndataPath=" + dataFolder + "\r\n");
+    scratch.putText("daybrook.ini",
+                    "[diary]\r\ndataPath=" + dataFolder + "\r\n[network]\r\nsecurity=3\r\n");
     glbDiaryDatapath = dataFolder;
     glbClientsNetworkDatapath = network;
     gBoolServerAlive = true;

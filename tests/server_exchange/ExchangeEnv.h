@@ -51,6 +51,7 @@ protected:
         gBoolSkipChangeRequest = false;
         gBoolChatMode = false;
         glbSecurityLevel = "3";
+        setSecurityLevel("3");
         glbPingEachMinute = "YES";
         exchangeWaits() = ExchangeWaits{1, 0, 1};
     }
@@ -71,6 +72,13 @@ protected:
             if (qobject_cast<frmMsgBox*>(w)) captions.push_back(w->windowTitle().toStdString());
         std::sort(captions.begin(), captions.end());
         return captions;
+    }
+
+    // The level as the configuration program stores it, which every
+    // hand-over reads.
+    void setSecurityLevel(const std::string& level)
+    {
+        EXPECT_TRUE(profileWrite(glbIniFile, "network", "security", level));
     }
 
     std::string logText() const { return readFile(programLogPath()); }

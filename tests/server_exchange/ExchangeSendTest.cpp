@@ -38,9 +38,9 @@ TEST_F(ExchangeSendTest, FilterByLevelKeepsAllFifteenSeparators)
                                      "20000105", "0915", "2", "Open", "Lunch Room", "Budget"});
     const std::string level1 = lineOf(
         {"D200001050001", "20000105", "", "0930", "60", "", "", "", "", "", "", "", "", "", ""});
-    const std::string level2 =
-        lineOf({"D200001050001", "20000105", "Meeting", "0930", "60", "Meeting request for bob, ",
-                "alice", "http://x", "", "20000105", "0915", "", "", "Lunch Room", ""});
+    // The time and the location alone, as level 2 promises.
+    const std::string level2 = lineOf({"D200001050001", "20000105", "", "0930", "60", "", "", "",
+                                       "", "", "", "", "", "Lunch Room", ""});
     const std::string usage = lineOf({"D200001050002", "20000105", "PCUsage", "1000", "5", "", "",
                                       "", "", "", "", "", "", "", "editor"});
     const std::string file = lineOf({"D200001050003", "20000105", "", "1010", "1", "PCFile", "", "",
@@ -75,6 +75,92 @@ TEST_F(ExchangeSendTest, FilterByLevelKeepsAllFifteenSeparators)
               "D200001050001|20000105||0930|60|||||||||||END");
 }
 
+// The configuration program, run by itself or from another program, changes
+// the level without the toolbar hearing of it: each hand-over reads it.
+TEST_F(ExchangeSendTest, EachHandOverFiltersAtTheLevelTheSettingsHoldThen)
+{
+    FakeServer server(alice);
+    const std::string month = data + "D200001.dat";
+    const std::string review = lineOf({"D200001050001", "20000105", "Solicitor", "0930", "60",
+                                       "Call", "bob", "/home/alice/letter.odt", "J1", "20000105",
+                                       "0915", "2", "Open", "Room 2", "Review notes"});
+    const std::string usage = lineOf({"D200001050002", "20000105", "PCUsage", "1000", "5", "", "",
+                                      "", "", "", "", "", "", "", "editor"});
+    writeFile(month, "\r\n" + review + "\r\n" + usage + "\r\n");
+    glbSecurityLevel = "4";  // as the toolbar read it at its start
+    for (const char* level : {"4", "2", "0"}) {
+        setSecurityLevel(level);
+        ASSERT_TRUE(SendDataFileToServer(month, false)) << level;
+    }
+    ASSERT_EQ(server.contents.size(), 3u);
+    EXPECT_EQ(server.contents[0], review + "\r\n" + usage + "\r\n");
+    // Level 2: the identifier, date, time, length and location, every other
+    // field empty in its place.
+    EXPECT_EQ(server.contents[1], lineOf({"D200001050001", "20000105", "", "0930", "60", "", "", "",
+                                          "", "", "", "", "", "Room 2", ""}) +
+                                      "\r\n");
+    EXPECT_EQ(server.contents[2], "");
+}
+
+// A stricter level reaches every copy the server holds: the once-a-second
+// send hands each diary file over again at it, one a call, also where the
+// level was made stricter while no toolbar ran, or a hand-over went at a
+// looser level no call saw.
+TEST_F(ExchangeSendTest, AStricterLevelSendsEveryDiaryFileAgainOneACall)
+{
+    FakeServer server(alice);
+    const auto event = [](const char* id, const char* date) {
+        return lineOf({id, date, "Solicitor", "0930", "60", "", "", "", "", "", "", "", "",
+                       "Room 2", "Review notes"}) +
+               "\r\n";
+    };
+    writeFile(data + "D200001.dat", "\r\n" + event("D200001050001", "20000105"));
+    writeFile(data + "D200002.dat", "\r\n" + event("D200002070001", "20000207"));
+    writeFile(data + "tasks.dat", event("T1", "20000110"));
+    writeFile(data + "notes.txt", "not a diary file\r\n");
+    const std::vector<std::string> all = {"D200001.dat_NET", "D200002.dat_NET", "tasks.dat_NET"};
+    // Each call hands over the next file, at the level given.
+    const auto sendsEachAgain = [&](const char* level) {
+        SCOPED_TRACE(level);
+        const std::size_t before = server.taken.size();
+        for (std::size_t second = 1; second <= all.size() + 1; ++second) {
+            UpdateServerWithChangedFiles(data);
+            EXPECT_EQ(server.taken.size(), before + std::min(second, all.size()));
+        }
+        ASSERT_EQ(std::vector<std::string>(server.taken.begin() + before, server.taken.end()), all);
+        for (std::size_t i = before; i < server.contents.size(); ++i) {
+            EXPECT_EQ(server.contents[i].find("Review notes"), std::string::npos);
+            EXPECT_EQ(server.contents[i].find("Room 2") != std::string::npos,
+                      std::string(level) == "2");
+        }
+    };
+
+    UpdateServerWithChangedFiles(data);
+    EXPECT_TRUE(server.taken.empty());
+    setSecurityLevel("2");
+    sendsEachAgain("2");
+    EXPECT_EQ(count(logText(),
+                    "Security level 2 is stricter than the server's copies may be at - "
+                    "3 diary files go to the server again"),
+              1u);
+
+    // A looser level sends nothing again; made stricter while the toolbar
+    // was down, it is noticed at the toolbar's start.
+    setSecurityLevel("3");
+    UpdateServerWithChangedFiles(data);
+    EXPECT_EQ(server.taken.size(), 3u);
+    networkClientState().reset();
+    setSecurityLevel("1");
+    sendsEachAgain("1");
+
+    // A month handed over at a looser level between two calls goes again
+    // once the level is back.
+    setSecurityLevel("4");
+    ASSERT_TRUE(SendDataFileToServer(data + "D200001.dat", false));
+    setSecurityLevel("1");
+    sendsEachAgain("1");
+}
+
 TEST_F(ExchangeSendTest, WhileTheServerIsDownMarkersWaitAndTheLineIsLoggedOnce)
 {
     gBoolServerAlive = false;
@@ -94,7 +180,7 @@ TEST_F(ExchangeSendTest, WhileTheServerIsDownMarkersWaitAndTheLineIsLoggedOnce)
 TEST_F(ExchangeSendTest, OneMarkerPerCallAndOnlyDiaryFilesAreSent)
 {
     FakeServer server(alice);
-    glbSecurityLevel = "1";
+    setSecurityLevel("1");
     const std::string event = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
                                       "", "", "", "", "", "", "", "Call Tavo"});
     writeFile(data + "D200001.dat", "\r\n" + event + "\r\n");
@@ -144,7 +230,7 @@ TEST_F(ExchangeSendTest, JoinedRecordsGoAsTheRecordsEveryReaderSees)
 {
     // Two records that lost the line end between them, and a lone CR.
     FakeServer server(alice);
-    glbSecurityLevel = "1";
+    setSecurityLevel("1");
     const std::string first = lineOf({"D200001050001", "20000105", "Phone", "0930", "15", "", "",
                                       "", "", "", "", "", "", "", "Call Tavo"});
     const std::string second = lineOf({"D200001060002", "20000106", "Visit", "1000", "30", "", "",
