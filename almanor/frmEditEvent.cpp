@@ -20,6 +20,7 @@
 #include "almanor/views/PickLists.h"
 #include "almanor/views/ReminderLead.h"
 #include "almanor/views/frmEditTask.h"
+#include "foundation/TypedTimeEdit.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
@@ -166,7 +167,7 @@ frmEditEvent::frmEditEvent(QWidget* parent) : RecordDialog(parent)
     dtPickDate->setLocale(pickerLocale());
     dtPickDate->setDisplayFormat(QStringLiteral("dddd, MMM-dd, yyyy"));
     placeTwips(dtPickDate, 120, 90, 2850, 315);
-    dtPickTime = new QTimeEdit(QTime(0, 0), this);
+    dtPickTime = new TypedTimeEdit(QTime(0, 0), this);
     dtPickTime->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(dtPickTime, 3030, 90, 1065, 315);
     chkPrivate = new QCheckBox(QStringLiteral("This event is Private"), this);
@@ -188,7 +189,7 @@ frmEditEvent::frmEditEvent(QWidget* parent) : RecordDialog(parent)
     DTPicker1->setLocale(pickerLocale());
     DTPicker1->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     placeTwips(DTPicker1, 1260, 2370, 1695, 315);
-    DTPicker2 = new QTimeEdit(this);
+    DTPicker2 = new TypedTimeEdit(this);
     DTPicker2->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(DTPicker2, 3030, 2370, 1065, 315);
 

@@ -21,6 +21,7 @@
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/GridLayout.h"
 #include "diary_store/DiaryChanges.h"
+#include "foundation/TypedTimeEdit.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
@@ -56,7 +57,7 @@ std::int16_t minutesOf(const QTime& time)
 
 QTimeEdit* timePicker(QWidget* parent, int left, int top, int width)
 {
-    auto* picker = new QTimeEdit(parent);
+    auto* picker = new TypedTimeEdit(parent);
     picker->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(picker, left, top, width, 315);
     return picker;

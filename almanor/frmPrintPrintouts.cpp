@@ -8,6 +8,7 @@
 #include "almanor/frmPrint.h"
 #include "almanor/views/DisplaySettings.h"
 #include "almanor/views/FlexGrid.h"
+#include "almanor/views/GridLayout.h"
 #include "almanor/views/MonthView.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
@@ -151,9 +152,13 @@ bool frmPrint::PrintSmallListofTasksAndAppointments()
         const QDate now = clockNow().date();
         main_.MonthView1()->setValue(now);
         main_.MonthView1_DateClick(QDateTime(now, QTime(0, 0)));
+        // The grid prints the column of today's date: in the week and month
+        // views the period's first column is another day.
+        QTableWidget* grid = main_.gridDays();
         if (doc.fontSize(ListFontSize) &&
-            doc.helper(listShown(main_) ? PrintListView(main_.lstDiary(), width)
-                                        : PrintTodayColumn(main_.gridDays(), width)))
+            doc.helper(listShown(main_)
+                           ? PrintListView(main_.lstDiary(), width)
+                           : PrintTodayColumn(grid, GridColumnOfDate(grid, now), width)))
             doc.line("");
     }
     return doc.end();

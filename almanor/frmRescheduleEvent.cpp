@@ -20,6 +20,7 @@
 #include "almanor/views/MonthView.h"
 #include "almanor/views/RecordDialog.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/TypedTimeEdit.h"
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
 #include "foundation/modString.h"
@@ -53,7 +54,7 @@ QDateEdit* datePicker(QWidget* parent, int left, int top, int width)
 
 QTimeEdit* timePicker(QWidget* parent, int left, int top, int width)
 {
-    auto* picker = new QTimeEdit(QTime(0, 0), parent);
+    auto* picker = new TypedTimeEdit(QTime(0, 0), parent);
     picker->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(picker, left, top, width, 330);
     return picker;

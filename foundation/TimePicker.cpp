@@ -1,5 +1,6 @@
 #include "foundation/TimePicker.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <algorithm>
@@ -31,7 +32,47 @@ const QRegularExpression& timePattern()
     return pattern;
 }
 
+// Where the minutes stand in a shown time: after its separator and before
+// AM or PM.
+bool onMinutes(const QString& text, int at)
+{
+    const int colon = text.indexOf(QRegularExpression(QStringLiteral("[:.]")));
+    const int letter = text.indexOf(QRegularExpression(QStringLiteral("[AaPp]")));
+    return colon >= 0 && at > colon && (letter < 0 || at <= letter);
+}
+
 }  // namespace
+
+bool TypedTime::starts(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return text.size() == 1 && text[0].isDigit() &&
+           !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+TypedTime TypedTime::begin(const QLineEdit* box, const QTime& held)
+{
+    const int at = box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+    return {held, onMinutes(box->text(), at)};
+}
+
+QTime TypedTime::taken(const QString& text) const
+{
+    static const QRegularExpression minutes(QStringLiteral(R"(^\s*(\d{1,2})\s*$)"));
+    const QRegularExpressionMatch m = minutes.match(text);
+    if (onMinutes_ && m.hasMatch()) {
+        const int minute = m.captured(1).toInt();
+        return minute < 60 ? QTime(held_.hour(), minute) : held_;
+    }
+    const QTime typed = TimePicker::timeOfText(text);
+    return typed.isValid() ? typed : held_;
+}
+
+QValidator::State TypedTime::state(const QString& text)
+{
+    if (TimePicker::timeOfText(text).isValid()) return QValidator::Acceptable;
+    return typingPattern().match(text).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+}
 
 TimePicker::TimePicker(QWidget* parent) : QAbstractSpinBox(parent), time_(0, 0)
 {
@@ -40,9 +81,15 @@ TimePicker::TimePicker(QWidget* parent) : QAbstractSpinBox(parent), time_(0, 0)
     connect(this, &QAbstractSpinBox::editingFinished, this, [this] { takeTyped(); });
 }
 
+QTime TimePicker::time() const
+{
+    return typing_ ? typing_->taken(lineEdit()->text()) : time_;
+}
+
 void TimePicker::setTime(const QTime& time)
 {
     if (!time.isValid()) return;
+    typing_.reset();
     const QTime minute(time.hour(), time.minute());
     const bool changed = minute != time_;
     time_ = minute;
@@ -84,23 +131,32 @@ QTime TimePicker::timeOfText(const QString& text)
 
 QValidator::State TimePicker::validate(QString& input, int& /*pos*/) const
 {
-    if (timeOfText(input).isValid()) return QValidator::Acceptable;
-    return typingPattern().match(input).hasMatch() ? QValidator::Intermediate : QValidator::Invalid;
+    return TypedTime::state(input);
+}
+
+void TimePicker::keyPressEvent(QKeyEvent* event)
+{
+    if (!typing_ && TypedTime::starts(event)) {
+        typing_ = TypedTime::begin(lineEdit(), time_);
+        lineEdit()->selectAll();
+    }
+    const QString before = lineEdit()->text();
+    QAbstractSpinBox::keyPressEvent(event);
+    // Any other edit of the text shown is an edit of the whole time.
+    if (!typing_ && lineEdit()->text() != before) typing_ = TypedTime(time_);
 }
 
 void TimePicker::takeTyped()
 {
-    const QTime typed = timeOfText(lineEdit()->text());
     // A text that is no time shows the time as it was.
-    setTime(typed.isValid() ? typed : time_);
+    setTime(typing_ ? time() : TypedTime(time_).taken(lineEdit()->text()));
 }
 
 void TimePicker::stepBy(int steps)
 {
     const QString text = lineEdit()->text();
     const int at = lineEdit()->cursorPosition();
-    const QTime typed = timeOfText(text);
-    const QTime from = typed.isValid() ? typed : time_;
+    const QTime from = time();
 
     // The part under the cursor, as the text shows it.
     const int colon = text.indexOf(QRegularExpression(QStringLiteral("[:.]")));

@@ -349,11 +349,11 @@ bool PrintAppointmentGrid(QTableWidget* grid, int width)
     return true;
 }
 
-bool PrintTodayColumn(QTableWidget* grid, int width)
+bool PrintTodayColumn(QTableWidget* grid, int column, int width)
 {
     if (!grid) return false;
-    if (grid->columnCount() <= 2) return true;
-    return printDayEntries(thePrinter(), grid, 2, width, "\r\n");
+    if (column < 2 || column >= grid->columnCount()) return true;
+    return printDayEntries(thePrinter(), grid, column, width, "\r\n");
 }
 
 }  // namespace daybrook

@@ -90,9 +90,11 @@ std::string GetListViewRowText(QTreeWidget* lv, const std::string& sep);
 bool PrintLineWithWordWrap(Printer& target, const std::string& text, int width);
 
 // These print on thePrinter() and return false when it refused; they stop at
-// the first refusal.
+// the first refusal. PrintTodayColumn prints the entries of one day column
+// (today's) without its heading; a column that is no day column prints
+// nothing.
 bool PrintListView(QTreeWidget* lv, int width);
 bool PrintAppointmentGrid(QTableWidget* grid, int width);
-bool PrintTodayColumn(QTableWidget* grid, int width);
+bool PrintTodayColumn(QTableWidget* grid, int column, int width);
 
 }  // namespace daybrook

@@ -19,6 +19,7 @@
 #include "diary_store/cDiaryRecord.h"
 #include "diary_store/modPIM_Interface.h"
 #include "foundation/TimePicker.h"
+#include "foundation/TypedTimeEdit.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modLog.h"
@@ -60,10 +61,11 @@ QLabel* rightLabel(QWidget* parent, const char* name, const char* caption, const
     return label;
 }
 
-QDateTimeEdit* picker(QWidget* parent, const QString& name, const char* format, bool calendar,
-                      const QRect& place)
+template <class Edit = QDateTimeEdit>
+Edit* picker(QWidget* parent, const QString& name, const char* format, bool calendar,
+             const QRect& place)
 {
-    auto* edit = new QDateTimeEdit(parent);
+    auto* edit = new Edit(parent);
     edit->setObjectName(name);
     edit->setDisplayFormat(QString::fromLatin1(format));
     edit->setCalendarPopup(calendar);
@@ -160,7 +162,8 @@ void frmPlanMeeting::buildControls()
     chkRemind->setGeometry(twipsRect(3120, 2760, 1935, 195));
     widenToText(chkRemind);
     DTPicker1 = picker(this, "DTPicker1", "dd/MM/yyyy", true, twipsRect(3120, 3120, 1185, 285));
-    DTPicker2 = picker(this, "DTPicker2", "hh:mm", false, twipsRect(4440, 3120, 1275, 285));
+    DTPicker2 =
+        picker<TypedTimeEdit>(this, "DTPicker2", "hh:mm", false, twipsRect(4440, 3120, 1275, 285));
     // The reminder's pickers show their whole text; the time moves right of
     // a widened date.
     for (QDateTimeEdit* edit : {dtPickDate, DTPicker1, DTPicker2}) widenToText(edit);

@@ -13,6 +13,7 @@
 
 #include "almanor/views/PickLists.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/TypedTimeEdit.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "platform/Clock.h"
@@ -70,7 +71,7 @@ frmQuickAdd::frmQuickAdd(QWidget* parent)
     dtPickDate = place(new QCalendarWidget(this), 120, 1320, 2385, 2070);
     dtPickDate->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     dtPickDate->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-    dtTime = place(new QTimeEdit(this), 2520, 1320, 1335, 375);
+    dtTime = place(new TypedTimeEdit(this), 2520, 1320, 1335, 375);
     dtTime->setDisplayFormat("HH:mm");
     chkRemind = place(new QCheckBox("Remind Me", this), 2640, 1800, 1185, 285);
     chkPrivate = place(new QCheckBox("Private", this), 2640, 2160, 975, 255);

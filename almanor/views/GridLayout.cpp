@@ -129,6 +129,13 @@ void SetupGrid(const TimeSlotTable& slotTable, QTableWidget* grid, const QDate& 
     grid->show();
 }
 
+int GridColumnOfDate(const QTableWidget* grid, const QDate& date)
+{
+    for (int c = 2; c < grid->columnCount(); ++c)
+        if (colData(grid, c).toDate() == date) return c;
+    return -1;
+}
+
 std::string ParseTimeText(const std::string& raw)
 {
     std::string text = trim(raw);

@@ -18,6 +18,10 @@ struct TimeSlotTable;
 void SetupGrid(const TimeSlotTable& slotTable, QTableWidget* grid, const QDate& firstDate,
                std::int16_t numDays, DiaryMainWindow& window);
 
+// The day column SetupGrid laid out for the date, -1 when the grid shows no
+// such day.
+int GridColumnOfDate(const QTableWidget* grid, const QDate& date);
+
 // A displayed time back as a 24-hour "hhmm": "9:30", "1:15 PM", "930",
 // "0930", the slot label "9 am"; 12 AM is the first hour of the day and
 // 12 PM noon. Any other text is shown as not understood and gives "0000".

@@ -18,6 +18,7 @@
 #include "almanor/views/TimeSlotTable.h"
 #include "almanor/views/modTasks.h"
 #include "diary_store/modPIM_Interface.h"
+#include "foundation/TypedTimeEdit.h"
 #include "foundation/modConfig.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modString.h"
@@ -54,7 +55,7 @@ frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent), narrowWidth_(N
     dtPickDate->setLocale(pickerLocale());
     dtPickDate->setDisplayFormat(QStringLiteral("dddd, MMM-dd, yyyy"));
     placeTwips(dtPickDate, 180, 90, 2265, 285);
-    dtPickTime = new QTimeEdit(this);
+    dtPickTime = new TypedTimeEdit(this);
     dtPickTime->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(dtPickTime, 2520, 90, 1365, 285);
     txtDetails = new QTextEdit(this);
@@ -83,7 +84,7 @@ frmEditTask::frmEditTask(QWidget* parent) : RecordDialog(parent), narrowWidth_(N
     DTPicker1->setLocale(pickerLocale());
     DTPicker1->setDisplayFormat(QStringLiteral("dd-MMM-yyyy"));
     placeTwips(DTPicker1, 1260, 2250, 1275, 285);
-    DTPicker2 = new QTimeEdit(this);
+    DTPicker2 = new TypedTimeEdit(this);
     DTPicker2->setDisplayFormat(QStringLiteral("HH:mm"));
     placeTwips(DTPicker2, 2610, 2250, 1275, 285);
 

@@ -16,6 +16,7 @@
 #include "almanor/frmEditEvent.h"
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/modDiary.h"
+#include "common/KeyInput.h"
 #include "common/RecordingProgramStarter.h"
 #include "foundation/ProgramStarter.h"
 #include "platform/ProgramInfo.h"
@@ -210,6 +211,37 @@ TEST_F(EditEventTest, AReminderInAnotherMonthKeepsTheDialogOpenAlsoFromEnter)
     EXPECT_TRUE(gBoolEditChanged);
     EXPECT_EQ(glbDiaryEvents[1].DateRemind, "20240314");
     EXPECT_EQ(glbDiaryEvents[1].TimeRemind, "0945");
+}
+
+TEST_F(EditEventTest, ATimeTypedInFullIsStoredWhereverTheCursorStood)
+{
+    const struct {
+        bool reminder;
+        bool overWhole;  // else the cursor on the minutes
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {false, true, "14:30", "1430"},    {false, false, "14:30", "1430"},
+        {false, false, "2:30 pm", "1430"}, {true, true, "08:15", "0815"},
+        {true, false, "08:15", "0815"},    {true, false, "20", "0920"},
+        {false, true, "25:00", "1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.reminder ? " reminder" : "") +
+                     (c.overWhole ? " over all" : " on the minutes"));
+        showing(true);
+        frmEditEvent dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.chkRemind->click();  // a quarter of an hour before: 09:45
+        typeTime(c.reminder ? dialog.DTPicker2 : dialog.dtPickTime, c.typed, c.overWhole);
+        // OK straight from the box, without leaving it.
+        dialog.cmdOK->click();
+        EXPECT_FALSE(dialog.isVisible());
+        const EventRecord& stored = glbDiaryEvents[1];
+        EXPECT_EQ(c.reminder ? stored.TimeRemind : stored.TimeEvent, c.stored);
+        EXPECT_EQ(c.reminder ? stored.TimeEvent : stored.TimeRemind, c.reminder ? "1000" : "0945");
+    }
 }
 
 TEST_F(EditEventTest, ALengthIsAWholeNumberOfMinutesOrANumberOfHours)

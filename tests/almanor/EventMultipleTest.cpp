@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,6 +17,7 @@
 #include "almanor/frmEventMultiple.h"
 #include "almanor/modDateGenerator.h"
 #include "almanor/views/EventDialogs.h"
+#include "common/KeyInput.h"
 #include "common/ModalDriver.h"
 #include "foundation/modControlHandling.h"
 #include "foundation/modSysInfo.h"
@@ -207,6 +209,34 @@ TEST_F(EventMultipleTest, TheOnceOnlyReminderLiesWhereItsPickersSay)
         EXPECT_EQ(april[i].DateRemind, april[i].DateEvent);
         EXPECT_EQ(april[i].TimeRemind, "0845");
     }
+}
+
+TEST_F(EventMultipleTest, TimesTypedInFullIntoTheFourBoxesAreTheOnesStored)
+{
+    frmEventMultiple dialog;
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.txtDetails->setPlainText("Course");
+    listDates(dialog, {QDate(2024, 4, 2), QDate(2024, 4, 3), QDate(2024, 4, 4)});
+    dialog.dtPickFirstRemindDate->setDate(QDate(2024, 4, 1));
+    // Each box in turn, over its whole text or with the cursor on its
+    // minutes; OK straight from the last one.
+    typeTime(dialog.dtPickTime, "10:30", false);
+    typeTime(dialog.dtPickEndTime, "1115", true);
+    typeTime(dialog.dtPickFirstRemindTime, "5:30 pm", true);
+    typeTime(dialog.DTPicker2, "09:45", false);
+    prompt->addAnswer("Yes");
+    dialog.cmdOK->click();
+    EXPECT_FALSE(dialog.isVisible());
+    const std::vector<EventRecord> april = month("202404");
+    ASSERT_EQ(april.size(), 3u);
+    for (const EventRecord& r : april) {
+        EXPECT_EQ(r.TimeEvent, "1030");
+        EXPECT_EQ(r.length, "45");
+    }
+    EXPECT_EQ(april[0].TimeRemind, "1730");
+    EXPECT_EQ(april[1].TimeRemind, "0945");
+    EXPECT_EQ(april[2].TimeRemind, "0945");
 }
 
 // A reminder is looked for only in the month file of the day it falls on:

@@ -217,21 +217,33 @@ TEST_F(PrintTest, TaskListTitledWithToday)
 
 TEST_F(PrintTest, SmallListMovesToTodayAndPrintsItsAppointments)
 {
-    addEvents("20240311", 1, 0);
     addEvents("20240313", 2, 0);
+    // The first days of today's week and month, which the grid shows first.
+    std::vector<EventRecord> others(2);
+    others[0].DateEvent = "20240311";
+    others[0].details = "Monday call";
+    others[1].DateEvent = "20240301";
+    others[1].details = "First of the month";
+    for (EventRecord& r : others) {
+        r.TimeEvent = "1000";
+        r.length = "30";
+        r.Reference = "Meeting";
+    }
+    AddDiaryRecords(others);
     addEvents("20240212", 3, 0);
     frmClientDiaryMain& w = load();
     struct Case {
         int period;
         int kind;
-        const char* seen;
-        const char* unseen;
+        std::vector<const char*> seen;
     };
-    // Today is Wednesday 13 March; the week's grid prints its Monday.
+    // Today is Wednesday 13 March: every grid prints its column, under its
+    // date.
     const Case cases[] = {
-        {0, 0, "10 :am\tMeeting 0", "Meeting 2"},
-        {0, 1, "Meeting 1", "Meeting 2"},
-        {1, 0, "10 :am\tMeeting 0", "Meeting 1"},
+        {0, 0, {"10 :am\tMeeting 0", "11 :am\tMeeting 1"}},
+        {0, 1, {"Meeting 0", "Meeting 1"}},
+        {1, 0, {"10 :am\tMeeting 0", "11 :am\tMeeting 1"}},
+        {2, 0, {"10 :am\tMeeting 0", "11 :am\tMeeting 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period * 10 + c.kind);
@@ -251,8 +263,10 @@ TEST_F(PrintTest, SmallListMovesToTodayAndPrintsItsAppointments)
                                             "L    Appointments for Wednesday, Mar-13-2024"}));
         EXPECT_EQ(t[9], "L");
         EXPECT_EQ(t[10], "F8");
-        EXPECT_TRUE(printed(c.seen)) << ::testing::PrintToString(printer->lines());
-        EXPECT_FALSE(printed(c.unseen));
+        for (const char* seen : c.seen)
+            EXPECT_TRUE(printed(seen)) << seen << ::testing::PrintToString(printer->lines());
+        for (const char* unseen : {"Monday call", "First of the month", "Meeting 2"})
+            EXPECT_FALSE(printed(unseen)) << unseen;
         EXPECT_EQ(t.back(), "E");
         EXPECT_EQ(w.MonthView1()->Value(), QDate(2024, 3, 13));
         EXPECT_EQ(glbDiaryDate.month(), 3);

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "almanor/views/EventDialogs.h"
 #include "almanor/views/MonthView.h"
 #include "almanor/views/modDiary.h"
+#include "common/KeyInput.h"
 #include "common/ViewsHostWindow.h"
 #include "platform/Append.h"
 
@@ -166,6 +168,34 @@ TEST_F(RescheduleTest, OKStoresDateTimeAndOneLineOfTextAndLeavesTheReminder)
 
 // The reminder follows the new date and time by the same span, also into
 // February, so that it still comes as far ahead of its event.
+TEST_F(RescheduleTest, ATimeTypedInFullIntoEitherTimeIsTheOneStored)
+{
+    ViewsHostWindow host;
+    const struct {
+        bool present;  // the time it was scheduled for, taken by "the same time"
+        bool overWhole;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {false, true, "16:20", "1620"},
+        {false, false, "16:20", "1620"},
+        {true, false, "0830", "0830"},
+        {true, true, "7 pm", "1900"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        glbRescheduleRecord = dentist;
+        frmRescheduleEvent d(host, &host);
+        d.show();
+        QApplication::setActiveWindow(&d);
+        typeTime(c.present ? d.dtPickTime : d.dpFinalTime, c.typed, c.overWhole);
+        if (c.present) d.optWhen[1]->click();
+        d.cmdOK->click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_EQ(glbRescheduleRecord.TimeEvent, c.stored);
+    }
+}
+
 TEST_F(RescheduleTest, TheStoredReminderKeepsItsLeadOnTheNewDateAndTime)
 {
     nearEnd.DateRemind = "20250128";

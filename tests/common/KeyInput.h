@@ -22,4 +22,16 @@ inline void typeText(QWidget* target, const QString& text)
     for (const QChar c : text) pressKey(target, c.toUpper().unicode(), Qt::NoModifier, c);
 }
 
+// A time typed into a time box as the user types it: over its whole text
+// (Ctrl+A) or with the cursor on its minutes (End).
+inline void typeTime(QWidget* box, const QString& time, bool overWhole)
+{
+    box->setFocus(Qt::MouseFocusReason);
+    if (overWhole)
+        pressKey(box, Qt::Key_A, Qt::ControlModifier);
+    else
+        pressKey(box, Qt::Key_End);
+    typeText(box, time);
+}
+
 }  // namespace daybrook::test

@@ -179,8 +179,19 @@ TEST_F(ControlHandlingTest, PrintsListViewAndGrid)
 
     printer = std::make_shared<RecordingPrinter>();
     setPrinter(printer);
-    EXPECT_TRUE(PrintTodayColumn(&grid, 80));
+    EXPECT_TRUE(PrintTodayColumn(&grid, 2, 80));
     EXPECT_EQ(printed(), (Lines{"line  09:00\tDentist\r\n", "line  11:00\tLunch\r\n"}));
+
+    // The column asked for, not the first: Tuesday's one entry; no day
+    // column prints nothing.
+    set(2, 3, "Gym");
+    for (const int column : {3, 1, 4, -1}) {
+        SCOPED_TRACE(column);
+        printer = std::make_shared<RecordingPrinter>();
+        setPrinter(printer);
+        EXPECT_TRUE(PrintTodayColumn(&grid, column, 80));
+        EXPECT_EQ(printed(), column == 3 ? Lines{"line  10:00\tGym\r\n"} : Lines{});
+    }
 }
 
 TEST_F(ControlHandlingTest, ListViewRowText)

@@ -381,6 +381,45 @@ TEST_F(GatherlyBookingTest, LocalModeIsToldAndTheWindowWorksTheSame)
     EXPECT_TRUE(w.cmdOK_Click());
 }
 
+TEST_F(GatherlyBookingTest, AReminderTimeTypedOverItsWholeTextIsTheOneBooked)
+{
+    const struct {
+        QTime meeting;
+        bool ctrlA;  // else Home then Shift+End
+        const char* typed;
+        const char* remind;
+    } cases[] = {
+        {{23, 0}, true, "22:55", "2255"},
+        {{11, 0}, false, "10:45", "1045"},
+        {{14, 0}, true, "0945", "0945"},
+        {{14, 0}, false, "1:45 pm", "1345"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::remove((ulvard + "ADD.TXT").c_str());
+        std::remove((ulvard + "ADD.TXT.OK").c_str());
+        frmPlanMeeting& w = loadWithDetails("Budget");
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.dtPickTime[0]->setTime(c.meeting);
+        QDateTimeEdit* remind = w.DTPicker2;
+        remind->setFocus(Qt::MouseFocusReason);
+        if (c.ctrlA) {
+            pressKey(remind, Qt::Key_A, Qt::ControlModifier);
+        } else {
+            pressKey(remind, Qt::Key_Home);
+            pressKey(remind, Qt::Key_End, Qt::ShiftModifier);
+        }
+        typeText(remind, c.typed);
+        // Booked straight from the box, without leaving it.
+        ASSERT_TRUE(w.cmdOK_Click());
+        const std::vector<std::string> f = firstFields();
+        ASSERT_EQ(f.size(), 15u);
+        EXPECT_EQ(f[3], c.meeting.toString("HHmm").toStdString());  // TimeEvent
+        EXPECT_EQ(f[10], c.remind);                                 // TimeRemind
+    }
+}
+
 TEST_F(GatherlyBookingTest, TheBrowseWindowTakesTheAttendeesAndHandsADayAndTimeBack)
 {
     frmPlanMeeting& w = loadWithDetails("Budget review");

@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <vector>
 
+#include "common/KeyInput.h"
 #include "tidewire/ToolbarEnv.h"
 #include "tidewire/frmQuickAdd.h"
 
@@ -77,6 +78,27 @@ TEST_F(QuickAddTest, OpensAsANoteForNowAndEnterAddsIt)
     EXPECT_EQ(a.location, "");
     EXPECT_EQ(a.isPrivate, 0);
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
+}
+
+TEST_F(QuickAddTest, ATimeTypedInFullIsTheNotesTime)
+{
+    const struct {
+        bool overWhole;  // else the cursor on the minutes
+        const char* typed;
+        const char* time;
+    } cases[] = {{false, "14:30", "1430"}, {true, "7 pm", "1900"}, {true, "24:10", "0905"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        added.clear();
+        frmQuickAdd dlg;
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        dlg.txtDetails->setPlainText("Ring the printers");
+        typeTime(dlg.dtTime, c.typed, c.overWhole);
+        dlg.cmdOK->click();
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(added[0].time, c.time);
+    }
 }
 
 // Each day of the week can be picked: the calendar shows all seven columns

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 
 #include "EventOpsEnv.h"
 #include "almanor/views/frmEditTask.h"
+#include "common/KeyInput.h"
 #include "platform/ProgramInfo.h"
 
 namespace daybrook::test {
@@ -87,6 +89,33 @@ TEST_F(EditTaskTest, TickingTheCompletionBoxProposesTheTaskDateAQuarterHourEarli
     EXPECT_EQ(glbTaskRecord.length, "45");
     EXPECT_TRUE(gBoolEditChanged);
     EXPECT_FALSE(gBoolEditCancelled);
+}
+
+TEST_F(EditTaskTest, ATimeTypedInFullIsTheOneStored)
+{
+    const struct {
+        bool completion;
+        bool overWhole;  // else the cursor on the minutes
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        {false, false, "14:30", "1430"},
+        {false, true, "1430", "1430"},
+        {true, true, "08:15", "0815"},
+        {true, false, "4:15 pm", "1615"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        editing("20240110", "1000");
+        frmEditTask dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        dialog.chkRemind->click();  // 09:45
+        typeTime(c.completion ? dialog.DTPicker2 : dialog.dtPickTime, c.typed, c.overWhole);
+        dialog.cmdOK->click();
+        EXPECT_TRUE(gBoolEditChanged);
+        EXPECT_EQ(c.completion ? glbTaskRecord.TimeRemind : glbTaskRecord.TimeEvent, c.stored);
+    }
 }
 
 TEST_F(EditTaskTest, TheProposedCompletionNeverLeavesTheTasksDay)
