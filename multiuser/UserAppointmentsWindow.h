@@ -77,7 +77,7 @@ public:
     // The display update: the grid laid out and filled again from the local
     // results for the chosen days, hours, slot size and options. Where the
     // chosen days or the ticked users reach past what those results were
-    // asked for (resultsAskedFor), the refresh asks the server first, and
+    // given for (resultsAskedFor), the refresh asks the server first, and
     // the grid is drawn whether it answered or not; during another
     // refresh's wait, the grid is drawn and that refresh asks again once it
     // ends. Nothing while gBoolLoadingForm.

@@ -86,14 +86,21 @@ public:
 // copy afterwards, or, where a copy into the program folder failed, the file
 // the grid showed before. True when the grid is to be drawn again from it,
 // false when the server did not answer.
+// Beside each local copy stays the note of the request its answer was given
+// for, written once the answer is copied in, and taken along when one local
+// copy replaces the other.
 bool RefreshResults(ResultsRefreshSteps& steps);
 
-// Whether the local results were asked for the days and the users shown
-// ("a, b, "), of which only those of glbAttendeeList count, the ones a
-// refresh asks for: the last request noted, when it asked for the whole
-// diaries (one that lost a date holds nothing); where none is noted, or a
-// search was asked since, the usual days for any user. A display update
-// past them asks the server first, as the refresh does.
+// Whether the results the grid reads (glbResultsFile) were given for the
+// days and the users shown ("a, b, "), of which only those of
+// glbAttendeeList count, the ones a refresh asks for: those of the request
+// noted beside them when their answer was copied in, where it asked for the
+// whole diaries (one that lost a date holds nothing). A request that got no
+// answer, or whose answer could not be copied in, adds nothing, and a
+// search from the toolbar changes nothing. Results without a note that
+// names them (from before such notes were kept) hold the usual days for any
+// user. A display update past them asks the server first, as the refresh
+// does.
 bool resultsAskedFor(const DayRange& days, const std::string& shownUsers);
 
 // "a, b, ": every ticked entry's text followed by ", ", in list order.
