@@ -253,7 +253,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 {
     steps.started();
     const std::optional<DayRange> shownDays = steps.daysShown();
-    const std::string users = glbAttendeeList;
+    const std::string users = steps.users();
     steps.checkPresence();
     const std::string local = localResultsFile();
     // What the grid shows now stays shown when no answer can be kept in the
@@ -349,13 +349,9 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 
 bool resultsAskedFor(const DayRange& days, const std::string& shownUsers)
 {
-    std::set<std::string> wanted;
-    const std::set<std::string> attendees = namesOf(glbAttendeeList);
-    for (const std::string& name : namesOf(shownUsers))
-        if (attendees.count(name)) wanted.insert(name);
     const std::string shown = glbResultsFile.empty() ? localResultsFile() : glbResultsFile;
     if (const std::optional<NotedRequest> asked = requestAnswered(shown))
-        return asked->detail == DiaryRequestDetail && answersFor(*asked, days, wanted);
+        return asked->detail == DiaryRequestDetail && answersFor(*asked, days, namesOf(shownUsers));
     // Nothing tells what they hold (results from before such notes were
     // kept): the usual days of a request around today, for any user.
     const DayRange usual = usualDays();

@@ -397,6 +397,7 @@ TEST_F(GatherlyRefreshTest, TheRequestALocalCopyAnswersIsNotedBesideIt)
 
     refresh(aug1, true);
     EXPECT_TRUE(asked(aug1, both));
+    EXPECT_FALSE(asked(mar5, withCarol));
     EXPECT_FALSE(asked({QDate(2024, 8, 2), QDate(2024, 8, 2)}, both));
 
     // A newer answer for the usual days: the older copy keeps its note.

@@ -237,9 +237,9 @@ TEST_F(GatherlyWindowTest, TheRequestReachesEveryDayTheWindowShows)
 // The grid shows what the local results were given for. A day, a run of
 // days or a user past that, chosen in the calendar, ticked, or brought by
 // "Check Attendees Availability" while the window is open, asks the server
-// before it is drawn; within it nothing is asked, also after a search.
-// Without a server the box says so and the chosen day is drawn from what
-// there is.
+// before it is drawn; within it nothing is asked, also after a search, and
+// the grid is drawn at the day chosen. Without a server the box says so and
+// the chosen day is drawn from what there is.
 TEST_F(GatherlyWindowTest, ADayOrUserPastWhatWasAskedForAsksTheServerBeforeItIsDrawn)
 {
     glbClientsNetworkDatapath = alice;
@@ -278,7 +278,7 @@ TEST_F(GatherlyWindowTest, ADayOrUserPastWhatWasAskedForAsksTheServerBeforeItIsD
         {"a run of days past them", choose(QDate(2024, 8, 30), QDate(2024, 9, 10)),
          "dateStart=20240203\r\ndateEnd=20240910\r\n", QDate(2024, 8, 30)},
         {"Check Attendees for a day within them", checkAvailability(QDate(2024, 3, 21)), nullptr,
-         QDate(2024, 8, 30)},
+         QDate(2024, 3, 21)},
         {"a refresh with a user unticked",
          [&] {
              w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
@@ -418,6 +418,54 @@ TEST_F(GatherlyWindowTest, OnlyAnAnswerCopiedInCountsAsAskedFor)
     EXPECT_NE(server.contents.back().find("\r\ndetail= \r\n"), std::string::npos);
     EXPECT_NE(server.contents.back().find("\r\nusers=alice, bob, \r\n"), std::string::npos);
     EXPECT_EQ(prompt->records().size(), 1u);
+}
+
+// "Check Attendees Availability" on the open window: its requests name every
+// user it shows ticked, whatever the booking window left in
+// glbAttendeeList, and its grid shows the booking date, from the local
+// results where they hold it.
+TEST_F(GatherlyWindowTest, CheckingAvailabilityAgainAsksForTheTickedUsersAndDrawsTheBookingDate)
+{
+    glbClientsNetworkDatapath = alice;
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"alice", {eventLine("20240321", "0900", "Stand-up")}},
+                                  {"bob",
+                                   {eventLine("20240320", "0900", "Standing order"),
+                                    eventLine("20240902", "1000", "Offsite", "120")}}}));
+    planner.date = QDate(2024, 3, 20);
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(server.contents.size(), 1u);
+    EXPECT_NE(cell(w, rowOf(9, 0), 4).find("Standing order"), std::string::npos);
+
+    // bob unticked in the booking window, a day past the days asked.
+    glbAttendeeList = "alice, ";
+    planner.users = {{"alice", "alice"}};
+    const QDate sep2(2024, 9, 2);
+    planner.date = sep2;
+    EXPECT_EQ(open(), w);
+    ASSERT_EQ(server.contents.size(), 2u);
+    EXPECT_NE(server.contents[1].find("dateEnd=20240902\r\nusers=alice, bob, \r\n"),
+              std::string::npos);
+    EXPECT_EQ(glbAttendeeList, "alice, ");
+    EXPECT_EQ(w->lvUsers->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(w->shownFirstDay(), sep2);
+    EXPECT_NE(cell(w, rowOf(10, 0), 4).find("Offsite"), std::string::npos);
+
+    // A day within them: drawn from the local results, calendar and grid alike.
+    planner.date = QDate(2024, 3, 21);
+    EXPECT_EQ(open(), w);
+    EXPECT_EQ(server.contents.size(), 2u);
+    EXPECT_EQ(w->dtPickDate->SelStart(), planner.date);
+    EXPECT_EQ(w->shownFirstDay(), planner.date);
+    EXPECT_NE(cell(w, rowOf(9, 0), 3).find("Stand-up"), std::string::npos);
+    EXPECT_EQ(cell(w, rowOf(9, 0), 4), "");
+
+    // The refresh names them too.
+    w->cmdRefresh->click();
+    ASSERT_EQ(server.contents.size(), 3u);
+    EXPECT_NE(server.contents[2].find("\r\nusers=alice, bob, \r\n"), std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
 }
 
 TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)
