@@ -56,6 +56,7 @@ bool ticked(const QCheckBox* box)
 void WindowRefreshSteps::started()
 {
     shown_ = DayRange{window_.dtPickDate->SelStart(), window_.dtPickDate->SelEnd()};
+    users_ = AttendeeListOf(window_.lvUsers);
 }
 
 UserAppointmentsWindow::UserAppointmentsWindow(const AppointmentsWindowDesign& design,

@@ -23,17 +23,20 @@ class MonthView;
 class UserAppointmentsWindow;
 
 // A window's refresh steps: the days the window will show are the
-// calendar's choice as the refresh starts. Gatherly's window refreshes with
-// them as they are; Glimra's builds on them.
+// calendar's choice as the refresh starts, and the users asked for are the
+// ones it shows ticked then, whatever glbAttendeeList holds. Gatherly's
+// window refreshes with them as they are; Glimra's builds on them.
 class WindowRefreshSteps : public ResultsRefreshSteps {
 public:
     explicit WindowRefreshSteps(const UserAppointmentsWindow& window) : window_(window) {}
     void started() override;
     std::optional<DayRange> daysShown() const override { return shown_; }
+    std::string users() const override { return users_; }
 
 private:
     const UserAppointmentsWindow& window_;
     std::optional<DayRange> shown_;
+    std::string users_;
 };
 
 // Where the windows of Gatherly (frmShowUsers) and Glimra differ in their
@@ -77,7 +80,7 @@ public:
     // The display update: the grid laid out and filled again from the local
     // results for the chosen days, hours, slot size and options. Where the
     // chosen days or the ticked users reach past what those results were
-    // asked for (resultsAskedFor), the refresh asks the server first, and
+    // given for (resultsAskedFor), the refresh asks the server first, and
     // the grid is drawn whether it answered or not; during another
     // refresh's wait, the grid is drawn and that refresh asks again once it
     // ends. Nothing while gBoolLoadingForm.

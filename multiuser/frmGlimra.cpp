@@ -63,7 +63,7 @@ public:
     void beforeRequest(const std::string& start, const std::string& end) override
     {
         LogRefreshStep("GLIMRA About to Poll for data from " + start + " to " + end + " for " +
-                       glbAttendeeList);
+                       users());
     }
     void afterRequest(const std::string& answer) override
     {

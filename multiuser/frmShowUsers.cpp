@@ -51,8 +51,8 @@ void frmShowUsers::Form_Load()
 
     gBoolLoadingForm = true;
     fillTimeLists();
-    // Ticks set here are the booking window's own: glbAttendeeList, which
-    // it set, already names them.
+    // Ticks set here are the booking window's own: glbAttendeeList stays as
+    // it set it.
     {
         const QSignalBlocker quiet(lvUsers);
         for (const MultiUser& user : planner_.tickedAttendees()) {
@@ -111,10 +111,10 @@ frmShowUsers* OpenShowUsersWindow(MeetingPlanner& planner)
     window->show();
     window->raise();
     window->activateWindow();
-    // An open window keeps what it shows, unless the local results were
-    // never asked for the booking date: it would show everyone free then.
-    if (wasOpen && date.isValid() && !resultsAskedFor({date, date}, ""))
-        window->cmdUpdateDisplay_Click();
+    // An open window draws its grid at the booking date, as its calendar
+    // shows it: from the local results where they hold that day and the
+    // users ticked there, else once the server was asked.
+    if (wasOpen) window->cmdUpdateDisplay_Click();
     return window;
 }
 

@@ -35,9 +35,10 @@ frmShowUsers* LoadedShowUsersWindow();
 
 // "Check Attendees Availability" of the booking window, after it set
 // glbAttendeeList: the first time the window is made and started (its
-// refresh asks the server); while it is open it takes the booking date and
-// comes forward, and only where the local results were never asked for that
-// date does it ask the server and draw the grid at it.
+// refresh asks the server); while it is open it takes the booking date,
+// comes forward and draws its grid at that date by the display update (which
+// asks the server first where the local results do not hold that day and
+// the users ticked in it). Its user list stays as it is.
 frmShowUsers* OpenShowUsersWindow(MeetingPlanner& planner);
 
 }  // namespace daybrook

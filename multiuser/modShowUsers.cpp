@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <set>
+#include <string_view>
 
 #include "foundation/modConfig.h"
 #include "foundation/modLog.h"
@@ -12,6 +13,7 @@
 #include "multiuser/TickedUsers.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
+#include "platform/HandOverMarker.h"
 #include "platform/ProgramInfo.h"
 #include "platform/Prompt.h"
 #include "platform/TextConv.h"
@@ -50,17 +52,82 @@ bool sameMinute(const QDateTime& a, const QDateTime& b)
     return sameHour(a, b) && a.time().minute() == b.time().minute();
 }
 
+// The note beside a results file of the program folder (RESULTS_REQUEST.TXT
+// beside RESULTS.TXT): a line naming the bytes of the answer it goes with,
+// then the request that answer was given for, as ClientDiaryRequest notes
+// it. Written once the answer is copied in; a note that names other bytes
+// (one that could not be written again after a later copy, or a file
+// another program put there) says nothing.
+std::string requestNoteOf(const std::string& results)
+{
+    const std::string_view ending = ".TXT";
+    std::string_view stem = results;
+    if (stem.ends_with(ending)) stem.remove_suffix(ending.size());
+    return std::string(stem) + "_REQUEST.TXT";
+}
+
+std::optional<std::string> noteBytes(const std::string& results)
+{
+    CappedRead read = readFileCapped(requestNoteOf(results), RequestFileCap);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
+}
+
+// The request a results file answers, where its note names its bytes.
+std::optional<NotedRequest> requestAnswered(const std::string& results)
+{
+    const std::optional<std::string> note = noteBytes(results);
+    if (!note) return std::nullopt;
+    const CappedRead answer = readFileCapped(results, MonthFileCap);
+    if (!answer.ok() || !markerNames(*note, answer.bytes)) return std::nullopt;
+    return NotedRequestOf(*note);
+}
+
+// Sets the note of a results file: removed where there is none to write.
+// One that cannot be written names no bytes of the new answer.
+void setNote(const std::string& results, const std::optional<std::string>& note)
+{
+    const std::string path = requestNoteOf(results);
+    if (!note || !writeFileAtomic(path, *note, Durability::Disposable)) std::remove(path.c_str());
+}
+
 // Copies between the local files and the server's answer: no backup, and
 // nothing over a month file's size is taken from the share. A copy that
 // cannot be written into the program folder (a full disk, a folder that
 // cannot be written) is told in the box of the other folders that cannot be
-// written, once a refresh: its later copies fail the same way.
+// written, once a refresh: its later copies fail the same way. A copy that
+// fails leaves the target and its note as they were.
 class ResultsCopies {
 public:
+    // A local results file over the other, its note along with it.
     bool copy(const std::string& source, const std::string& target)
     {
+        const std::optional<std::string> note = noteBytes(source);
+        std::string bytes;
+        if (!copyFile(source, target, bytes)) return false;
+        setNote(target, note);
+        return true;
+    }
+
+    // The server's answer to the request asked (its text) into the program
+    // folder, noted as that request's while the share still notes it: a
+    // request another program made meanwhile may have brought the bytes
+    // copied, and then nothing tells what they hold.
+    bool takeAnswer(const std::string& server, const std::string& local, const std::string& asked)
+    {
+        std::string bytes;
+        if (!copyFile(server, local, bytes)) return false;
+        const std::optional<NotedRequest> noted = LastRequest();
+        const bool stillAsked = noted && SearchRequestText(*noted) == asked;
+        setNote(local, stillAsked ? std::optional(markerLineFor(bytes) + asked) : std::nullopt);
+        return true;
+    }
+
+private:
+    bool copyFile(const std::string& source, const std::string& target, std::string& bytes)
+    {
         int error = 0;
-        if (SafeFileCopy(source, target, true, false, MonthFileCap, &error)) return true;
+        if (SafeFileCopy(source, target, true, false, MonthFileCap, &error, &bytes)) return true;
         if (error != 0 && !told_) {
             told_ = true;
             std::string folder = folderOf(target);
@@ -70,7 +137,6 @@ public:
         return false;
     }
 
-private:
     bool told_ = false;
 };
 
@@ -107,13 +173,6 @@ bool answersFor(const NotedRequest& asked, const std::optional<DayRange>& shown,
     if (shown && (shown->first < asked.dateStart || shown->last > asked.dateEnd)) return false;
     const std::set<std::string> named = namesOf(asked.users);
     return std::includes(named.begin(), named.end(), wanted.begin(), wanted.end());
-}
-
-// Whether the answer to the noted request holds all that the refresh would
-// show: every user of glbAttendeeList, over every day shown.
-bool answersWhatIsShown(const NotedRequest& asked, const std::optional<DayRange>& shown)
-{
-    return answersFor(asked, shown, namesOf(glbAttendeeList));
 }
 
 // The usual days of a request of the diaries: today minus 30 days to today
@@ -194,6 +253,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 {
     steps.started();
     const std::optional<DayRange> shownDays = steps.daysShown();
+    const std::string users = steps.users();
     steps.checkPresence();
     const std::string local = localResultsFile();
     // What the grid shows now stays shown when no answer can be kept in the
@@ -229,7 +289,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
                 "frmShowUsers - RESULTS.TXT on server answers no diary request, so repolling "
                 "server");
             taken.reset();
-        } else if (!answersWhatIsShown(*asked, shownDays)) {
+        } else if (!answersFor(*asked, shownDays, namesOf(users))) {
             // Another program of the user asked for other users or days: its
             // answer shows the ones it left out empty, and so may the local
             // copy, which is taken from the server's.
@@ -250,8 +310,11 @@ bool RefreshResults(ResultsRefreshSteps& steps)
                 // there is to show while the server's cannot be copied in.
                 const bool hadLocal = fileExists(local);
                 copies.copy(local, oldResultsFile());
-                kept = copies.copy(server, local);
-                if (kept && !hadLocal) std::remove(oldResultsFile().c_str());
+                kept = copies.takeAnswer(server, local, SearchRequestText(*asked));
+                if (kept && !hadLocal) {
+                    std::remove(oldResultsFile().c_str());
+                    setNote(oldResultsFile(), std::nullopt);
+                }
             }
             if (sameMinute(*taken, clockNow())) {
                 LogRefreshStep(
@@ -264,7 +327,7 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 
     const auto [start, end] = steps.dateWindow();
     steps.beforeRequest(start, end);
-    const std::string answer = ClientDiaryRequest(DiaryRequestDetail, glbAttendeeList, start, end);
+    const std::string answer = ClientDiaryRequest(DiaryRequestDetail, users, start, end);
     steps.afterRequest(answer);
     if (answer.empty()) {
         thePrompt().messageBox("Server is not responding - using cached data", PromptButtons::OK,
@@ -277,7 +340,8 @@ bool RefreshResults(ResultsRefreshSteps& steps)
     }
     glbResultsFile = local;
     copies.copy(local, oldResultsFile());
-    kept = copies.copy(server, local);
+    kept =
+        copies.takeAnswer(server, local, SearchRequestText(DiaryRequestDetail, users, start, end));
     if (!kept) return keepShown();
     steps.answered();
     return true;
@@ -285,14 +349,11 @@ bool RefreshResults(ResultsRefreshSteps& steps)
 
 bool resultsAskedFor(const DayRange& days, const std::string& shownUsers)
 {
-    std::set<std::string> wanted;
-    const std::set<std::string> asked = namesOf(glbAttendeeList);
-    for (const std::string& name : namesOf(shownUsers))
-        if (asked.count(name)) wanted.insert(name);
-    const std::optional<NotedRequest> noted = LastRequest();
-    if (noted && noted->detail == DiaryRequestDetail) return answersFor(*noted, days, wanted);
-    // None noted, or the toolbar's search since, which says nothing of the
-    // diaries asked for before it: the usual days of a request around today.
+    const std::string shown = glbResultsFile.empty() ? localResultsFile() : glbResultsFile;
+    if (const std::optional<NotedRequest> asked = requestAnswered(shown))
+        return asked->detail == DiaryRequestDetail && answersFor(*asked, days, namesOf(shownUsers));
+    // Nothing tells what they hold (results from before such notes were
+    // kept): the usual days of a request around today, for any user.
     const DayRange usual = usualDays();
     return days.first >= usual.first && days.last <= usual.last;
 }

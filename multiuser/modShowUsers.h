@@ -15,8 +15,9 @@ namespace daybrook {
 // refresh of the local results from the diary server, and the small
 // reckonings of the window's handlers.
 
-// The users named in the next search request, each followed by ", ". Set by
-// the booking window, rebuilt from the ticks of the browse window's list.
+// The attendees, each followed by ", ". Set by the booking window, rebuilt
+// from the ticks of the browse window's list. A window's own requests name
+// the users it shows ticked (WindowRefreshSteps).
 extern std::string glbAttendeeList;
 // True while a window's start-up fills its controls: the display update
 // then does nothing.
@@ -51,6 +52,9 @@ public:
     virtual void checkPresence();
     // Before anything else is looked at.
     virtual void started() {}
+    // The users the request names ("a, b, "), as they stand when it starts:
+    // glbAttendeeList.
+    virtual std::string users() const { return glbAttendeeList; }
     // The days the window will show once the refresh ends, as they stand
     // when it starts; nothing where the steps show no days: a kept answer
     // then needs only to name its days and every user.
@@ -73,27 +77,33 @@ public:
 
 // The refresh from the server: a newer answer already on the server is
 // taken first when the last request there asked for the whole diaries (never
-// a search's answer, however late it came) of every user of glbAttendeeList
-// (names trimmed, compared without regard to case) over every day the steps
+// a search's answer, however late it came) of every user the steps name
+// (names trimmed, compared without regard to case) over every day they
 // show; one of this minute is used without asking the server again, one of
 // this hour only when the user does not want to ask again. An answer to a
 // request that left out a user or a day shown, or whose noted request is
 // damaged (a date missing or no date), is neither taken nor shown, nor is
 // the local copy: the server is asked at once, without the question.
-// Otherwise the search request for glbAttendeeList.
+// Otherwise the search request for the steps' users.
 // No answer keeps the newest local copy (RESULTS_OLD.TXT comes back only
 // when RESULTS.TXT is missing) and says so. glbResultsFile names the local
 // copy afterwards, or, where a copy into the program folder failed, the file
 // the grid showed before. True when the grid is to be drawn again from it,
 // false when the server did not answer.
+// Beside each local copy stays the note of the request its answer was given
+// for, written once the answer is copied in, and taken along when one local
+// copy replaces the other.
 bool RefreshResults(ResultsRefreshSteps& steps);
 
-// Whether the local results were asked for the days and the users shown
-// ("a, b, "), of which only those of glbAttendeeList count, the ones a
-// refresh asks for: the last request noted, when it asked for the whole
-// diaries (one that lost a date holds nothing); where none is noted, or a
-// search was asked since, the usual days for any user. A display update
-// past them asks the server first, as the refresh does.
+// Whether the results the grid reads (glbResultsFile) were given for the
+// days and every user shown ("a, b, "): those of the request noted beside
+// them when their answer was copied in, where it asked for the whole
+// diaries (one that lost a date holds nothing). A request that got no
+// answer, or whose answer could not be copied in, adds nothing, and a
+// search from the toolbar changes nothing. Results without a note that
+// names them (from before such notes were kept) hold the usual days for any
+// user. A display update past them asks the server first, as the refresh
+// does.
 bool resultsAskedFor(const DayRange& days, const std::string& shownUsers);
 
 // "a, b, ": every ticked entry's text followed by ", ", in list order.

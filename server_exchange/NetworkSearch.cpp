@@ -108,13 +108,7 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
         removeFile(networkFile(name));
     WriteLog("requesting data from server .....", 3);
 
-    // One value per line: a line break typed into the search would start a
-    // line of its own in the request.
-    const std::string request = "[search]" + CRLF + std::string(DetailKey) +
-                                StripLineBreaks(detail) + CRLF + std::string(DateStartKey) +
-                                StripLineBreaks(dateStart) + CRLF + std::string(DateEndKey) +
-                                StripLineBreaks(dateEnd) + CRLF + std::string(UsersKey) +
-                                StripLineBreaks(users) + CRLF + CRLF + CRLF;
+    const std::string request = SearchRequestText(detail, users, dateStart, dateEnd);
     // What is asked is noted before it is asked, so whatever answer comes
     // from here on, in time or late, is known for the answer to it. None is
     // synced: a request lost in a crash is a search that gets no answer,
@@ -142,6 +136,24 @@ std::string ClientDiaryRequest(const std::string& detail, const std::string& use
     return result;
 }
 
+std::string SearchRequestText(const std::string& detail, const std::string& users,
+                              const std::string& dateStart, const std::string& dateEnd)
+{
+    // One value per line: a line break typed into the search would start a
+    // line of its own in the request.
+    return "[search]" + CRLF + std::string(DetailKey) + StripLineBreaks(detail) + CRLF +
+           std::string(DateStartKey) + StripLineBreaks(dateStart) + CRLF + std::string(DateEndKey) +
+           StripLineBreaks(dateEnd) + CRLF + std::string(UsersKey) + StripLineBreaks(users) + CRLF +
+           CRLF + CRLF;
+}
+
+std::string SearchRequestText(const NotedRequest& request)
+{
+    return SearchRequestText(request.detail.value_or(""), request.users,
+                             FormatDate(request.dateStart, "yyyymmdd"),
+                             FormatDate(request.dateEnd, "yyyymmdd"));
+}
+
 std::optional<NotedRequest> LastRequest()
 {
     if (glbClientsNetworkDatapath.empty()) return std::nullopt;
@@ -153,12 +165,16 @@ std::optional<NotedRequest> LastRequest()
             WriteLog("LastRequestDetail cannot read " + path, 0);
         return std::nullopt;
     }
-    const std::string_view bytes = asked.bytes;
+    return NotedRequestOf(asked.bytes);
+}
+
+NotedRequest NotedRequestOf(std::string_view text)
+{
     NotedRequest noted;
-    if (const auto detail = valueOf(bytes, DetailKey)) noted.detail = std::string(*detail);
-    noted.dateStart = requestDate(valueOf(bytes, DateStartKey));
-    noted.dateEnd = requestDate(valueOf(bytes, DateEndKey));
-    noted.users = std::string(valueOf(bytes, UsersKey).value_or(""));
+    if (const auto detail = valueOf(text, DetailKey)) noted.detail = std::string(*detail);
+    noted.dateStart = requestDate(valueOf(text, DateStartKey));
+    noted.dateEnd = requestDate(valueOf(text, DateEndKey));
+    noted.users = std::string(valueOf(text, UsersKey).value_or(""));
     return noted;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QListWidget;
 class QTreeWidget;
@@ -198,6 +199,15 @@ struct NotedRequest {
 };
 // Nothing when there is no copy to read.
 std::optional<NotedRequest> LastRequest();
+// A request as a copy of it reads (the lines of LastRequestName; other
+// lines are passed over).
+NotedRequest NotedRequestOf(std::string_view text);
+// The text of a search request, as ClientDiaryRequest writes it and notes
+// it: one value a line, line breaks in a value made blanks. A noted request
+// gives its own text again (a missing date an empty value).
+std::string SearchRequestText(const std::string& detail, const std::string& users,
+                              const std::string& dateStart, const std::string& dateEnd);
+std::string SearchRequestText(const NotedRequest& request);
 // The search text of the last request; nothing when there is no copy to
 // read or it has no search text.
 std::optional<std::string> LastRequestDetail();

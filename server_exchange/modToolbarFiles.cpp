@@ -56,7 +56,7 @@ bool copyWhole(const std::string& from, const std::string& to)
 }  // namespace
 
 bool SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
-                  bool showError, std::uint64_t cap, int* writeError)
+                  bool showError, std::uint64_t cap, int* writeError, std::string* copied)
 {
     if (writeError) *writeError = 0;
     const std::string from = resolveFileNoCase(nativePath(source));
@@ -70,7 +70,7 @@ bool SafeFileCopy(const std::string& source, const std::string& target, bool noB
         if (fileExists(to)) copyWhole(to, backup);
     }
 
-    const CappedRead read = readFileCapped(from, cap);
+    CappedRead read = readFileCapped(from, cap);
     if (read.status == ReadStatus::Missing) {
         WriteLogToFile(errLog, "SafeFileCopy Failed - source file doesnt exist: " + source, 1, 0);
         return false;
@@ -85,7 +85,10 @@ bool SafeFileCopy(const std::string& source, const std::string& target, bool noB
     }
 
     if (read.ok()) {
-        if (writeFileAtomic(to, read.bytes)) return true;
+        if (writeFileAtomic(to, read.bytes)) {
+            if (copied) *copied = std::move(read.bytes);
+            return true;
+        }
         if (writeError) *writeError = errno;
     }
     WriteLog("SafeFileCopy Failed to copy " + source + " to " + target, 0);

@@ -21,9 +21,11 @@ namespace daybrook {
 // over cap bytes is not copied but set aside as ".bad", with one line in
 // "err.log", and the target stays as it was. True when the target now holds
 // the source's bytes; writeError, when given, receives the system's error
-// number of a copy whose write failed (0 for any other outcome).
+// number of a copy whose write failed (0 for any other outcome), and
+// copied, when given, the bytes a copy that succeeded wrote.
 bool SafeFileCopy(const std::string& source, const std::string& target, bool noBackup,
-                  bool showError, std::uint64_t cap, int* writeError = nullptr);
+                  bool showError, std::uint64_t cap, int* writeError = nullptr,
+                  std::string* copied = nullptr);
 
 // The path up to and including its last '/'; empty when it has none.
 std::string GetFolderOfPath(const std::string& path);

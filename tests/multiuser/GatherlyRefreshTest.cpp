@@ -362,6 +362,70 @@ TEST_F(GatherlyRefreshTest, ServerCopyAndQuestionDecideWhetherToAskTheServer)
     }
 }
 
+// What the local results were given for is the request noted beside them
+// when their answer was copied in, and it goes along with them from one
+// local copy to the other. Where nothing tells (no note, one that names other
+// bytes, or another request on the share before the copy was noted), they
+// hold the usual days for any user.
+TEST_F(GatherlyRefreshTest, TheRequestALocalCopyAnswersIsNotedBesideIt)
+{
+    const DayRange aug1{QDate(2024, 8, 1), QDate(2024, 8, 1)};
+    const DayRange mar5{QDate(2024, 3, 5), QDate(2024, 3, 5)};
+    const std::string both = "alice, bob, ", withCarol = "alice, bob, carol, ";
+    FakeServer server(alice);
+    std::function<void()> meanwhile;
+    server.answer = [&](const std::string&, const std::string& request) {
+        writeFile(serverResults(), "ANSWER TO\r\n" + request);
+        writeFile(serverResults() + ".OK", "done\r\n");
+        if (meanwhile) meanwhile();
+    };
+    const auto refresh = [&](const DayRange& shown, bool answers) {
+        const auto answer = server.answer;
+        if (!answers) server.answer = [](const std::string&, const std::string&) {};
+        SetPresence steps(true, shown);
+        RefreshResults(steps);
+        server.answer = answer;
+    };
+    const auto asked = [](const DayRange& days, const std::string& users) {
+        return resultsAskedFor(days, users);
+    };
+
+    // From before notes were kept: the usual days for any user.
+    writeFile(local(), "LOCAL\r\n");
+    EXPECT_FALSE(asked(aug1, both));
+    EXPECT_TRUE(asked(mar5, withCarol));
+
+    refresh(aug1, true);
+    EXPECT_TRUE(asked(aug1, both));
+    EXPECT_FALSE(asked(mar5, withCarol));
+    EXPECT_FALSE(asked({QDate(2024, 8, 2), QDate(2024, 8, 2)}, both));
+
+    // A newer answer for the usual days: the older copy keeps its note.
+    refresh(mar5, true);
+    EXPECT_FALSE(asked(aug1, both));
+    std::remove(local().c_str());
+    glbResultsFile = old();
+    EXPECT_TRUE(asked(aug1, both));
+    // No answer with no local copy: the older one comes back, and its note.
+    glbResultsFile = local();
+    std::remove(serverResults().c_str());
+    refresh(mar5, false);
+    EXPECT_EQ(glbResultsFile, local());
+    EXPECT_TRUE(asked(aug1, both));
+
+    // Another program put other results there.
+    writeFile(local(), "OTHER\r\n");
+    EXPECT_FALSE(asked(aug1, both));
+    EXPECT_TRUE(asked(mar5, withCarol));
+
+    // Another request on the share before the answer was copied in.
+    meanwhile = [this] { noteLastRequest(" ", "20240203", "20240801", "carol, "); };
+    refresh(aug1, true);
+    EXPECT_NE(readFile(local()).find("ANSWER TO"), std::string::npos);
+    EXPECT_FALSE(asked(aug1, both));
+    EXPECT_TRUE(asked(mar5, withCarol));
+}
+
 TEST_F(GatherlyRefreshTest, RequestAsksForTheAttendeesAroundTodayAndTheQuestionNamesTheTime)
 {
     writeFile(serverResults(), "ON SERVER\r\n");

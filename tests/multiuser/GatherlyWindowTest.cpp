@@ -234,11 +234,12 @@ TEST_F(GatherlyWindowTest, TheRequestReachesEveryDayTheWindowShows)
     EXPECT_TRUE(prompt->records().empty());
 }
 
-// The grid shows what the local results were asked for. A day, a run of
+// The grid shows what the local results were given for. A day, a run of
 // days or a user past that, chosen in the calendar, ticked, or brought by
 // "Check Attendees Availability" while the window is open, asks the server
-// before it is drawn; within it nothing is asked. Without a server the box
-// says so and the chosen day is drawn from what there is.
+// before it is drawn; within it nothing is asked, also after a search, and
+// the grid is drawn at the day chosen. Without a server the box says so and
+// the chosen day is drawn from what there is.
 TEST_F(GatherlyWindowTest, ADayOrUserPastWhatWasAskedForAsksTheServerBeforeItIsDrawn)
 {
     glbClientsNetworkDatapath = alice;
@@ -277,26 +278,29 @@ TEST_F(GatherlyWindowTest, ADayOrUserPastWhatWasAskedForAsksTheServerBeforeItIsD
         {"a run of days past them", choose(QDate(2024, 8, 30), QDate(2024, 9, 10)),
          "dateStart=20240203\r\ndateEnd=20240910\r\n", QDate(2024, 8, 30)},
         {"Check Attendees for a day within them", checkAvailability(QDate(2024, 3, 21)), nullptr,
-         QDate(2024, 8, 30)},
-        {"a user the last request left out",
+         QDate(2024, 3, 21)},
+        {"a refresh with a user unticked",
          [&] {
-             noteLastRequest(" ", "20240203", "20240910", "bob, ");
-             choose(QDate(2024, 3, 22), QDate(2024, 3, 22))();
+             w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+             w->cmdRefresh->click();
          },
-         "users=alice, bob, ", QDate(2024, 3, 22)},
+         "dateStart=20240203\r\ndateEnd=20240702\r\nusers=bob, \r\n", QDate(2024, 3, 21)},
+        {"that user ticked again",
+         [&] { w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Checked); },
+         "users=alice, bob, \r\n", QDate(2024, 3, 21)},
         {"a user unticked and ticked again",
          [&] {
              w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
              w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Checked);
          },
-         nullptr, QDate(2024, 3, 22)},
-        {"a search since, a day within the usual days",
+         nullptr, QDate(2024, 3, 21)},
+        {"a search since, a day within the days asked",
          [&] {
              noteLastRequest("Budget", "20000101", "20991231");
              choose(QDate(2024, 3, 25), QDate(2024, 3, 25))();
          },
          nullptr, QDate(2024, 3, 25)},
-        {"a search since, a day past the usual days", choose(QDate(2024, 8, 1), QDate(2024, 8, 1)),
+        {"a search since, a day past the days asked", choose(QDate(2024, 8, 1), QDate(2024, 8, 1)),
          "dateStart=20240203\r\ndateEnd=20240801\r\n", QDate(2024, 8, 1)},
     };
     std::size_t requests = 1;
@@ -326,6 +330,142 @@ TEST_F(GatherlyWindowTest, ADayOrUserPastWhatWasAskedForAsksTheServerBeforeItIsD
     ASSERT_EQ(prompt->records().size(), 1u);
     EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
     EXPECT_EQ(w->shownFirstDay(), QDate(2024, 12, 2));
+}
+
+// What the grid counts as asked for is what the local results were given
+// for. A request that got no answer, or whose answer could not be copied
+// into the program folder, adds nothing: the next display update on its
+// day asks again and shows the day's appointments. A search from the
+// toolbar since takes nothing away: a user the local results were not
+// given for is asked for when ticked.
+TEST_F(GatherlyWindowTest, OnlyAnAnswerCopiedInCountsAsAskedFor)
+{
+    glbClientsNetworkDatapath = alice;
+    FakeServer server(alice);
+    // The server answers with the events of the days asked.
+    const auto answerTheDaysAsked = [&] {
+        server.answer = [this](const std::string&, const std::string& request) {
+            const std::string last = request.substr(request.find("dateEnd=") + 8, 8);
+            std::vector<std::string> forAlice, forBob;
+            const auto add = [&](std::vector<std::string>& user, const std::string& line,
+                                 const std::string& date) {
+                if (date <= last) user.push_back(line);
+            };
+            add(forAlice, eventLine("20241007", "1400", "Review"), "20241007");
+            add(forBob, eventLine("20240321", "1100", "Dentist"), "20240321");
+            add(forBob, eventLine("20240902", "1000", "Offsite", "120"), "20240902");
+            writeFile(serverResults(), resultsOf({{"alice", forAlice}, {"bob", forBob}}));
+            writeFile(serverResults() + ".OK", "done\r\n");
+        };
+    };
+    server.present = true;
+    answerTheDaysAsked();
+    planner.date = QDate(2024, 3, 20);
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    std::size_t requests = 1;
+    ASSERT_EQ(server.contents.size(), requests);
+    const auto choose = [&](const QDate& day) {
+        w->dtPickDate->setValue(day);
+        emit w->dtPickDate->DateClick(day);
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> fail, mend;
+        const char* box;  // the title of the box shown
+        QDate day;
+        int row, column;  // of the day's appointment
+        const char* details;
+    } cases[] = {
+        {"no answer", [&] { server.answer = [](const std::string&, const std::string&) {}; },
+         answerTheDaysAsked, "", QDate(2024, 9, 2), rowOf(10, 0), 4, "Offsite"},
+        {"an answer that cannot be copied in", [&] { injectFullFolder(folder()); },
+         [] { injectFullFolder(""); }, "Problem writing to Directory", QDate(2024, 10, 7),
+         rowOf(14, 0), 3, "Review"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompt->clearRecords();
+        c.fail();
+        choose(c.day);
+        EXPECT_EQ(server.contents.size(), ++requests);
+        ASSERT_EQ(prompt->records().size(), 1u);
+        EXPECT_EQ(prompt->records()[0].title, c.box);
+        EXPECT_EQ(w->shownFirstDay(), c.day);
+        EXPECT_EQ(cell(w, c.row, c.column), "");
+
+        c.mend();
+        choose(QDate(2024, 3, 21));
+        EXPECT_EQ(server.contents.size(), requests);
+        EXPECT_NE(cell(w, rowOf(11, 0), 4).find("Dentist"), std::string::npos);
+        choose(c.day);
+        EXPECT_EQ(server.contents.size(), ++requests);
+        EXPECT_NE(cell(w, c.row, c.column).find(c.details), std::string::npos);
+        EXPECT_EQ(prompt->records().size(), 1u);
+    }
+
+    // Results given for bob alone, a search since, then alice ticked again.
+    choose(QDate(2024, 3, 21));
+    w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    w->cmdRefresh->click();
+    ASSERT_EQ(server.contents.size(), ++requests);
+    EXPECT_NE(server.contents.back().find("\r\nusers=bob, \r\n"), std::string::npos);
+    ASSERT_FALSE(ClientDiaryRequest("Dentist", "alice, bob, ", "20000101", "20991231").empty());
+    ++requests;
+    w->lvUsers->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(server.contents.size(), ++requests);
+    EXPECT_NE(server.contents.back().find("\r\ndetail= \r\n"), std::string::npos);
+    EXPECT_NE(server.contents.back().find("\r\nusers=alice, bob, \r\n"), std::string::npos);
+    EXPECT_EQ(prompt->records().size(), 1u);
+}
+
+// "Check Attendees Availability" on the open window: its requests name every
+// user it shows ticked, whatever the booking window left in
+// glbAttendeeList, and its grid shows the booking date, from the local
+// results where they hold it.
+TEST_F(GatherlyWindowTest, CheckingAvailabilityAgainAsksForTheTickedUsersAndDrawsTheBookingDate)
+{
+    glbClientsNetworkDatapath = alice;
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"alice", {eventLine("20240321", "0900", "Stand-up")}},
+                                  {"bob",
+                                   {eventLine("20240320", "0900", "Standing order"),
+                                    eventLine("20240902", "1000", "Offsite", "120")}}}));
+    planner.date = QDate(2024, 3, 20);
+    frmShowUsers* w = open();
+    ASSERT_TRUE(w);
+    ASSERT_EQ(server.contents.size(), 1u);
+    EXPECT_NE(cell(w, rowOf(9, 0), 4).find("Standing order"), std::string::npos);
+
+    // bob unticked in the booking window, a day past the days asked.
+    glbAttendeeList = "alice, ";
+    planner.users = {{"alice", "alice"}};
+    const QDate sep2(2024, 9, 2);
+    planner.date = sep2;
+    EXPECT_EQ(open(), w);
+    ASSERT_EQ(server.contents.size(), 2u);
+    EXPECT_NE(server.contents[1].find("dateEnd=20240902\r\nusers=alice, bob, \r\n"),
+              std::string::npos);
+    EXPECT_EQ(glbAttendeeList, "alice, ");
+    EXPECT_EQ(w->lvUsers->topLevelItem(1)->checkState(0), Qt::Checked);
+    EXPECT_EQ(w->shownFirstDay(), sep2);
+    EXPECT_NE(cell(w, rowOf(10, 0), 4).find("Offsite"), std::string::npos);
+
+    // A day within them: drawn from the local results, calendar and grid alike.
+    planner.date = QDate(2024, 3, 21);
+    EXPECT_EQ(open(), w);
+    EXPECT_EQ(server.contents.size(), 2u);
+    EXPECT_EQ(w->dtPickDate->SelStart(), planner.date);
+    EXPECT_EQ(w->shownFirstDay(), planner.date);
+    EXPECT_NE(cell(w, rowOf(9, 0), 3).find("Stand-up"), std::string::npos);
+    EXPECT_EQ(cell(w, rowOf(9, 0), 4), "");
+
+    // The refresh names them too.
+    w->cmdRefresh->click();
+    ASSERT_EQ(server.contents.size(), 3u);
+    EXPECT_NE(server.contents[2].find("\r\nusers=alice, bob, \r\n"), std::string::npos);
+    EXPECT_TRUE(prompt->records().empty());
 }
 
 TEST_F(GatherlyWindowTest, ServerDownKeepsTheGridAndTheLocalCopy)

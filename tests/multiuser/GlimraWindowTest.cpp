@@ -492,6 +492,39 @@ TEST_F(GlimraWindowTest, ADayPastWhatWasAskedForAsksTheServerAroundItBeforeItIsD
     EXPECT_TRUE(prompt->records().empty());
 }
 
+// A day whose request got no answer is not counted as asked for: once the
+// server answers again, the next display update on it asks again and shows
+// its appointments.
+TEST_F(GlimraWindowTest, ADayWhoseRequestGotNoAnswerIsAskedForAgain)
+{
+    FakeServer server(alice);
+    answerWith(server, resultsOf({{"alice", {}}, {"bob", {}}}));
+    frmGlimra* w = load();
+    ASSERT_EQ(server.contents.size(), 1u);
+    const QDate sep2(2024, 9, 2);
+    const auto choose = [&](const QDate& day) {
+        w->dtPickDate->setValue(day);
+        emit w->dtPickDate->DateClick(day);
+    };
+
+    server.answer = [](const std::string&, const std::string&) {};
+    choose(sep2);
+    EXPECT_EQ(server.contents.size(), 2u);
+    ASSERT_EQ(prompt->records().size(), 1u);
+    EXPECT_EQ(prompt->records()[0].text, "Server is not responding - using cached data");
+
+    answerWith(server, resultsOf({{"alice", {eventLine("20240902", "1000", "Offsite", "120")}},
+                                  {"bob", {}}}));
+    choose(Now.date());
+    EXPECT_EQ(server.contents.size(), 2u);
+    choose(sep2);
+    ASSERT_EQ(server.contents.size(), 3u);
+    EXPECT_NE(server.contents[2].find("dateStart=20240803\r\ndateEnd=20241231\r\n"),
+              std::string::npos);
+    EXPECT_NE(cell(rowOf(10, 0), 3).find("Offsite"), std::string::npos);
+    EXPECT_EQ(prompt->records().size(), 1u);
+}
+
 TEST_F(GlimraWindowTest, NoSecondRefreshStartsWhileOneWaits)
 {
     FakeServer server(alice);

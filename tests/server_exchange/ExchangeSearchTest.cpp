@@ -31,6 +31,8 @@ TEST_F(ExchangeSearchTest, RequestIsWrittenWholeAndTheAnswerReturned)
     // What was asked stays noted beside the answer.
     EXPECT_EQ(readFile(alice + LastRequestName), server.contents[0]);
     EXPECT_EQ(LastRequestDetail(), "a  b");
+    // The noted request gives its text again.
+    EXPECT_EQ(SearchRequestText(*LastRequest()), server.contents[0]);
 
     gBoolServerAlive = false;
     EXPECT_EQ(ClientDiaryRequest("x", "bob, ", "20000101", "20001231"), "");
