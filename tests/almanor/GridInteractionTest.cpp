@@ -4,10 +4,12 @@
 #include <QDateEdit>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -15,6 +17,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
 
 #include "AlmanorEnv.h"
 #include "EventDialogDriver.h"
@@ -517,6 +520,95 @@ TEST_F(GridInteractionTest, ADragActsOnlyOnTheEventAsTheGridShowsIt)
             ASSERT_NE(target, nullptr);
             EXPECT_EQ(target->text(), "Dentist");
         }
+    }
+}
+
+// A line break or a separator typed into a box of a dialog is a blank in
+// the month file, and so in the event the window holds once the dialog's
+// save stands: the next drag finds the event in its file as shown and moves
+// it at once, with no box blaming another program.
+TEST_F(GridInteractionTest, AnEventSavedFromADialogIsDraggedAtOnce)
+{
+    const QDate day(2024, 3, 13);
+    const EventRecord dentist = record("D202403130001", "0900", "Dentist");
+    const auto typeInto = [](frmEditEvent& d) {
+        d.txtURL->setPlainText(QStringLiteral("report.odt\n"));
+        d.txtContact->setText(QStringLiteral("Ann") + QChar(0x1f) + QStringLiteral("Lee"));
+        d.cmdOK->click();
+    };
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> month;
+        std::function<void(frmClientDiaryMain&)> save;  // the event stays at 09:00 that day
+        const char* details;
+        const char* url;
+        const char* contact;
+    };
+    const Case cases[] = {
+        {"changed in the event dialog",
+         {dentist},
+         [&](frmClientDiaryMain& w) {
+             setEventDialogs(almanorEventDialogs());
+             whenDialogOpens(typeInto);
+             press(row(9), column(day));
+             w.menuItem("mnuPopupGridEdit")->trigger();
+         },
+         "Dentist",
+         "report.odt ",
+         "Ann Lee"},
+        {"added in the event dialog",
+         {},
+         [&](frmClientDiaryMain& w) {
+             setEventDialogs(almanorEventDialogs());
+             whenDialogOpens([&](frmEditEvent& d) {
+                 d.txtDetails->setPlainText(QStringLiteral("Gym"));
+                 typeInto(d);
+             });
+             w.gridDays()->setCurrentCell(row(9), column(day));
+             gintcur = -1;
+             w.gridDays_Click();
+             w.gridDays_DblClick();
+         },
+         "Gym",
+         "report.odt ",
+         "Ann Lee"},
+        {"rescheduled",
+         {dentist},
+         [&](frmClientDiaryMain& w) {
+             setEventDialogs(dialogs);
+             dialogs->addReschedule(ScriptedEventDialogs::rescheduleOK(day, "0900",
+                                                                       "Dentist\x1f"
+                                                                       "bring forms"));
+             press(row(9), column(day));
+             w.menuItem("mnuPopupGridReschedule")->trigger();
+         },
+         "Dentist bring forms",
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMonth("202403", c.month);
+        frmClientDiaryMain& w = show(7, day);
+        c.save(w);
+        const auto saved = recordsIn(monthFile("202403"));
+        ASSERT_EQ(saved.size(), 1u);
+        ASSERT_EQ(saved[0].TimeEvent, "0900");
+        prompt->clearRecords();
+
+        press(row(9), column(day));
+        dropOn("gridDays", row(11), column(day.addDays(1)));
+
+        EXPECT_TRUE(prompt->records().empty());
+        const auto moved = recordsIn(monthFile("202403"));
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].DateEvent + " " + moved[0].TimeEvent, "20240314 1100");
+        EXPECT_EQ(moved[0].details, c.details);
+        EXPECT_EQ(moved[0].url, c.url);
+        EXPECT_EQ(moved[0].ContactID, c.contact);
+        const QTableWidgetItem* target = w.gridDays()->item(row(11), column(day.addDays(1)));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->text().toStdString(), c.details);
     }
 }
 
