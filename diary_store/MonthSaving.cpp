@@ -64,6 +64,18 @@ void reportSaveError(int error, const std::string& target)
         PromptButtons::YesNo, PromptIcon::None, "Error Saving Diary Datafile :" + target);
 }
 
+// The line a save writes for a loaded record. The record then holds what
+// the line stores (a line break or a separator typed into a box is a blank
+// there): what the program keeps after its own save is what it wrote, so
+// the event it shows and its file's record agree until another program
+// changes the file.
+std::string savedLineOf(EventRecord& record, const std::string& separator)
+{
+    std::string line = FormatRecordLine(record, separator, "");
+    keepAsStored(record);
+    return line;
+}
+
 // The array's lines sorted, with the duplicate identifiers asked about; an
 // empty line stands for the blank records.
 std::vector<WantedLine> sortedLinesOfArray()
@@ -74,7 +86,7 @@ std::vector<WantedLine> sortedLinesOfArray()
     for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
         if (glbDiaryEvents[i].id.empty() && glbLogLevel >= 3)
             WriteLog("SaveDiaryArray - ID(" + Str(static_cast<std::int64_t>(i)) + ")  = Null", 3);
-        lines.push_back({FormatRecordLine(glbDiaryEvents[i], separator, ""), i});
+        lines.push_back({savedLineOf(glbDiaryEvents[i], separator), i});
     }
     lines.push_back({std::string(), glbDiaryEvents.size()});
     std::stable_sort(lines.begin(), lines.end(),
@@ -315,7 +327,7 @@ bool SaveMultipleMonthsDiaryDataToDisk()
     const std::string separator(1, RecordSeparator);
     SaveSide main(mainFile), extra(extraFile);
     for (std::size_t i = 0; i < glbDiaryEvents.size(); ++i) {
-        std::string line = FormatRecordLine(glbDiaryEvents[i], separator, "");
+        std::string line = savedLineOf(glbDiaryEvents[i], separator);
         if (line.empty()) continue;
         const std::string month =
             glbDiaryEvents[i].DateEvent.size() > 4 ? glbDiaryEvents[i].DateEvent.substr(4, 2) : "";

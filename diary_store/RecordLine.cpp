@@ -20,16 +20,35 @@ bool isBlankRecord(const EventRecord& r)
            trim(r.details).empty();
 }
 
+namespace {
+
+// The record writer's one rule for a field's bytes: character 31, CR, LF
+// and NUL become blanks. Every byte is stored again, changed or not, so the
+// loop needs no branch.
+void blankFieldBreaks(char* begin, char* end)
+{
+    for (char* c = begin; c != end; ++c) {
+        const char b = *c;
+        *c = (b == RecordSeparator || b == '\r' || b == '\n' || b == '\0') ? ' ' : b;
+    }
+}
+
+}  // namespace
+
 void appendRecordField(std::string& line, const std::string& field, const std::string& separator)
 {
     const std::size_t start = line.size();
     line += field;
-    // Every byte is stored again, changed or not, so the loop needs no branch.
-    for (char* c = line.data() + start; c != line.data() + line.size(); ++c) {
-        const char b = *c;
-        *c = (b == RecordSeparator || b == '\r' || b == '\n' || b == '\0') ? ' ' : b;
-    }
+    blankFieldBreaks(line.data() + start, line.data() + line.size());
     line += separator;
+}
+
+void keepAsStored(EventRecord& r)
+{
+    for (std::string* f : {&r.id, &r.DateEvent, &r.Reference, &r.TimeEvent, &r.length, &r.Action,
+                           &r.ContactID, &r.url, &r.JobToDoID, &r.DateRemind, &r.TimeRemind,
+                           &r.Priority, &r.status, &r.ActionToPerform, &r.details})
+        blankFieldBreaks(f->data(), f->data() + f->size());
 }
 
 std::string FormatRecordLine(const EventRecord& r, const std::string& separator,

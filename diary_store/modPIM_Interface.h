@@ -59,6 +59,10 @@ bool isBlankRecord(const EventRecord& record);
 // CR, LF and NUL inside the field become blanks, so text from outside can
 // never add a field or a line.
 void appendRecordField(std::string& line, const std::string& field, const std::string& separator);
+// Turns every field of the record into what the record writer stores of it,
+// by the same rule, so that a record kept after its line was written is the
+// record a load of that line reads.
+void keepAsStored(EventRecord& record);
 
 // ---- Event identifiers -----------------------------------------------------
 

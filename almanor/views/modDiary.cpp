@@ -227,18 +227,29 @@ void reportNotFiled(const EventRecord& record)
                            PromptIcon::Critical, "Problem saving the event");
 }
 
-bool currentEventAsFiled()
+namespace {
+
+// stillAsShown; where the file no longer holds the event so, the "Diary
+// file changed" box, and no current event. The event is taken as a copy:
+// the reload replaces the loaded records it may have come from.
+bool filedAsShown(EventRecord shown)
 {
-    if (!currentIsValid()) return false;
-    const EventRecord shown = glbDiaryEvents[std::size_t(gintcur)];
-    // Another program may have changed the event since it was shown, or
-    // deleted it and filed another event of its date under the identifier
-    // it left: what the user chose is then no longer in the file, and acting
-    // on what stands there now would change an event the window never showed.
     if (stillAsShown(shown)) return true;
     gintcur = -1;
     reportEventGone(shown);
     return false;
+}
+
+}  // namespace
+
+bool currentEventAsFiled()
+{
+    if (!currentIsValid()) return false;
+    // Another program may have changed the event since it was shown, or
+    // deleted it and filed another event of its date under the identifier
+    // it left: what the user chose is then no longer in the file, and acting
+    // on what stands there now would change an event the window never showed.
+    return filedAsShown(glbDiaryEvents[std::size_t(gintcur)]);
 }
 
 namespace {
@@ -495,6 +506,12 @@ bool DeleteEvent(bool quiet)
     if (quiet || askYesNo("Deleting event :" + FormatRecordLine(oldRecord, CRLF, "") + CRLF +
                               "Do you want to delete this event",
                           "Deleting Event from Diary")) {
+        // The question was open a while: another program may have changed
+        // or deleted the event meanwhile, or filed another under its
+        // identifier. The Yes was given to the event as asked about, so
+        // nothing else is deleted, and no meeting is cancelled for the
+        // others in a version they may no longer have.
+        if (!quiet && !filedAsShown(oldRecord)) return false;
         if (loadedMonthComplete()) deleted = deleteLoadedEvent(gintcur);
     }
     if (quiet && !deleted) return false;

@@ -68,9 +68,11 @@ void RescheduleEvent();
 // Deletes the current event, after asking unless quiet. True when the
 // loaded month was saved without it. A quiet delete that did not stand asks
 // nothing about a meeting: the other users hear of no cancellation then.
-// The month is read again first when its file changed on disk; an event
-// another program has changed, moved or deleted meanwhile is told in a box,
-// and nothing is deleted or cancelled.
+// The event is found again in its file before the question and again at
+// its Yes (currentEventAsFiled), the month read again where its file
+// changed: an event another program has changed, moved or deleted
+// meanwhile, or whose identifier now names another event, is told in a
+// box, and nothing is deleted or cancelled.
 [[nodiscard]] bool DeleteEvent(bool quiet);
 // Before a change the user made to the current event as the window shows
 // it (a drag, a drop, a reschedule, a delete): reads the loaded months again

@@ -4,10 +4,12 @@
 #include <QDateEdit>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -15,6 +17,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <functional>
+#include <utility>
 
 #include "AlmanorEnv.h"
 #include "EventDialogDriver.h"
@@ -97,6 +101,56 @@ protected:
     {
         const QPoint at = middle(r, c);
         window->gridDays_DragDrop(source, at.x(), at.y());
+    }
+    // What another program may have done to an event of 09:00 on 13 March,
+    // with Walk at 14:00 beside it, after the window showed it: the month as
+    // it leaves it, and whether the event is gone from it as shown.
+    struct OtherProgram {
+        const char* name;
+        std::vector<EventRecord> meanwhile;
+        bool gone;
+    };
+    static std::vector<OtherProgram> otherPrograms(const EventRecord& shown,
+                                                   const EventRecord& walk)
+    {
+        EventRecord changed = shown;
+        changed.details += ", bring the forms";
+        changed.length = "45";
+        EventRecord moved = shown;
+        moved.id = "D202403130003";
+        moved.TimeEvent = "1000";
+        return {
+            {"changed in place", {changed, walk}, true},
+            {"deleted", {walk}, true},
+            {"moved by the organiser", {moved, walk}, true},
+            {"its identifier taken by another event",
+             {walk, record(shown.id, "1100", "report.odt")},
+             true},
+            {"another event added", {shown, walk, record("D202403130003", "1600", "Gym")}, false},
+        };
+    }
+    // After a change of an event that another program changed, deleted or
+    // gave its identifier away: the last box says so, the month file is as
+    // the other program left it, unmarked, there is no current event, and
+    // the grid shows at 09:00 on 13 March what the file holds there.
+    void expectToldGone(const std::string& details, const std::string& before,
+                        const std::vector<EventRecord>& meanwhile)
+    {
+        EXPECT_EQ(readFile(monthFile("202403")), before);
+        EXPECT_FALSE(fileExists(marker("202403")));
+        ASSERT_FALSE(prompt->records().empty());
+        EXPECT_EQ(prompt->records().back().title, "Diary file changed");
+        EXPECT_EQ(prompt->records().back().text,
+                  "The event '" + details +
+                      "' is no longer in the diary file - another program has changed or "
+                      "deleted it. Nothing was changed.");
+        EXPECT_LT(gintcur, 0);
+        std::string filed;
+        for (const EventRecord& r : meanwhile)
+            if (r.TimeEvent == "0900") filed = r.details;
+        const QTableWidgetItem* shown =
+            window->gridDays()->item(row(9), column(QDate(2024, 3, 13)));
+        EXPECT_EQ(shown ? shown->text().toStdString() : std::string(), filed);
     }
     static int lines(const std::string& text)
     {
@@ -462,25 +516,8 @@ TEST_F(GridInteractionTest, AnEventDraggedOverTheMonthEndTakesAnIdentifierOfItsN
 TEST_F(GridInteractionTest, ADragActsOnlyOnTheEventAsTheGridShowsIt)
 {
     const EventRecord dentist = record("D202403130001", "0900", "Dentist");
-    EventRecord changed = dentist;
-    changed.details = "Dentist, bring the forms";
-    changed.length = "45";
     const EventRecord walk = record("D202403130002", "1400", "Walk");
-    struct Case {
-        const char* name;
-        std::vector<EventRecord> meanwhile;  // the month as the other program leaves it
-        bool gone;
-    };
-    const Case cases[] = {
-        {"changed in place", {changed, walk}, true},
-        {"deleted", {walk}, true},
-        {"moved by the organiser", {record("D202403130003", "1000", "Dentist"), walk}, true},
-        {"its identifier taken by another event",
-         {walk, record("D202403130001", "1100", "report.odt")},
-         true},
-        {"another event added", {dentist, walk, record("D202403130003", "1600", "Gym")}, false},
-    };
-    for (const Case& c : cases) {
+    for (const OtherProgram& c : otherPrograms(dentist, walk)) {
         SCOPED_TRACE(c.name);
         prompt->clearRecords();
         writeMonth("202403", {dentist, walk});
@@ -491,22 +528,11 @@ TEST_F(GridInteractionTest, ADragActsOnlyOnTheEventAsTheGridShowsIt)
         const std::string before = readFile(monthFile("202403"));
         dropOn("gridDays", row(11), column(QDate(2024, 3, 14)));
 
-        const QTableWidgetItem* left = w.gridDays()->item(row(9), column(QDate(2024, 3, 13)));
         const QTableWidgetItem* target = w.gridDays()->item(row(11), column(QDate(2024, 3, 14)));
         if (c.gone) {
-            EXPECT_EQ(readFile(monthFile("202403")), before);
-            EXPECT_FALSE(fileExists(marker("202403")));
-            ASSERT_EQ(prompt->records().size(), 1u);
-            EXPECT_EQ(prompt->records()[0].title, "Diary file changed");
-            EXPECT_EQ(prompt->records()[0].text,
-                      "The event 'Dentist' is no longer in the diary file - another program has "
-                      "changed or deleted it. Nothing was changed.");
-            // The grid shows the month as the file holds it.
-            const std::string at9 =
-                c.meanwhile[0].TimeEvent == "0900" ? c.meanwhile[0].details : std::string();
-            EXPECT_EQ(left ? left->text().toStdString() : std::string(), at9);
+            EXPECT_EQ(prompt->records().size(), 1u);
+            expectToldGone("Dentist", before, c.meanwhile);
             EXPECT_TRUE(!target || target->text().isEmpty());
-            EXPECT_LT(gintcur, 0);
         } else {
             EventRecord moved = dentist;
             moved.DateEvent = "20240314";
@@ -516,6 +542,157 @@ TEST_F(GridInteractionTest, ADragActsOnlyOnTheEventAsTheGridShowsIt)
             EXPECT_TRUE(prompt->records().empty());
             ASSERT_NE(target, nullptr);
             EXPECT_EQ(target->text(), "Dentist");
+        }
+    }
+}
+
+// A line break or a separator typed into a box of a dialog is a blank in
+// the month file, and so in the event the window holds once the dialog's
+// save stands: the next drag finds the event in its file as shown and moves
+// it at once, with no box blaming another program.
+TEST_F(GridInteractionTest, AnEventSavedFromADialogIsDraggedAtOnce)
+{
+    const QDate day(2024, 3, 13);
+    const EventRecord dentist = record("D202403130001", "0900", "Dentist");
+    const auto typeInto = [](frmEditEvent& d) {
+        d.txtURL->setPlainText(QStringLiteral("report.odt\n"));
+        d.txtContact->setText(QStringLiteral("Ann") + QChar(0x1f) + QStringLiteral("Lee"));
+        d.cmdOK->click();
+    };
+    struct Case {
+        const char* name;
+        std::vector<EventRecord> month;
+        std::function<void(frmClientDiaryMain&)> save;  // the event stays at 09:00 that day
+        const char* details;
+        const char* url;
+        const char* contact;
+    };
+    const Case cases[] = {
+        {"changed in the event dialog",
+         {dentist},
+         [&](frmClientDiaryMain& w) {
+             setEventDialogs(almanorEventDialogs());
+             whenDialogOpens(typeInto);
+             press(row(9), column(day));
+             w.menuItem("mnuPopupGridEdit")->trigger();
+         },
+         "Dentist",
+         "report.odt ",
+         "Ann Lee"},
+        {"added in the event dialog",
+         {},
+         [&](frmClientDiaryMain& w) {
+             setEventDialogs(almanorEventDialogs());
+             whenDialogOpens([&](frmEditEvent& d) {
+                 d.txtDetails->setPlainText(QStringLiteral("Gym"));
+                 typeInto(d);
+             });
+             w.gridDays()->setCurrentCell(row(9), column(day));
+             gintcur = -1;
+             w.gridDays_Click();
+             w.gridDays_DblClick();
+         },
+         "Gym",
+         "report.odt ",
+         "Ann Lee"},
+        {"rescheduled",
+         {dentist},
+         [&](frmClientDiaryMain& w) {
+             setEventDialogs(dialogs);
+             dialogs->addReschedule(ScriptedEventDialogs::rescheduleOK(day, "0900",
+                                                                       "Dentist\x1f"
+                                                                       "bring forms"));
+             press(row(9), column(day));
+             w.menuItem("mnuPopupGridReschedule")->trigger();
+         },
+         "Dentist bring forms",
+         "",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeMonth("202403", c.month);
+        frmClientDiaryMain& w = show(7, day);
+        c.save(w);
+        const auto saved = recordsIn(monthFile("202403"));
+        ASSERT_EQ(saved.size(), 1u);
+        ASSERT_EQ(saved[0].TimeEvent, "0900");
+        prompt->clearRecords();
+
+        press(row(9), column(day));
+        dropOn("gridDays", row(11), column(day.addDays(1)));
+
+        EXPECT_TRUE(prompt->records().empty());
+        const auto moved = recordsIn(monthFile("202403"));
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].DateEvent + " " + moved[0].TimeEvent, "20240314 1100");
+        EXPECT_EQ(moved[0].details, c.details);
+        EXPECT_EQ(moved[0].url, c.url);
+        EXPECT_EQ(moved[0].ContactID, c.contact);
+        const QTableWidgetItem* target = w.gridDays()->item(row(11), column(day.addDays(1)));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(target->text().toStdString(), c.details);
+    }
+}
+
+// Another program changes the event while "Do you want to delete this
+// event" is open on it: at Yes the delete finds the event again in its
+// file, says it has gone, deletes and cancels nothing, and the grid shows
+// the month as its file holds it. Where the month only gained another
+// event, the event is deleted as asked.
+TEST_F(GridInteractionTest, ADeleteLooksAgainAtTheEventWhenItsQuestionIsAnswered)
+{
+    // The other program acts while the question is open.
+    class AskingPrompt : public ScriptedPrompt {
+    public:
+        PromptAnswer messageBox(const std::string& text, PromptButtons buttons, PromptIcon icon,
+                                const std::string& title, int defaultButton) override
+        {
+            if (title == "Deleting Event from Diary" && meanwhile) std::exchange(meanwhile, {})();
+            return ScriptedPrompt::messageBox(text, buttons, icon, title, defaultButton);
+        }
+        std::function<void()> meanwhile;
+    };
+    auto asking = std::make_shared<AskingPrompt>();
+    prompt = asking;
+    setPrompt(prompt);
+
+    const EventRecord board = record("D202403130001", "0900", "Board", "Meeting");
+    const EventRecord walk = record("D202403130002", "1400", "Walk");
+    const std::string requests = path("_CHANGE_REQUEST.TXT");
+    for (const OtherProgram& c : otherPrograms(board, walk)) {
+        SCOPED_TRACE(c.name);
+        prompt->clearRecords();
+        std::remove(requests.c_str());
+        writeMonth("202403", {board, walk});
+        std::remove(marker("202403").c_str());
+        frmClientDiaryMain& w = show(7, QDate(2024, 3, 13));
+        press(row(9), column(QDate(2024, 3, 13)));
+        std::string before;
+        asking->meanwhile = [&] {
+            writeMonth("202403", c.meanwhile);
+            before = readFile(monthFile("202403"));
+        };
+        prompt->addAnswer("Yes");               // delete it
+        if (!c.gone) prompt->addAnswer("Yes");  // and cancel it for the others
+        w.menuItem("mnuPopupGridDelete")->trigger();
+
+        ASSERT_FALSE(asking->meanwhile);
+        ASSERT_FALSE(prompt->records().empty());
+        EXPECT_EQ(prompt->records()[0].title, "Deleting Event from Diary");
+        if (c.gone) {
+            // No cancellation is offered.
+            EXPECT_EQ(prompt->records().size(), 2u);
+            expectToldGone("Board", before, c.meanwhile);
+            EXPECT_FALSE(fileExists(requests));
+        } else {
+            EXPECT_EQ(recordsIn(monthFile("202403")),
+                      (std::vector<EventRecord>{walk, c.meanwhile[2]}));
+            ASSERT_EQ(prompt->records().size(), 2u);
+            EXPECT_EQ(prompt->records()[1].title, "Mult-User Event - Notify Others?");
+            EXPECT_TRUE(fileExists(requests));
+            const QTableWidgetItem* at9 = w.gridDays()->item(row(9), column(QDate(2024, 3, 13)));
+            EXPECT_TRUE(!at9 || at9->text().isEmpty());
         }
     }
 }

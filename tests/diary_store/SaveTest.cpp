@@ -311,6 +311,36 @@ TEST_F(TwoMonthSaveTest, AFailureChangesNeitherFileAndOffersTheMemoryDump)
               "Saved  2 records to the file " + dump + "\r\nYou can now re-index the database");
 }
 
+// A line break, character 31 or NUL in any text of a record in memory is
+// a blank in its line: once saved, the loaded record is what a load of the
+// file reads, in a save of one month as of two.
+TEST_F(TwoMonthSaveTest, ASavedRecordIsKeptAsItsFileHoldsIt)
+{
+    const std::string typed = std::string(
+                                  "a\r\nb\x1f"
+                                  "c") +
+                              '\0' + "d\re\n";
+    for (const bool twoMonths : {false, true}) {
+        SCOPED_TRACE(twoMonths ? "two months" : "one month");
+        if (twoMonths)
+            loadWeek();
+        else
+            loadDecember("\r\n" + ev("D200112050001", "one"));
+        EventRecord& r = glbDiaryEvents[1];
+        for (std::string* field : {&r.Reference, &r.Action, &r.ContactID, &r.url, &r.JobToDoID,
+                                   &r.Priority, &r.status, &r.ActionToPerform, &r.details})
+            *field = typed;
+        ASSERT_TRUE(SaveDiaryArray());
+
+        EventRecord filed;
+        forEachLine(readFile(glbMainDiaryFile), [&](std::string_view line) {
+            if (line.compare(0, r.id.size(), r.id) == 0) ParseRecordLine(line, filed);
+        });
+        EXPECT_EQ(filed.details, "a  b c d e ");
+        EXPECT_EQ(r, filed);
+    }
+}
+
 // Unseen on the way out of a log-off the question is declined, as every
 // question is then; the copy of memory is still made, since it changes no
 // diary and keeps what the save could not write.
