@@ -1,6 +1,7 @@
 // A developer's look at the scrap-paper window: writes PNGs of it on first
-// use (the welcome page) and with a fourth tab added and picked. Not
-// installed.
+// use (the welcome page), with a fourth tab added and picked, and with the
+// tab that keeps this window's text of a page the other program saved too.
+// Not installed.
 //   scrappaper_shots <output folder>
 // Works headless (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "almanor/scrappaper/frmClipboard.h"
+#include "almanor/scrappaper/modClipBoard.h"
 #include "foundation/modConfig.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -66,6 +68,15 @@ int main(int argc, char** argv)
         "Agenda for Friday:\n- budget review\n- spring release plan\n"
         "- room booking for the workshop");
     ok = shoot(window, out + "/scrappaper-four-tabs.png") && ok;
+
+    // The first page typed here while the toolbar's window saved it too:
+    // leaving it keeps this text on a tab of its own.
+    window.tabClip->setCurrentIndex(0);
+    window.txtClip->setPlainText("Call the printer about the March invoices");
+    writeFileAtomic(glbClipboardTabFiles[0], "Toolbar: order more paper");
+    window.tabClip->setCurrentIndex(1);
+    window.tabClip->setCurrentIndex(window.tabClip->count() - 1);
+    ok = shoot(window, out + "/scrappaper-copy-tab.png") && ok;
     window.close();
     return ok ? 0 : 1;
 }
