@@ -1,5 +1,6 @@
 // The exchange's two heavy steps: filtering and handing over a month file,
-// and a search over everybody's diaries answered by a real diary-server.
+// and a search over everybody's diaries answered by a real diary-server;
+// and the toolbar's once-a-second send when there is nothing to send.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <QCoreApplication>
@@ -120,6 +121,23 @@ void BM_SendDataFileToServer(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(readFileBytes(file)->size()));
+}
+
+// The toolbar's once-a-second send with no marker waiting, as it runs all
+// day: it reads the security level from the settings each time, so that a
+// level set in another program counts from the next hand-over.
+void BM_OnceASecondSendWithNothingToSend(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    gBoolServerAlive = true;
+    for (auto _ : state) UpdateServerWithChangedFiles(f.data);
+}
+
+// That read alone.
+void BM_SecurityLevelNow(benchmark::State& state)
+{
+    fixture();
+    for (auto _ : state) benchmark::DoNotOptimize(SecurityLevelNow());
 }
 
 // 20 users with 24 stored months of 1,000 lines each, served by the real
@@ -284,6 +302,14 @@ BENCHMARK(BM_SearchAnswer)->Apply(searches);
 BENCHMARK(BM_SearchAnswerServerSide)->Apply(searches);
 BENCHMARK(BM_BaselineReadAndWriteTwice)->Apply(monthSizes);
 BENCHMARK(BM_BaselineGrepCount)->Apply(searches);
+BENCHMARK(BM_OnceASecondSendWithNothingToSend)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SecurityLevelNow)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {
